@@ -1,0 +1,4 @@
+#include "construction/alter_menu.h"
+
+// Not built yet: filled in by its own change.
+void AlterCircuit() {}

@@ -1,0 +1,21 @@
+// The New command's dialogue, and the two questions the Alter edits share.
+#pragma once
+
+#include <cstdint>
+
+// Asks every question of a new circuit in the main text window. Called by
+// the command loop for N, after ClearCircuit.
+void EnterNewCircuit();
+
+// Writes prompt and a line end, then reads one whole number from the next
+// typed line and drops the rest of that line.
+int16_t AskNumber(const char* prompt);
+
+// Like AskNumber, but asks again while the answer lies outside lo..hi:
+// how every answer that is used as a count or an index is kept inside
+// its table.
+int16_t AskNumberWithin(const char* prompt, int lo, int hi);
+
+// Asks for the source of input pin j of device i and stores it in
+// Sources[i][j]. The caller has written the heading that names the pin.
+void AskInputSource(int i, int j);

@@ -1,0 +1,62 @@
+// Korvane: reads the platform's options, makes the machine and its
+// front-end, and runs the program.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/frontend.h"
+#include "platform/graphics.h"
+#include "platform/headless/headless.h"
+#include "platform/machine.h"
+#include "platform/options.h"
+#include "platform/terminal/terminal.h"
+#include "platform/window/window.h"
+#include "shell/main_program.h"
+
+namespace {
+
+// Starts the front-end the options ask for; auto tries the window, then
+// the terminal, then headless. Exits with status 2 when it cannot start.
+const FrontendOps* StartFrontend(Options* options) {
+    std::string why;
+    const std::string& display = options->display;
+    if (display == "window" || display == "auto") {
+        const FrontendOps* ops = StartWindowFrontend(options, &why);
+        if (ops || display == "window") return ops;
+    }
+    if (display == "terminal" || (display == "auto" && isatty(0) && isatty(1))) {
+        const FrontendOps* ops = StartTerminalFrontend(options, &why);
+        if (ops || display == "terminal") return ops;
+    }
+    if (display == "headless" || display == "auto") {
+        if (const FrontendOps* ops = StartHeadlessFrontend(options, &why)) return ops;
+    }
+    std::fprintf(stderr, "korvane: %s\n", why.c_str());
+    return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseOptions(argc, argv, &options)) return 2;
+    if (options.help) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    const FrontendOps* frontend = StartFrontend(&options);
+    if (!frontend) return 2;
+    const AdapterInfo* adapter = FindAdapter(options.adapter.empty() ? "vga" : options.adapter.c_str());
+    MachineReset(adapter, frontend);
+    ConsoleReset();
+    GraphReset();
+    try {
+        MainProgram();
+    } catch (const ProgramExit& exit) {
+        return exit.code;
+    }
+    return 0;
+}

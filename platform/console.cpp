@@ -1,0 +1,293 @@
+// The text console over the machine's text video memory.
+#include "platform/console.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/graphics.h"
+#include "platform/machine.h"
+
+namespace {
+
+// The console's own state: the window (screen corners, 1-based), the
+// cursor relative to the window (1-based), and the attribute of output.
+struct ConsoleState {
+    int x1, y1, x2, y2;
+    int col, row;
+    uint8_t attribute;
+};
+ConsoleState Con;
+
+constexpr uint8_t StartAttribute = 0x07;   // light grey on black
+constexpr int KeyPollWait_ms = 10;
+
+void SyncHardwareCursor() {
+    Machine.cursor_col = Con.x1 - 1 + Con.col - 1;
+    Machine.cursor_row = Con.y1 - 1 + Con.row - 1;
+}
+
+uint8_t* Cell(int screen_col, int screen_row) {
+    return MachineTextMemory() + ((screen_row - 1) * TextColumns + (screen_col - 1)) * 2;
+}
+
+void FillRow(int screen_row, uint8_t attribute) {
+    for (int x = Con.x1; x <= Con.x2; ++x) {
+        uint8_t* cell = Cell(x, screen_row);
+        cell[0] = ' ';
+        cell[1] = attribute;
+    }
+}
+
+void ScrollWindowUp() {
+    for (int y = Con.y1; y < Con.y2; ++y)
+        std::memcpy(Cell(Con.x1, y), Cell(Con.x1, y + 1), static_cast<size_t>(Con.x2 - Con.x1 + 1) * 2);
+    FillRow(Con.y2, Con.attribute);
+}
+
+void LineFeed() {
+    if (Con.row < Con.y2 - Con.y1 + 1)
+        ++Con.row;
+    else
+        ScrollWindowUp();
+}
+
+// Puts one code on the screen at the cursor, with the few control codes
+// the console acts on; writes nothing to the transcript.
+void PutCode(uint8_t code) {
+    switch (code) {
+    case 13:
+        Con.col = 1;
+        break;
+    case 10:
+        LineFeed();
+        break;
+    case 8:
+        if (Con.col > 1) --Con.col;
+        break;
+    case 7:
+        break;
+    default: {
+        uint8_t* cell = Cell(Con.x1 + Con.col - 1, Con.y1 + Con.row - 1);
+        cell[0] = code;
+        cell[1] = Con.attribute;
+        if (++Con.col > Con.x2 - Con.x1 + 1) {
+            Con.col = 1;
+            LineFeed();
+        }
+    }
+    }
+    SyncHardwareCursor();
+    MachineTouchDisplay();
+}
+
+void WriteCode(uint8_t code) {
+    MachineTranscript(code);
+    PutCode(code);
+}
+
+int WindowWidth() { return Con.x2 - Con.x1 + 1; }
+
+// Echo of line input: on the text screen at the cursor, or through the
+// graphics library while graphics mode is on.
+void EchoLineChange(const char* line, int old_length, int new_length, bool finished) {
+    if (GraphActive()) {
+        GraphShowTypedLine(line, finished);
+        return;
+    }
+    for (int i = new_length; i < old_length; ++i) {   // erase what was taken back
+        PutCode(8);
+        PutCode(' ');
+        PutCode(8);
+    }
+    for (int i = old_length; i < new_length; ++i) PutCode(static_cast<uint8_t>(line[i]));
+}
+
+// Parses one whole number: optional sign, decimal digits or "$" and
+// hexadecimal digits, within the 16-bit signed range.
+bool ParseWholeNumber(const char* item, int length, int16_t* value) {
+    int at = 0;
+    bool negative = false;
+    if (at < length && (item[at] == '+' || item[at] == '-')) negative = item[at++] == '-';
+    const int base = (at < length && item[at] == '$') ? 16 : 10;
+    if (base == 16) ++at;
+    if (at >= length) return false;
+    long magnitude = 0;
+    for (; at < length; ++at) {
+        const char c = item[at];
+        int digit;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        else return false;
+        magnitude = magnitude * base + digit;
+        if (magnitude > 32768) return false;
+    }
+    const long result = negative ? -magnitude : magnitude;
+    if (result < -32768 || result > 32767) return false;
+    *value = static_cast<int16_t>(result);
+    return true;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+void ConsoleReset() {
+    Con = {1, 1, TextColumns, 25, 1, 1, StartAttribute};
+    SyncHardwareCursor();
+}
+
+int ConsoleScreenRows() { return Machine.text_rows; }
+
+void ConsoleSetTextMode(int mode) {
+    GraphLeave();
+    const AdapterInfo* adapter = Machine.adapter;
+    const bool tall = mode == TextModeFont8x8 && adapter->rows_mode259 > 0;
+    MachineSetTextMode(mode, tall ? adapter->rows_mode259 : 25, tall ? 8 : adapter->cell_height_px);
+    Con = {1, 1, TextColumns, Machine.text_rows, 1, 1, StartAttribute};
+    SyncHardwareCursor();
+}
+
+void ConsoleSetWindow(int x1, int y1, int x2, int y2) {
+    if (x1 < 1 || y1 < 1 || x2 > TextColumns || y2 > Machine.text_rows || x1 > x2 || y1 > y2) return;
+    Con.x1 = x1;
+    Con.y1 = y1;
+    Con.x2 = x2;
+    Con.y2 = y2;
+    Con.col = 1;
+    Con.row = 1;
+    SyncHardwareCursor();
+}
+
+void ConsoleClearWindow() {
+    for (int y = Con.y1; y <= Con.y2; ++y) FillRow(y, Con.attribute);
+    Con.col = 1;
+    Con.row = 1;
+    SyncHardwareCursor();
+    MachineTouchDisplay();
+}
+
+void ConsoleGotoXY(int x, int y) {
+    if (x < 1 || y < 1 || x > WindowWidth() || y > Con.y2 - Con.y1 + 1) return;
+    Con.col = x;
+    Con.row = y;
+    SyncHardwareCursor();
+    MachineTouchDisplay();
+}
+
+int ConsoleCursorX() { return Con.col; }
+int ConsoleCursorY() { return Con.row; }
+
+void ConsoleSetTextColour(int colour) { Con.attribute = static_cast<uint8_t>((Con.attribute & 0x70) | (colour & 0x0F)); }
+
+void ConsoleSetBackground(int colour) {
+    Con.attribute = static_cast<uint8_t>((Con.attribute & 0x0F) | ((colour & 0x07) << 4));
+}
+
+void ConsoleWriteChar(uint8_t cp437) { WriteCode(cp437); }
+
+void ConsoleWriteText(const char* text) {
+    while (*text) WriteCode(static_cast<uint8_t>(*text++));
+}
+
+void ConsoleWriteTextWidth(const char* text, int width) {
+    for (int pad = width - static_cast<int>(std::strlen(text)); pad > 0; --pad) WriteCode(' ');
+    ConsoleWriteText(text);
+}
+
+void ConsoleWriteNumber(long value, int width) {
+    char digits[24];
+    std::snprintf(digits, sizeof digits, "%ld", value);
+    ConsoleWriteTextWidth(digits, width);
+}
+
+void ConsoleWriteBool(bool value, int width) { ConsoleWriteTextWidth(value ? "TRUE" : "FALSE", width); }
+
+void ConsoleWriteLineEnd() {
+    WriteCode(13);
+    WriteCode(10);
+}
+
+bool ConsoleKeyPressed() {
+    if (!MachineKeyWaiting()) MachinePollInput(KeyPollWait_ms);
+    return MachineKeyWaiting();
+}
+
+uint8_t ConsoleReadKey() {
+    while (!MachineKeyWaiting()) MachinePollInput(KeyPollWait_ms);
+    return MachinePopKey();
+}
+
+uint8_t ConsoleUpCase(uint8_t key) { return (key >= 'a' && key <= 'z') ? static_cast<uint8_t>(key - 32) : key; }
+
+void ConsoleReadLine(char* buffer) {
+    int length = 0;
+    buffer[0] = '\0';
+    for (;;) {
+        const uint8_t key = ConsoleReadKey();
+        const int old_length = length;
+        if (key == 0) {            // an extended key: its scan code follows, and neither types anything
+            ConsoleReadKey();
+            continue;
+        }
+        if (key == 13) break;
+        if (key == 8) {
+            if (length > 0) --length;
+        } else if (key == 27) {
+            length = 0;
+        } else if (key >= 32 && length < LineInputMax) {
+            buffer[length++] = static_cast<char>(key);
+        }
+        buffer[length] = '\0';
+        if (length != old_length) EchoLineChange(buffer, old_length, length, false);
+    }
+    // The transcript holds the finished line, not the editing.
+    MachineTranscriptText(buffer);
+    MachineTranscript(13);
+    MachineTranscript(10);
+    if (GraphActive()) {
+        GraphShowTypedLine(buffer, true);
+    } else {
+        PutCode(13);
+        PutCode(10);
+    }
+}
+
+int16_t ConsoleReadNumber() {
+    char line[LineInputMax + 1];
+    for (;;) {
+        ConsoleReadLine(line);
+        int start = 0;
+        while (line[start] && IsBlank(line[start])) ++start;
+        if (!line[start]) continue;   // an empty line ends nothing
+        int end = start;
+        while (line[end] && !IsBlank(line[end])) ++end;
+        int16_t value = 0;
+        if (ParseWholeNumber(line + start, end - start, &value)) return value;
+        if (!GraphActive()) ConsoleWriteText("? ");
+    }
+}
+
+void ConsoleReadText(char* buffer, int max_chars) {
+    char line[LineInputMax + 1];
+    ConsoleReadLine(line);
+    std::strncpy(buffer, line, static_cast<size_t>(max_chars));
+    buffer[max_chars] = '\0';
+}
+
+void ConsoleSound(unsigned hz) { MachineSetSpeaker(hz); }
+void ConsoleNoSound() { MachineSetSpeaker(0); }
+void ConsoleDelay(unsigned ms) { MachineDelay(ms); }
+
+uint8_t* ConsoleTextMemory() { return MachineTextMemory(); }
+
+void ConsoleExit(int code) { MachineExit(code); }
+
+void ConsoleRuntimeError(int error_number, uint16_t segment, uint16_t offset) {
+    char report[64];
+    std::snprintf(report, sizeof report, "Runtime error %03d at %04X:%04X.", error_number, segment, offset);
+    ConsoleWriteText(report);
+    ConsoleWriteLineEnd();
+    ConsoleExit(error_number);
+}

@@ -1,0 +1,15 @@
+// The PC character set (code page 437) and its Unicode equivalents.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Unicode code point of each CP437 code (0 maps to a blank).
+extern const char32_t Cp437ToUnicode[256];
+
+// Appends the UTF-8 form of a CP437 code to out.
+void AppendCp437AsUtf8(std::string* out, uint8_t cp437);
+// Appends the UTF-8 form of a code point to out.
+void AppendUtf8(std::string* out, char32_t code_point);
+// The CP437 code of a code point; 0 when CP437 has none.
+uint8_t UnicodeToCp437(char32_t code_point);

@@ -1,0 +1,43 @@
+// The small interface between the emulated machine and whatever shows it to
+// a person or a test: the window (SDL2), the terminal (ncursesw) or headless.
+//
+// The machine calls these hooks; the program never sees them. Every hook may
+// be called at any time after MachineReset; none may be null.
+#pragma once
+
+struct FrontendOps {
+    const char* name;
+
+    // Shows the machine's display now (text screen or framebuffer).
+    // Called when the program waits for a key, and at most about 60 times a
+    // second while it works.
+    void (*present)();
+
+    // Moves waiting input into the machine's key buffer. When none is
+    // waiting it may sleep up to wait_ms for some. Called by the key test.
+    // The headless front-end ends the program here when its script is used up.
+    void (*poll_input)(int wait_ms);
+
+    // The speaker changed: hz is the new tone, 0 silence.
+    void (*speaker)(unsigned hz);
+
+    // The program waits ms milliseconds (the title screen, tones). A real
+    // front-end sleeps while it keeps its window responsive; headless only
+    // advances the virtual clock.
+    void (*delay)(unsigned ms);
+
+    // One platform event line: "mode text N", "mode graphics W H",
+    // "tone HZ", "tone off", "delay MS", "exit CODE".
+    void (*event)(const char* line);
+
+    // Text written through console output, one CP437 code at a time
+    // (line ends as 13 then 10).
+    void (*transcript)(unsigned char cp437);
+
+    // The program ends with this exit code: write outputs, restore the
+    // terminal, close the window. Called once, just before ProgramExit.
+    void (*finish)(int exit_code);
+};
+
+// A front-end whose hooks do nothing: for tests of the program's parts.
+extern const FrontendOps NullFrontend;

@@ -1,0 +1,194 @@
+// The headless front-end: no person, keys from a script, a virtual clock,
+// and the outputs a script or test asks for.
+#include "platform/headless/headless.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/frontend.h"
+#include "platform/headless/key_script.h"
+#include "platform/machine.h"
+#include "platform/options.h"
+#include "platform/render.h"
+
+namespace {
+
+// Where the outputs go: a file, standard output, or (in-process tests)
+// a string kept in memory.
+struct Output {
+    FILE* file = nullptr;
+    bool in_memory = false;
+    std::string text;
+
+    void Open(const std::string& path) {
+        if (path.empty()) return;
+        file = path == "-" ? stdout : std::fopen(path.c_str(), "wb");
+    }
+    void Write(const std::string& s) {
+        if (in_memory) text += s;
+        if (file) std::fwrite(s.data(), 1, s.size(), file);
+    }
+    void Close() {
+        if (file && file != stdout) std::fclose(file);
+        if (file == stdout) std::fflush(stdout);
+        file = nullptr;
+    }
+};
+
+struct HeadlessState {
+    std::vector<ScriptItem> script;
+    size_t next = 0;
+    Output transcript;
+    Output events;
+    std::string screen_path;
+    std::string screenshot_path;
+    bool finished = false;
+};
+HeadlessState State;
+
+bool WriteScreenFile(const std::string& path) {
+    std::ofstream file(path, std::ios::binary);
+    file << HeadlessScreenText();
+    return static_cast<bool>(file);
+}
+
+bool WriteScreenshotFile(const std::string& path) {
+    RenderedDisplay image;
+    RenderDisplay(&image, true);
+    return WritePng(path.c_str(), image);
+}
+
+void WriteFinalOutputs() {
+    if (State.finished) return;
+    State.finished = true;
+    if (!State.screen_path.empty() && !WriteScreenFile(State.screen_path))
+        std::fprintf(stderr, "korvane: cannot write the screen to %s\n", State.screen_path.c_str());
+    if (!State.screenshot_path.empty() && !WriteScreenshotFile(State.screenshot_path))
+        std::fprintf(stderr, "korvane: cannot write the screenshot to %s\n", State.screenshot_path.c_str());
+    State.transcript.Close();
+    State.events.Close();
+}
+
+void Present() {}
+
+// The program asks for a key: run the outputs the script asks for here,
+// then hand over its next key; with none left the run ends with 124.
+void PollInput(int) {
+    if (MachineKeyWaiting()) return;
+    while (State.next < State.script.size()) {
+        const ScriptItem& item = State.script[State.next++];
+        switch (item.kind) {
+        case ScriptItem::Screen:
+            if (!WriteScreenFile(item.file)) std::fprintf(stderr, "korvane: cannot write %s\n", item.file.c_str());
+            break;
+        case ScriptItem::Screenshot:
+            if (!WriteScreenshotFile(item.file)) std::fprintf(stderr, "korvane: cannot write %s\n", item.file.c_str());
+            break;
+        case ScriptItem::Key:
+            MachinePushKey(item.code);
+            return;
+        case ScriptItem::ExtendedKey:
+            MachinePushExtendedKey(item.code);
+            return;
+        }
+    }
+    WriteFinalOutputs();
+    std::fprintf(stderr, "korvane: key script ended\n");
+    throw ProgramExit{124};
+}
+
+void Speaker(unsigned) {}
+void Delay(unsigned) {}
+
+void Event(const char* line) { State.events.Write(std::string(line) + "\n"); }
+
+void Transcript(unsigned char cp437) {
+    if (cp437 == 13) return;
+    if (cp437 == 10) {
+        State.transcript.Write("\n");
+        return;
+    }
+    std::string utf8;
+    AppendCp437AsUtf8(&utf8, cp437);
+    State.transcript.Write(utf8);
+}
+
+void Finish(int) { WriteFinalOutputs(); }
+
+const FrontendOps HeadlessOps = {"headless", Present, PollInput, Speaker, Delay, Event, Transcript, Finish};
+
+bool ReadWholeFile(const std::string& path, std::string* text) {
+    if (path.empty() || path == "-") {
+        text->assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        return true;
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    std::ostringstream buffer;
+    buffer << file.rdbuf();
+    *text = buffer.str();
+    return true;
+}
+
+bool LoadScript(const std::string& text, std::string* why) {
+    State = HeadlessState{};
+    std::string error;
+    if (!ParseKeyScript(text, &State.script, &error)) {
+        *why = "key script, " + error;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const FrontendOps* StartHeadlessFrontend(Options* options, std::string* why) {
+    std::string text;
+    if (!ReadWholeFile(options->keys, &text)) {
+        *why = "cannot read the key script " + options->keys;
+        return nullptr;
+    }
+    if (!LoadScript(text, why)) return nullptr;
+    for (auto [output, path] : {std::pair{&State.transcript, &options->transcript}, std::pair{&State.events, &options->events}}) {
+        output->Open(*path);
+        if (!path->empty() && output->file == nullptr) {
+            *why = "cannot write " + *path;
+            return nullptr;
+        }
+    }
+    State.screen_path = options->screen;
+    State.screenshot_path = options->screenshot;
+    return &HeadlessOps;
+}
+
+const FrontendOps* StartHeadlessInMemory(const std::string& script, std::string* why) {
+    if (!LoadScript(script, why)) return nullptr;
+    State.transcript.in_memory = true;
+    State.events.in_memory = true;
+    return &HeadlessOps;
+}
+
+const std::string& HeadlessTranscript() { return State.transcript.text; }
+const std::string& HeadlessEvents() { return State.events.text; }
+
+std::string HeadlessScreenText() {
+    std::string out;
+    const uint8_t* memory = MachineTextMemory();
+    for (int row = 0; row < Machine.text_rows; ++row) {
+        std::string line;
+        int kept = 0;   // bytes of line up to its last non-blank character
+        for (int col = 0; col < TextColumns; ++col) {
+            const uint8_t code = memory[(row * TextColumns + col) * 2];
+            AppendCp437AsUtf8(&line, code);
+            if (code != ' ' && code != 0) kept = static_cast<int>(line.size());
+        }
+        line.resize(static_cast<size_t>(kept));
+        out += line + "\n";
+    }
+    return out;
+}

@@ -1,0 +1,24 @@
+// The command line of the platform. The program proper takes no arguments;
+// these options choose the front-end, the adapter and the headless outputs.
+#pragma once
+
+#include <string>
+
+struct Options {
+    std::string display = "auto";   // auto, window, terminal, headless
+    std::string adapter;            // empty: the front-end's default (vga)
+    std::string keys;               // headless key script; "" or "-": standard input
+    std::string transcript;         // headless outputs; "" for none, "-" standard output
+    std::string events;
+    std::string screen;
+    std::string screenshot;
+    std::string record;             // window and terminal: keys pressed, as a key script
+    bool help = false;
+};
+
+// Parses argv into options. On an error writes the usage text to standard
+// error and returns false (main exits with status 2).
+bool ParseOptions(int argc, char** argv, Options* options);
+
+// The usage text, one screen.
+const char* UsageText();

@@ -1,0 +1,25 @@
+// Renders the machine's display into RGB pixels at its native resolution:
+// the text screen with the font and colours of its mode, or the graphics
+// framebuffer through the palette. Shared by the headless screenshot, the
+// window front-end and the terminal's picture of graphics mode.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// The 16 PC colours as 0xRRGGBB.
+extern const uint32_t PcPalette[16];
+
+struct RenderedDisplay {
+    int width_px;
+    int height_px;
+    std::vector<uint32_t> pixels;   // 0xRRGGBB, row by row from the top left
+};
+
+// Renders what the display shows now. blink_on selects the blink phase of
+// the cursor (drawn in text mode when the console shows one).
+void RenderDisplay(RenderedDisplay* out, bool blink_on);
+
+// Writes a rendered display as an 8-bit RGB PNG. False when the file
+// cannot be written.
+bool WritePng(const char* path, const RenderedDisplay& image);

@@ -1,0 +1,48 @@
+// The circuit tables and ClearCircuit.
+#include "shell/circuit.h"
+
+#include <cstring>
+
+#include "platform/console.h"
+#include "shell/shell_state.h"
+
+Device Devices[MaxDevices + 1];
+InputSource Sources[MaxDevices + 1][MaxPins + 1];
+uint8_t InputValues[MaxDevices + 1][MaxPins + 1];
+uint8_t OutputValues[MaxDevices + 1][MaxPins + 1];
+uint8_t CircuitInputValues[MaxCircuitInputs + 1];
+OutputTap CircuitOutputs[MaxCircuitOutputs + 1];
+Position Positions[MaxDevices + 1];
+int16_t DeviceCount;
+int16_t CircuitInputCount;
+int16_t CircuitOutputCount;
+
+void ClearCircuit() {
+    std::memset(OutputValues, 0, sizeof OutputValues);
+    std::memset(InputValues, 0, sizeof InputValues);
+    std::memset(Devices, 0, sizeof Devices);
+    std::memset(Sources, 0, sizeof Sources);
+    std::memset(CircuitInputValues, 0, sizeof CircuitInputValues);
+    std::memset(CircuitOutputs, 0, sizeof CircuitOutputs);
+    std::memset(Positions, 0, sizeof Positions);
+    DeviceCount = 0;
+    CircuitInputCount = 0;
+    CircuitOutputCount = 0;
+    CommandKey = ' ';
+    ConsoleClearWindow();
+}
+
+namespace {
+int Bounded(int value, int capacity) { return value < 0 ? 0 : (value > capacity ? capacity : value); }
+}  // namespace
+
+int DevicesInUse() { return Bounded(DeviceCount, MaxDevices); }
+int CircuitInputsInUse() { return Bounded(CircuitInputCount, MaxCircuitInputs); }
+int CircuitOutputsInUse() { return Bounded(CircuitOutputCount, MaxCircuitOutputs); }
+bool IsDeviceNumber(int n) { return n >= 1 && n <= MaxDevices; }
+bool IsPinNumber(int n) { return n >= 1 && n <= MaxPins; }
+int InputPinsOf(int device) { return IsDeviceNumber(device) ? Bounded(Devices[device].NumInputs, MaxPins) : 0; }
+
+uint8_t OutputValueAt(int device, int pin) {
+    return (IsDeviceNumber(device) && IsPinNumber(pin)) ? OutputValues[device][pin] : 0;
+}

@@ -1,0 +1,15 @@
+// The screen save protocol of the commands that draw over the text screen.
+#pragma once
+
+// Stores the cursor (relative to the main window) in SavedCursor and the
+// first 3440 bytes of text video memory in ScreenSave. Called on entry by
+// the File menu, the Alter menu and the graphic view.
+void SaveTextScreen();
+
+// Colours 7 on 0, ScreenSave back into video memory, the main text window
+// current, the cursor at SavedCursor. Called by the File and Alter menus
+// and by the command loop after the graphic view.
+void RestoreTextScreen();
+
+// Makes the main text window current: lines 2 to 25, or 2 to 43 in mode 259.
+void SetMainWindow();

@@ -1,0 +1,30 @@
+// The shell state shared by the commands.
+#include "shell/shell_state.h"
+
+#include <cstring>
+
+char CommandKey;
+char ViewFlag;
+int16_t TextScreenMode;
+uint8_t ScreenSave[ScreenSaveBytes];
+CursorPlace SavedCursor;
+char MenuChoice[6];
+uint16_t AspectX;
+uint16_t AspectY;
+int16_t GraphDriver;
+int16_t GraphModeNumber;
+int16_t GraphErrorCode;
+
+void ResetShellState() {
+    CommandKey = ' ';
+    ViewFlag = 'N';
+    TextScreenMode = 0;
+    std::memset(ScreenSave, 0, sizeof ScreenSave);
+    SavedCursor = {1, 1};
+    std::memset(MenuChoice, ' ', sizeof MenuChoice);
+    AspectX = 10000;
+    AspectY = 10000;
+    GraphDriver = 0;
+    GraphModeNumber = 0;
+    GraphErrorCode = 0;
+}

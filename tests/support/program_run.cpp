@@ -1,0 +1,32 @@
+#include "tests/support/program_run.h"
+
+#include <stdexcept>
+
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/headless/headless.h"
+#include "platform/machine.h"
+#include "shell/main_program.h"
+
+void PrepareMachine(const std::string& script, const std::string& adapter) {
+    std::string why;
+    const FrontendOps* frontend = StartHeadlessInMemory(script, &why);
+    if (!frontend) throw std::runtime_error(why);
+    MachineReset(FindAdapter(adapter.c_str()), frontend);
+    ConsoleReset();
+    GraphReset();
+}
+
+ProgramRun RunProgram(const std::string& script, const std::string& adapter) {
+    PrepareMachine(script, adapter);
+    ProgramRun run;
+    try {
+        MainProgram();
+    } catch (const ProgramExit& exit) {
+        run.exit_code = exit.code;
+    }
+    run.transcript = HeadlessTranscript();
+    run.events = HeadlessEvents();
+    run.screen = HeadlessScreenText();
+    return run;
+}
