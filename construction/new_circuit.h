@@ -16,6 +16,14 @@ int16_t AskNumber(const char* prompt);
 // its table.
 int16_t AskNumberWithin(const char* prompt, int lo, int hi);
 
+// Like AskNumberWithin for a byte field: asks again while the low 8 bits
+// of the answer (what the field would hold) lie outside lo..hi, and
+// returns those 8 bits.
+uint8_t AskByteWithin(const char* prompt, int lo, int hi);
+
 // Asks for the source of input pin j of device i and stores it in
 // Sources[i][j]. The caller has written the heading that names the pin.
+// i and j must be a device and pin number (1..MaxDevices, 1..MaxPins).
+// A source device above MaxDevices, a pin outside 1..MaxPins on a device
+// source and a circuit input above MaxCircuitInputs are asked again.
 void AskInputSource(int i, int j);
