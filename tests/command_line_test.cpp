@@ -1,0 +1,68 @@
+// The korvane binary's command line, key script errors and headless
+// outputs, run as a user runs them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/files.h"
+
+namespace {
+
+const std::string Korvane = KORVANE_BINARY;
+
+TEST(CommandLine, HelpListsTheOptionsAndSucceeds) {
+    std::string out;
+    EXPECT_EQ(RunCommand(Korvane + " --help", &out), 0);
+    for (const char* option : {"--display", "--adapter", "--keys", "--transcript", "--events", "--screen",
+                               "--screenshot", "--help"})
+        EXPECT_NE(out.find(option), std::string::npos) << option;
+}
+
+TEST(CommandLine, UnknownOptionsAndValuesExitWith2AndUsage) {
+    for (const char* args : {"--bogus", "--adapter pdp11", "--display tv", "--keys"}) {
+        std::string err;
+        EXPECT_EQ(RunCommand(Korvane + " " + args + " 2>&1 >/dev/null", &err), 2) << args;
+        EXPECT_NE(err.find("usage: korvane"), std::string::npos) << args;
+    }
+}
+
+TEST(CommandLine, ABadKeyScriptNamesItsLineAndColumnAndDoesNotStart) {
+    TempDir dir;
+    WriteFile(dir.File("keys"), "h\nab{Bogus}q\n");
+    std::string err;
+    EXPECT_EQ(RunCommand(Korvane + " --display headless --keys " + dir.File("keys") + " --events " +
+                             dir.File("events") + " 2>&1",
+                         &err),
+              2);
+    EXPECT_NE(err.find("line 2, column 3"), std::string::npos) << err;
+    EXPECT_EQ(ReadFile(dir.File("events")), "");
+}
+
+TEST(CommandLine, HeadlessWritesTranscriptEventsAndScreen) {
+    TempDir dir;
+    std::string out;
+    const std::string command = "printf 'h{screen " + dir.File("mid") + "}qY' | " + Korvane +
+                                " --display headless --adapter ega --transcript - --events " + dir.File("events") +
+                                " --screen " + dir.File("screen");
+    EXPECT_EQ(RunCommand(command, &out), 0);
+    EXPECT_NE(out.find("No Help for this revision.\n"), std::string::npos);
+    const std::string events = ReadFile(dir.File("events"));
+    EXPECT_EQ(events.substr(0, 48), "mode text 259\nmode graphics 640 350\ndelay 1000\nd");
+    EXPECT_NE(events.find("mode text 3\nexit 0\n"), std::string::npos);
+    const std::string mid = ReadFile(dir.File("mid"));
+    EXPECT_EQ(mid.substr(0, 3), "New");
+    EXPECT_NE(mid.find("No Help for this revision."), std::string::npos);
+    int rows = 0;
+    for (char c : mid) rows += c == '\n';
+    EXPECT_EQ(rows, 43);
+    // The final screen is taken after the quit: mode 3, 25 empty rows.
+    EXPECT_EQ(ReadFile(dir.File("screen")), std::string(25, '\n'));
+}
+
+TEST(CommandLine, ScriptRunningOutEndsWith124) {
+    std::string err;
+    EXPECT_EQ(RunCommand("printf 'h' | " + Korvane + " --display headless 2>&1", &err), 124);
+    EXPECT_NE(err.find("korvane: key script ended"), std::string::npos);
+}
+
+}  // namespace
