@@ -20,5 +20,9 @@ struct Options {
 // error and returns false (main exits with status 2).
 bool ParseOptions(int argc, char** argv, Options* options);
 
-// The usage text, one screen.
+// The usage text of --help, one screen.
 const char* UsageText();
+
+// The korvane(1) manual page in roff, made from the same table as the
+// usage text. Written by the build's manpage tool.
+std::string ManualPage();
