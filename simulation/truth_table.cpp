@@ -1,4 +1,66 @@
+// The truth table: one row per combination of circuit input values in
+// binary counting order, each row clocked once and settled by one pass in
+// device order. Works on the live circuit and leaves the last row's state.
 #include "simulation/truth_table.h"
 
-// Not built yet: filled in by its own change.
-void PrintTruthTable() {}
+#include <cstdint>
+
+#include "platform/console.h"
+#include "shell/circuit.h"
+#include "simulation/engine.h"
+
+namespace {
+
+// The last row number: 1 doubled once per circuit input, less 1, in 16-bit
+// signed arithmetic. From 16 inputs on the doubling wraps to 0, so the last
+// row is -1 and no row is written; with no inputs (or a negative count) it
+// is 0, one row.
+int LastRowNumber() {
+    int16_t rows = 1;
+    const int doublings = CircuitInputCount < 16 ? CircuitInputCount : 16;
+    for (int n = 1; n <= doublings; ++n) rows = static_cast<int16_t>(rows * 2);
+    return static_cast<int16_t>(rows - 1);
+}
+
+// Circuit input b + 1 takes bit b of the row number; all others in use are 0.
+void SetRowInputs(int row) {
+    const int inputs = CircuitInputsInUse();
+    for (int k = 1; k <= inputs; ++k) CircuitInputValues[k] = 0;
+    for (int b = 0; b < 16 && b < MaxCircuitInputs; ++b)
+        if (row & (1 << b)) CircuitInputValues[b + 1] = 1;
+}
+
+// "Inputs: 0101 Outputs: 10": highest input and output number first. An
+// output entry that names no pin of the tables shows 0.
+void WriteRow() {
+    // "Inputs: " + up to 100 digits + " Outputs: " + up to 50 digits + NUL.
+    char line[8 + MaxCircuitInputs + 10 + MaxCircuitOutputs + 1];
+    int length = 0;
+    for (const char c : "Inputs: ")
+        if (c) line[length++] = c;
+    for (int k = CircuitInputsInUse(); k >= 1; --k) line[length++] = CircuitInputValues[k] != 0 ? '1' : '0';
+    for (const char c : " Outputs: ")
+        if (c) line[length++] = c;
+    for (int j = CircuitOutputsInUse(); j >= 1; --j)
+        line[length++] = OutputValueAt(CircuitOutputs[j].Device, CircuitOutputs[j].Pin) != 0 ? '1' : '0';
+    line[length] = '\0';
+    ConsoleWriteText(line);
+    ConsoleWriteLineEnd();
+}
+
+}  // namespace
+
+void PrintTruthTable() {
+    ConsoleWriteText("*** Truth Table ***");
+    ConsoleWriteLineEnd();
+    const int last_row = LastRowNumber();
+    for (int row = 0; row <= last_row; ++row) {
+        SetRowInputs(row);
+        SetClockPins(1);
+        EvaluateCircuit();
+        SetClockPins(0);
+        EvaluateInDeviceOrder();
+        WriteRow();
+    }
+    ConsoleWriteLineEnd();
+}
