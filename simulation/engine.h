@@ -1,19 +1,32 @@
 // The evaluation engine: one synchronous step of the whole circuit per
 // pass, the clock pulse, and the in-order pass of the truth table.
-// Works on the circuit tables only and keeps no state of its own.
+// Works on the circuit tables only and keeps no state of its own: a
+// flip-flop's state is its own OutputValues[i][1]. Devices, pins and
+// circuit inputs beyond the tables are skipped, or read as 0 where a pin
+// is driven by one.
 #pragma once
 
-// Copies circuit input values into every device input pin wired to one.
+// Copies circuit input values into every device input pin wired to one;
+// pins wired to the clock or a device stay. Called by EvaluateCircuit,
+// EvaluateInDeviceOrder and the graphic view's I key.
 void ApplyCircuitInputs();
-// Copies into device i's input pins the outputs of the devices driving them.
+// Copies into device i's input pins the present outputs of the devices
+// driving them; pins wired to a circuit input or the clock stay.
 void GatherDeviceInputs(int i);
-// Computes device i's outputs from its inputs (and its Q, for flip-flops).
+// Computes device i's Q from its inputs (and its present Q, for the level-
+// triggered flip-flops), then Q-bar as its complement, for every device.
+// An SR flip-flop clocked with S = R = 1 keeps Q and sounds 700 ms of tones.
 void EvaluateDevice(int i);
 // Writes v (1 or 0) into every input pin wired to the clock.
 void SetClockPins(int v);
-// One evaluate pass: all inputs gathered, then all devices computed.
+// One evaluate pass: circuit inputs applied, all device inputs gathered,
+// then all devices computed, so a signal crosses one device per pass.
+// Called by the Evaluate command, ClockCycle and the truth table.
 void EvaluateCircuit();
-// One clock pulse: clock 1, evaluate, clock 0, evaluate.
+// One clock pulse: clock 1, evaluate, clock 0, evaluate. Leaves 0 in every
+// pin wired to the clock. Called by the Clock command and the graphic view.
 void ClockCycle();
-// One pass that gathers and computes device by device in number order.
+// One pass that gathers and computes device by device in number order, so
+// each device sees the fresh outputs of lower-numbered ones. Called by the
+// truth table.
 void EvaluateInDeviceOrder();
