@@ -1,0 +1,224 @@
+// The directory search, the block reader and the safe file replacement,
+// over POSIX calls.
+#include "platform/directory.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/cp437.h"
+
+namespace {
+
+// The disk (UTF-8) form of a CP437 name: ASCII stays, every other code
+// becomes the UTF-8 of its character.
+std::string DiskName(const char* cp437) {
+    std::string out;
+    for (const char* at = cp437; *at; ++at) {
+        const uint8_t code = static_cast<uint8_t>(*at);
+        if (code >= 32 && code < 128)
+            out.push_back(static_cast<char>(code));
+        else
+            AppendCp437AsUtf8(&out, code);
+    }
+    return out;
+}
+
+// Decodes one UTF-8 character at text[*at] and advances *at; 0 for a byte
+// that starts no well-formed character (one byte is then passed over).
+char32_t NextCodePoint(const char* text, size_t* at) {
+    const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
+    const uint8_t lead = byte(*at);
+    int more = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
+    char32_t code = more == 0 ? lead : more == 1 ? (lead & 0x1F) : more == 2 ? (lead & 0x0F) : (lead & 0x07);
+    if (more < 0) {
+        ++*at;
+        return 0;
+    }
+    for (int i = 1; i <= more; ++i) {
+        if ((byte(*at + i) & 0xC0) != 0x80) {
+            ++*at;
+            return 0;
+        }
+        code = (code << 6) | (byte(*at + i) & 0x3F);
+    }
+    *at += static_cast<size_t>(more) + 1;
+    return code;
+}
+
+// The CP437 form of a disk name, cut to capacity - 1 characters; "?" for
+// what CP437 cannot show and for codes the console would act on.
+void ProgramName(const char* disk, char* out, size_t capacity) {
+    size_t at = 0, length = 0;
+    while (disk[at] && length + 1 < capacity) {
+        const char32_t code_point = NextCodePoint(disk, &at);
+        uint8_t code = code_point == 0 ? 0 : UnicodeToCp437(code_point);
+        if (code < 32) code = '?';
+        out[length++] = static_cast<char>(code);
+    }
+    out[length] = '\0';
+}
+
+char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+// An ordinary file: a regular file (a link is followed) whose name does
+// not begin with a point.
+bool IsOrdinaryFile(const char* disk_name) {
+    if (disk_name[0] == '.') return false;
+    struct stat info;
+    return stat(disk_name, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
+bool MatchesNamePattern(const char* pattern, const char* name) {
+    // Greedy match with one point of return for the last "*".
+    const char* star = nullptr;
+    const char* resume = nullptr;
+    while (*name) {
+        if (*pattern == '*') {
+            star = pattern++;
+            resume = name;
+        } else if (*pattern && (*pattern == '?' || FoldCase(*pattern) == FoldCase(*name))) {
+            ++pattern;
+            ++name;
+        } else if (star) {
+            pattern = star + 1;
+            name = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (*pattern == '*') ++pattern;
+    return *pattern == '\0';
+}
+
+int FindFirstFile(const char* pattern, DirectorySearch* search) {
+    std::strncpy(search->Pattern, pattern, SearchPatternMax);
+    search->Pattern[SearchPatternMax] = '\0';
+    search->Name[0] = '\0';
+    search->Handle = opendir(".");
+    return FindNextFile(search);
+}
+
+int FindNextFile(DirectorySearch* search) {
+    DIR* directory = static_cast<DIR*>(search->Handle);
+    if (!directory) return 1;
+    while (const dirent* entry = readdir(directory)) {
+        if (!IsOrdinaryFile(entry->d_name)) continue;
+        char name[NAME_MAX * 2 + 2];   // no longer than the UTF-8 it came from
+        ProgramName(entry->d_name, name, sizeof name);
+        if (!MatchesNamePattern(search->Pattern, name)) continue;
+        std::strncpy(search->Name, name, FoundNameMax);
+        search->Name[FoundNameMax] = '\0';
+        return 0;
+    }
+    EndFileSearch(search);
+    return 1;
+}
+
+void EndFileSearch(DirectorySearch* search) {
+    if (search->Handle) closedir(static_cast<DIR*>(search->Handle));
+    search->Handle = nullptr;
+}
+
+bool OpenFileReader(const char* name, FileReader* reader) {
+    reader->Descriptor = open(DiskName(name).c_str(), O_RDONLY | O_CLOEXEC);
+    return reader->Descriptor >= 0;
+}
+
+long ReadFileBlock(FileReader* reader, uint8_t* buffer, long capacity) {
+    for (;;) {
+        const ssize_t got = read(reader->Descriptor, buffer, static_cast<size_t>(capacity));
+        if (got >= 0) return static_cast<long>(got);
+        if (errno != EINTR) return -1;
+    }
+}
+
+void CloseFileReader(FileReader* reader) {
+    if (reader->Descriptor >= 0) close(reader->Descriptor);
+    reader->Descriptor = -1;
+}
+
+namespace {
+
+// The file a save replaces: the name itself, or the file a link names.
+std::string ReplacementTarget(const std::string& disk_name) {
+    struct stat info;
+    if (lstat(disk_name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return disk_name;
+    char* real = realpath(disk_name.c_str(), nullptr);
+    if (!real) return disk_name;   // a dangling link: replaced as a name
+    std::string target = real;
+    std::free(real);
+    return target;
+}
+
+std::string DirectoryOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The permissions of the new file: those of the file it replaces, or
+// what the umask leaves of 0666. False when the old file may not be
+// written.
+bool PermissionsFor(const std::string& target, mode_t* mode) {
+    struct stat info;
+    if (stat(target.c_str(), &info) == 0) {
+        if (access(target.c_str(), W_OK) != 0) return false;
+        *mode = info.st_mode & 07777;
+        return true;
+    }
+    const mode_t mask = umask(0);
+    umask(mask);
+    *mode = 0666 & ~mask;
+    return true;
+}
+
+bool WriteAll(int descriptor, const uint8_t* bytes, long length) {
+    while (length > 0) {
+        const ssize_t put = write(descriptor, bytes, static_cast<size_t>(length));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        bytes += put;
+        length -= put;
+    }
+    return true;
+}
+
+// Flushes the directory entry of a rename; a failure here leaves the new
+// file in place, so it is not reported.
+void FlushDirectory(const std::string& directory) {
+    const int descriptor = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return;
+    fsync(descriptor);
+    close(descriptor);
+}
+
+}  // namespace
+
+bool ReplaceFileWith(const char* name, const uint8_t* bytes, long length) {
+    const std::string target = ReplacementTarget(DiskName(name));
+    mode_t mode;
+    if (!PermissionsFor(target, &mode)) return false;
+    const std::string directory = DirectoryOf(target);
+    const size_t slash = target.rfind('/');
+    std::string temporary = directory + "/." + target.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
+    const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
+    if (descriptor < 0) return false;
+    bool written = fchmod(descriptor, mode) == 0 && WriteAll(descriptor, bytes, length) && fsync(descriptor) == 0;
+    written = (close(descriptor) == 0) && written;
+    if (written && rename(temporary.c_str(), target.c_str()) == 0) {
+        FlushDirectory(directory);
+        return true;
+    }
+    unlink(temporary.c_str());
+    return false;
+}

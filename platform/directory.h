@@ -1,0 +1,60 @@
+// The directory and the files in it, as the circuit files need them: a
+// search of the current directory by name pattern, a reader of a file in
+// blocks, and the safe replacement of a file.
+//
+// Names are CP437 text, as the program types and shows them. On disk they
+// are UTF-8: the services here convert in both directions, so a name typed
+// with a CP437 letter is stored as that letter, and a disk name shows as
+// CP437 (a character CP437 lacks, or a byte that is no UTF-8, shows as "?").
+#pragma once
+
+#include <cstdint>
+
+// Longest name a search reports, in CP437 characters; longer disk names
+// are found and matched in full but reported cut to this length.
+constexpr int FoundNameMax = 255;
+constexpr int SearchPatternMax = 63;
+
+// One directory search. Name holds the file found while the last
+// FindFirstFile / FindNextFile returned 0.
+struct DirectorySearch {
+    char Name[FoundNameMax + 1];          // CP437, as the directory holds it
+    char Pattern[SearchPatternMax + 1];   // CP437
+    void* Handle;                         // the open directory; nullptr when ended
+};
+
+// True when name matches pattern: "*" matches any run of characters,
+// "?" any one character, and ASCII letters match in either case.
+bool MatchesNamePattern(const char* pattern, const char* name);
+
+// Starts a search of the current directory for ordinary files (regular
+// files, or links to them, whose names do not begin with a point) whose
+// names match pattern. Returns 0 with the first name in search->Name, or
+// 1 when there is none (the search has then ended). Used by the File
+// menu's listing and by Load's check that the file exists.
+int FindFirstFile(const char* pattern, DirectorySearch* search);
+// Continues the search: 0 with the next name, or 1 (and the search ended)
+// when no further file matches.
+int FindNextFile(DirectorySearch* search);
+// Ends a search before it has run out; harmless on an ended search.
+void EndFileSearch(DirectorySearch* search);
+
+// A file open for reading.
+struct FileReader {
+    int Descriptor;   // -1 when not open
+};
+
+// Opens the file name for reading. False when it cannot be opened.
+bool OpenFileReader(const char* name, FileReader* reader);
+// Reads up to capacity bytes into buffer: the number read, 0 at the end
+// of the file, -1 on a read error (a directory, a device that fails).
+long ReadFileBlock(FileReader* reader, uint8_t* buffer, long capacity);
+void CloseFileReader(FileReader* reader);
+
+// Replaces the file name by the length bytes: writes them to a new hidden
+// file beside it, flushes it to the disk and renames it over name only
+// when all of it is written. An existing file keeps its permissions; a
+// link is followed to the file it names. False when anything fails: the
+// old file is then untouched and the new file removed. A file that we may
+// not write (read-only) is not replaced. Called by WriteCircuitFile.
+bool ReplaceFileWith(const char* name, const uint8_t* bytes, long length);
