@@ -15,6 +15,7 @@ constexpr int GraphNotDetected = -2;
 constexpr int GraphFileNotFound = -3;
 constexpr int GraphInvalidDriver = -4;
 constexpr int GraphNoLoadMem = -5;
+constexpr int GraphFontNotFound = -8;   // a stroked font that was not registered
 constexpr int GraphInvalidMode = -10;
 constexpr int GraphError = -11;
 constexpr int GraphInvalidFont = -13;

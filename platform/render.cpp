@@ -1,11 +1,142 @@
+// Renders the machine's display into RGB pixels: the text screen with the
+// glyphs and colours of its mode (greys for the monochrome mode 7), or the
+// graphics framebuffer through the palette of its mode; and writes PNGs.
 #include "platform/render.h"
 
-// Not built yet: filled in by its own change.
+#include <png.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
+
+#include "platform/fonts.h"
+#include "platform/machine.h"
+
 const uint32_t PcPalette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
                                 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-void RenderDisplay(RenderedDisplay* out, bool) {
-    out->width_px = 0;
-    out->height_px = 0;
-    out->pixels.clear();
+
+namespace {
+
+// The 4-colour mode (EGA with 64 KB) shows black, cyan, magenta and light
+// grey, the PC colours 0, 3, 5 and 7; light grey is its highest colour, so
+// the title and the schematic look as they do in 16 colours.
+constexpr uint32_t FourColourPalette[4] = {0x000000, 0x00AAAA, 0xAA00AA, 0xAAAAAA};
+// A 2-colour mode shows black and white.
+constexpr uint32_t TwoColourForeground = 0xFFFFFF;
+// The monochrome display's greys: normal and intense text.
+constexpr uint32_t MonoNormal = 0xAAAAAA;
+constexpr uint32_t MonoIntense = 0xFFFFFF;
+
+constexpr int CellWidth_px = 8;
+constexpr int CursorLines_px = 2;
+
+struct CellLook {
+    uint32_t foreground;
+    uint32_t background;
+    bool underline;
+};
+
+// Colours of a text attribute: low nibble foreground, bits 4 to 6
+// background (bit 7, blink, is not shown).
+CellLook ColourLook(uint8_t attribute) {
+    return {PcPalette[attribute & 0x0F], PcPalette[(attribute >> 4) & 0x07], false};
 }
-bool WritePng(const char*, const RenderedDisplay&) { return false; }
+
+// The monochrome display: grey on black, intense white, underline for
+// foreground 1 on black, reverse (black on grey) for 7 on 0 background
+// bits of 7, and nothing visible for foreground 0 on background 0.
+CellLook MonoLook(uint8_t attribute) {
+    const int foreground = attribute & 0x07, background = (attribute >> 4) & 0x07;
+    const uint32_t ink = (attribute & 0x08) ? MonoIntense : MonoNormal;
+    if (background == 7 && foreground == 0) return {0x000000, MonoNormal, false};
+    if (foreground == 0) return {0x000000, 0x000000, false};
+    return {ink, 0x000000, foreground == 1 && background == 0};
+}
+
+void RenderTextCell(RenderedDisplay* out, int col, int row, uint8_t code, uint8_t attribute, bool cursor_here) {
+    const int height = Machine.cell_height_px;
+    const CellLook look = Machine.text_mode == 7 ? MonoLook(attribute) : ColourLook(attribute);
+    const uint8_t* glyph = FontGlyph(height, code);
+    for (int y = 0; y < height; ++y) {
+        const bool bottom_line = y >= height - CursorLines_px;
+        const bool solid = (cursor_here && bottom_line) || (look.underline && y == height - 1);
+        uint32_t* line = &out->pixels[static_cast<size_t>(row * height + y) * out->width_px + col * CellWidth_px];
+        for (int x = 0; x < CellWidth_px; ++x) {
+            const bool ink = solid || ((glyph[y] >> (7 - x)) & 1);
+            line[x] = ink ? look.foreground : look.background;
+        }
+    }
+}
+
+void RenderText(RenderedDisplay* out, bool blink_on) {
+    const uint8_t* memory = MachineTextMemory();
+    const int capacity_cells = (Machine.text_mode == 7 ? MonoTextBytes : ColourTextBytes) / 2;
+    const int rows = std::min(Machine.text_rows, capacity_cells / TextColumns);
+    out->width_px = TextColumns * CellWidth_px;
+    out->height_px = rows * Machine.cell_height_px;
+    out->pixels.assign(static_cast<size_t>(out->width_px) * out->height_px, 0);
+    const bool show_cursor = Machine.cursor_visible && blink_on;
+    for (int row = 0; row < rows; ++row)
+        for (int col = 0; col < TextColumns; ++col) {
+            const uint8_t* cell = memory + 2 * (row * TextColumns + col);
+            const bool cursor_here = show_cursor && col == Machine.cursor_col && row == Machine.cursor_row;
+            RenderTextCell(out, col, row, cell[0], cell[1], cursor_here);
+        }
+}
+
+uint32_t GraphicsColour(uint8_t index) {
+    if (Machine.fb_colours <= 2) return index ? TwoColourForeground : 0x000000;
+    if (Machine.fb_colours == 4) return FourColourPalette[index & 3];
+    return PcPalette[index & 15];
+}
+
+void RenderGraphics(RenderedDisplay* out) {
+    out->width_px = Machine.fb_width_px;
+    out->height_px = Machine.fb_height_px;
+    out->pixels.resize(static_cast<size_t>(out->width_px) * out->height_px);
+    for (int y = 0; y < out->height_px; ++y)
+        for (int x = 0; x < out->width_px; ++x)
+            out->pixels[static_cast<size_t>(y) * out->width_px + x] = GraphicsColour(Machine.framebuffer[y * Machine.fb_width_px + x]);
+}
+
+}  // namespace
+
+void RenderDisplay(RenderedDisplay* out, bool blink_on) {
+    if (Machine.display == DisplayKind::Graphics)
+        RenderGraphics(out);
+    else
+        RenderText(out, blink_on);
+}
+
+bool WritePng(const char* path, const RenderedDisplay& image) {
+    if (image.width_px <= 0 || image.height_px <= 0) return false;
+    FILE* file = std::fopen(path, "wb");
+    if (!file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    std::vector<png_byte> row(static_cast<size_t>(image.width_px) * 3);
+    bool written = false;
+    if (info && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, image.width_px, image.height_px, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < image.height_px; ++y) {
+            for (int x = 0; x < image.width_px; ++x) {
+                const uint32_t rgb = image.pixels[static_cast<size_t>(y) * image.width_px + x];
+                row[3 * x] = static_cast<png_byte>(rgb >> 16);
+                row[3 * x + 1] = static_cast<png_byte>(rgb >> 8);
+                row[3 * x + 2] = static_cast<png_byte>(rgb);
+            }
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+        written = true;
+    }
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    const bool closed = std::fclose(file) == 0;
+    if (closed && written) return true;
+    std::remove(path);   // no half-written picture is left behind
+    return false;
+}

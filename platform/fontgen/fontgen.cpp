@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -60,17 +61,101 @@ bool ParsePsf1(const std::vector<unsigned char>& data, ConsoleFont* font) {
     return true;
 }
 
-void EmitBitmapFont(std::ostream& out, const char* name, const ConsoleFont& font) {
-    out << "const uint8_t " << name << "[256][" << font.height << "] = {\n";
-    for (int code = 0; code < 256; ++code) {
+// Glyph rows of each CP437 code in one bitmap font; an empty entry is a
+// code the font has no glyph for.
+using GlyphTable = std::vector<std::vector<unsigned char>>;
+
+GlyphTable LookUpGlyphs(const ConsoleFont& font) {
+    GlyphTable table(256);
+    for (int code = 1; code < 256; ++code) {
         const auto found = font.glyph_of.find(Cp437ToUnicode[code]);
-        out << "    {";
-        for (int row = 0; row < font.height; ++row) {
-            const int byte = (code == 0 || found == font.glyph_of.end())
-                                 ? 0
-                                 : font.glyphs[static_cast<size_t>(found->second) * font.height + row];
-            out << (row ? ", " : "") << byte;
+        if (found == font.glyph_of.end()) continue;
+        const auto first = font.glyphs.begin() + static_cast<long>(found->second) * font.height;
+        table[code].assign(first, first + font.height);
+    }
+    return table;
+}
+
+// Row of a pointer triangle (codes 16 and 17): rows mid - k to mid + k,
+// 1 pixel wide at its tips and 7 at its middle, pointing right.
+unsigned char TriangleRow(int row, int height) {
+    const int k = height <= 8 ? 3 : 5;
+    const int mid = height <= 8 ? 3 : height / 2 - 1;
+    const int off = std::abs(row - mid);
+    if (off > k) return 0;
+    const int width = 1 + (k - off) * 6 / k;
+    return static_cast<unsigned char>(0xFF << (8 - width));
+}
+
+unsigned char Mirrored(unsigned char byte) {
+    unsigned char out = 0;
+    for (int bit = 0; bit < 8; ++bit)
+        if (byte & (1 << bit)) out |= static_cast<unsigned char>(0x80 >> bit);
+    return out;
+}
+
+// Block, shade and pointer characters the console fonts may lack, drawn
+// from their definition: shades as dot patterns, half blocks as filled
+// halves, the pointers as triangles.
+std::vector<unsigned char> SynthesizedGlyph(int code, int height) {
+    std::vector<unsigned char> rows(static_cast<size_t>(height), 0);
+    for (int row = 0; row < height; ++row) {
+        const bool odd = row & 1;
+        const bool lower = row >= height / 2;
+        switch (code) {
+        case 176: rows[row] = odd ? 0x88 : 0x22; break;          // light shade
+        case 177: rows[row] = odd ? 0xAA : 0x55; break;          // medium shade
+        case 178: rows[row] = odd ? 0x77 : 0xDD; break;          // dark shade
+        case 219: rows[row] = 0xFF; break;                       // full block
+        case 220: rows[row] = lower ? 0xFF : 0x00; break;        // lower half block
+        case 221: rows[row] = 0xF0; break;                       // left half block
+        case 222: rows[row] = 0x0F; break;                       // right half block
+        case 223: rows[row] = lower ? 0x00 : 0xFF; break;        // upper half block
+        case 16: rows[row] = TriangleRow(row, height); break;
+        case 17: rows[row] = Mirrored(TriangleRow(row, height)); break;
+        case 22: rows[row] = (row >= height * 5 / 8 && row < height * 7 / 8) ? 0xFE : 0x00; break;  // black bar
+        case 240: rows[row] = (row == height * 3 / 8 || row == height / 2 || row == height * 5 / 8) ? 0x7E : 0x00; break;
+        default: return {};
         }
+    }
+    return rows;
+}
+
+// Fills codes a font lacks: synthesized blocks and shades; then glyphs
+// made from a near relative in the same font (reversed not sign from the
+// not sign, inverse bullet from the bullet, bullet operator from the
+// middle dot); then the glyph of another height, resampled row by row.
+void FillMissingGlyphs(GlyphTable* tables, const int* heights, int count) {
+    for (int f = 0; f < count; ++f) {
+        GlyphTable& table = tables[f];
+        for (int code = 1; code < 256; ++code)
+            if (table[code].empty()) table[code] = SynthesizedGlyph(code, heights[f]);
+        if (table[169].empty() && !table[170].empty())
+            for (unsigned char byte : table[170]) table[169].push_back(Mirrored(byte));
+        if (table[8].empty() && !table[7].empty())
+            for (unsigned char byte : table[7]) table[8].push_back(static_cast<unsigned char>(~byte));
+        if (table[249].empty()) table[249] = table[250];
+    }
+    for (int f = 0; f < count; ++f)
+        for (int code = 1; code < 256; ++code) {
+            if (!tables[f][code].empty()) continue;
+            int best = -1;   // the other height nearest to this one that has the glyph
+            for (int g = 0; g < count; ++g)
+                if (g != f && !tables[g][code].empty() &&
+                    (best < 0 || std::abs(heights[g] - heights[f]) < std::abs(heights[best] - heights[f])))
+                    best = g;
+            if (best < 0) continue;
+            for (int row = 0; row < heights[f]; ++row)
+                tables[f][code].push_back(tables[best][code][static_cast<size_t>((2 * row + 1) * heights[best] / (2 * heights[f]))]);
+        }
+}
+
+void EmitBitmapFont(std::ostream& out, const char* name, const GlyphTable& table, int height) {
+    out << "const uint8_t " << name << "[256][" << height << "] = {\n";
+    for (int code = 0; code < 256; ++code) {
+        out << "    {";
+        for (int row = 0; row < height; ++row)
+            out << (row ? ", " : "") << (table[code].empty() ? 0 : static_cast<int>(table[code][row]));
         out << "},\n";
     }
     out << "};\n\n";
@@ -138,14 +223,17 @@ int main(int argc, char** argv) {
         << "#include \"platform/fonts.h\"\n\n";
     const char* bitmap_names[3] = {"Font8x8", "Font8x14", "Font8x16"};
     const int heights[3] = {8, 14, 16};
+    GlyphTable tables[3];
     for (int f = 0; f < 3; ++f) {
         ConsoleFont font;
         if (!ParsePsf1(ReadGzip(argv[2 + f]), &font) || font.height != heights[f]) {
             std::fprintf(stderr, "fontgen: %s is no 8x%d PSF1 font with a Unicode table\n", argv[2 + f], heights[f]);
             return 1;
         }
-        EmitBitmapFont(out, bitmap_names[f], font);
+        tables[f] = LookUpGlyphs(font);
     }
+    FillMissingGlyphs(tables, heights, 3);
+    for (int f = 0; f < 3; ++f) EmitBitmapFont(out, bitmap_names[f], tables[f], heights[f]);
     if (!EmitStrokeFont(out, "GothicStrokes", argv[5]) || !EmitStrokeFont(out, "SmallStrokes", argv[6])) {
         std::fprintf(stderr, "fontgen: cannot read the Hershey fonts %s, %s\n", argv[5], argv[6]);
         return 1;
