@@ -1,0 +1,23 @@
+// The keyboard of the window front-end: SDL key and text events turned into
+// PC key codes in the machine's key buffer, and recorded as a key script.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdio>
+
+// Writes every key that reaches the machine from now on to file, in the key
+// script form, flushed key by key; nullptr stops the record (the caller
+// closes the file). Called by StartWindowFrontend with --record.
+void WindowKeysRecordTo(FILE* file);
+
+// A key press. Enter, Backspace, Esc and Tab give their codes (13, 8, 27,
+// 9); F1 to F10, the arrows, Home, End, PgUp, PgDn, Ins and Del (and the
+// keypad's with Num Lock off) give 0 and their PC scan code. Every other key
+// is left to the text event, so no key is taken twice. Called by the event
+// loop for every key-down event but Alt+Enter.
+void WindowTakeKeyDown(const SDL_Keysym& key);
+
+// Typed text, UTF-8: each character goes to the machine as its CP437 code;
+// a character CP437 lacks is dropped. Called for every text input event.
+void WindowTakeTextInput(const char* utf8);
