@@ -1,4 +1,156 @@
+// The File command: the Files pop-up with Save, Load and Quit, the listing
+// of the circuit files of the current directory and the name entry.
 #include "files/file_menu.h"
 
-// Not built yet: filled in by its own change.
-void FileMenu() {}
+#include <cstring>
+
+#include "files/circuit_file.h"
+#include "platform/console.h"
+#include "platform/directory.h"
+#include "shell/console_routines.h"
+#include "shell/screen_save.h"
+#include "shell/shell_state.h"
+
+namespace {
+
+constexpr const char* CircuitExtension = ".KVN";
+constexpr const char* CircuitFilePattern = "*.KVN";
+constexpr int ListingField = 13;   // columns of one name in the listing
+constexpr int NamesPerRow = 5;
+constexpr int ListedNameMax = ListingField - 1;   // a longer name is cut, ending in "~"
+
+// A complete file name: up to 8 typed characters and the extension.
+constexpr int FileNameMax = ShortTextMax + 4;
+
+// Waits for S, L or Q (either case), one key code at a time: of an
+// extended key the 0 is dropped and its scan code is tested like a
+// typed character. Keeps the key in MenuChoice[1].
+char ChooseFilesItem() {
+    for (;;) {
+        while (!ConsoleKeyPressed()) {
+        }
+        MenuChoice[1] = static_cast<char>(ConsoleUpCase(ConsoleReadKey()));
+        if (MenuChoice[1] == 'S' || MenuChoice[1] == 'L' || MenuChoice[1] == 'Q') return MenuChoice[1];
+    }
+}
+
+void OpenFilesMenu() {
+    SetColours(3, 1);
+    SetShortText("Files");
+    OpenBoxWindow(64, 1, 72, 7);
+    ConsoleWriteLineEnd();
+    ConsoleWriteText(" Save");
+    ConsoleWriteLineEnd();
+    ConsoleWriteText(" Load");
+    ConsoleWriteLineEnd();
+    ConsoleWriteText(" Quit ");
+    ConsoleWriteLineEnd();
+}
+
+// One listed name, right-aligned in its field.
+void WriteListedName(const char* name) {
+    char shown[ListedNameMax + 1];
+    std::strncpy(shown, name, ListedNameMax);
+    shown[ListedNameMax] = '\0';
+    if (std::strlen(name) > ListedNameMax) shown[ListedNameMax - 1] = '~';
+    ConsoleWriteTextWidth(shown, ListingField);
+}
+
+// The circuit files of the current directory, five to a row, in the order
+// the search reports them; the window scrolls when the rows fill it.
+void ListCircuitFiles() {
+    SetColours(0, 7);
+    SetShortText("Files");
+    OpenBoxWindow(10, 13, 78, 21);
+    ConsoleWriteLineEnd();
+    DirectorySearch search;
+    int listed = 0;
+    for (int status = FindFirstFile(CircuitFilePattern, &search); status == 0; status = FindNextFile(&search)) {
+        if (listed > 0 && listed % NamesPerRow == 0) ConsoleWriteLineEnd();
+        WriteListedName(search.Name);
+        ++listed;
+    }
+}
+
+// The name entry window; the typed name (at most 8 characters) is left in
+// ShortText and the cursor on the line below the prompt.
+void EnterFileName(char item) {
+    SetColours(7, 4);
+    SetShortText(item == 'S' ? "Save" : "Load");
+    OpenBoxWindow(50, 8, 78, 12);
+    ConsoleWriteLineEnd();
+    ConsoleWriteText("Enter file name: ");
+    SetShortText("        ");
+    ConsoleReadText(ShortText, ShortTextMax);
+}
+
+// A message in the name entry window with the 1000 Hz tone for 500 ms.
+void Complain(const char* message) {
+    ConsoleWriteText(message);
+    ConsoleSound(1000);
+    ConsoleDelay(500);
+    ConsoleNoSound();
+}
+
+// A typed name Korvane can use: no pattern characters (* ?), no "/" (the
+// name is a file of the current directory), and not beginning with a
+// point, which would make a hidden file that the listing and Load never
+// see (an empty name gives ".KVN").
+bool IsUsableName(const char* typed) {
+    return typed[0] != '.' && typed[0] != '\0' && std::strpbrk(typed, "*?/") == nullptr;
+}
+
+// The name of the file in the directory that the typed name denotes: one
+// whose name is the same, or differs only in case (the same case wins).
+// False when there is none.
+bool FindCircuitFile(const char* name, char* found) {
+    DirectorySearch search;
+    bool any = false;
+    for (int status = FindFirstFile(name, &search); status == 0; status = FindNextFile(&search)) {
+        if (std::strlen(search.Name) > FileNameMax) continue;
+        if (!any || std::strcmp(search.Name, name) == 0) std::strcpy(found, search.Name);
+        any = true;
+        if (std::strcmp(search.Name, name) == 0) {
+            EndFileSearch(&search);
+            break;
+        }
+    }
+    return any;
+}
+
+void SaveCircuit(const char* name) {
+    char target[FileNameMax + 1];
+    if (!FindCircuitFile(name, target)) std::strcpy(target, name);
+    if (!WriteCircuitFile(target)) Complain("Save failed.");
+}
+
+void LoadCircuit(const char* name) {
+    char found[FileNameMax + 1];
+    if (!FindCircuitFile(name, found))
+        Complain("File not found.");
+    else if (!ReadCircuitFile(found))
+        Complain("Not a circuit file.");
+}
+
+}  // namespace
+
+void FileMenu() {
+    std::memset(MenuChoice + 1, ' ', 5);
+    SaveTextScreen();
+    OpenFilesMenu();
+    const char item = ChooseFilesItem();
+    if (item != 'Q') {
+        ListCircuitFiles();
+        EnterFileName(item);
+        char name[FileNameMax + 1];
+        std::strcpy(name, ShortText);
+        std::strcat(name, CircuitExtension);
+        if (!IsUsableName(ShortText))
+            Complain("Not a valid file name.");
+        else if (item == 'S')
+            SaveCircuit(name);
+        else
+            LoadCircuit(name);
+    }
+    RestoreTextScreen();
+}
