@@ -1,8 +1,329 @@
+// The terminal front-end: ncursesw on the alternate screen shows the
+// machine's display, and the keys typed go into its keyboard buffer.
 #include "platform/terminal/terminal.h"
 
-#include "platform/options.h"
+#include <curses.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
 
-const FrontendOps* StartTerminalFrontend(Options*, std::string* why) {
-    *why = "the terminal front-end is not built yet";
-    return nullptr;
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/cp437.h"
+#include "platform/frontend.h"
+#include "platform/headless/key_script.h"
+#include "platform/machine.h"
+#include "platform/options.h"
+#include "platform/terminal/keys.h"
+#include "platform/terminal/probe.h"
+#include "platform/terminal/screen.h"
+#include "platform/terminal/signals.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int InFd = 0;
+constexpr int OutFd = 1;
+constexpr int EscapeDelay_ms = 25;   // Esc alone, told from the sequences of other keys
+constexpr int ProbeTimeout_ms = 300;
+constexpr int HangUpExitCode = 129;  // as for the end by SIGHUP
+
+struct TerminalState {
+    SCREEN* screen = nullptr;
+    bool active = false;      // ncurses has the terminal
+    FILE* record = nullptr;   // --record: the keys pressed, as a key script
+    unsigned speaker_hz = 0;
+};
+TerminalState Term;
+
+// Writes one key to the record, flushed at once so a session that ends
+// abruptly keeps every key.
+void RecordKey(uint8_t code, bool extended) {
+    if (!Term.record) return;
+    const std::string form = KeyScriptFormOf(code, extended);
+    std::fputs(form.c_str(), Term.record);
+    std::fflush(Term.record);
+}
+
+// Gives the terminal back: cursor, keypad, modes, the normal screen.
+void RestoreTerminal() {
+    if (!Term.active) return;
+    Term.active = false;
+    DisarmTerminalRestore();
+    curs_set(1);
+    keypad(stdscr, FALSE);
+    endwin();
+    delscreen(Term.screen);
+    Term.screen = nullptr;
+}
+
+void RestoreAtExit() { RestoreTerminal(); }
+
+// The terminal went away (hang-up, end of input): the program ends.
+[[noreturn]] void TerminalGone() { MachineExit(HangUpExitCode); }
+
+void HandleResize() {
+    int cell_w = 0, cell_h = 0;
+    KernelCellSize(OutFd, &cell_w, &cell_h);
+    ScreenResized(cell_w, cell_h);
+    ScreenPresent();
+}
+
+bool KeyBufferHasRoom() { return Machine.key_count + 2 <= KeyBufferSize; }
+
+// Moves the keys ncurses has read into the machine's keyboard buffer,
+// while it has room for an extended key; true when any input came.
+bool DrainKeys() {
+    bool any = false;
+    while (KeyBufferHasRoom()) {
+        wint_t value = 0;
+        const int status = wget_wch(stdscr, &value);
+        if (status == ERR) break;
+        any = true;
+        const TerminalKey key = DecodeTerminalKey(status, static_cast<uint32_t>(value));
+        switch (key.kind) {
+        case TerminalKey::Plain:
+            MachinePushKey(key.code);
+            RecordKey(key.code, false);
+            break;
+        case TerminalKey::Extended:
+            MachinePushExtendedKey(key.code);
+            RecordKey(key.code, true);
+            break;
+        case TerminalKey::Resize:
+            HandleResize();
+            break;
+        case TerminalKey::None:
+            break;
+        }
+    }
+    return any;
+}
+
+// Sleeps until input comes or timeout_ms pass. A hang-up, or input that is
+// readable but holds no byte (the end of it), ends the program.
+void WaitForInput(int timeout_ms) {
+    pollfd input{InFd, POLLIN, 0};
+    const int ready = poll(&input, 1, timeout_ms);
+    if (ready <= 0) return;   // time is up, or a signal (a resize) came
+    if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) TerminalGone();
+    int waiting = 0;
+    if ((input.revents & POLLIN) && ioctl(InFd, FIONREAD, &waiting) == 0 && waiting == 0) TerminalGone();
+}
+
+// How long an input wait may sleep: at most wait_ms, less when a put-off
+// picture falls due sooner.
+int WaitLimit_ms(int wait_ms) {
+    const int due = ScreenPendingWait_ms();
+    return due >= 0 && due < wait_ms ? due : wait_ms;
+}
+
+void PresentIfDue() {
+    if (ScreenPendingWait_ms() == 0) ScreenPresent();
+}
+
+void Present() {
+    if (Term.active) ScreenPresent();
+}
+
+void PollInput(int wait_ms) {
+    if (!Term.active) return;
+    if (KeyBufferHasRoom() && !DrainKeys()) {
+        WaitForInput(WaitLimit_ms(wait_ms));
+        DrainKeys();
+    }
+    PresentIfDue();
+}
+
+void Speaker(unsigned hz) {
+    if (Term.active && hz != 0 && hz != Term.speaker_hz) beep();
+    Term.speaker_hz = hz;
+}
+
+// Sleeps ms milliseconds; keys typed meanwhile go into the keyboard buffer
+// (as the PC's buffer takes them) and a resize is drawn at once.
+void Delay(unsigned ms) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return;
+        const int wait = WaitLimit_ms(static_cast<int>(left));
+        if (!Term.active || !KeyBufferHasRoom()) {
+            poll(nullptr, 0, wait);
+        } else if (!DrainKeys()) {
+            WaitForInput(wait);
+        }
+        if (Term.active) PresentIfDue();
+    }
+}
+
+void Event(const char*) {}
+void Transcript(unsigned char) {}
+
+// The last line of the text screen that holds anything, as UTF-8: what the
+// program said last before it ended (a run-time error report, say).
+std::string LastTextLine() {
+    if (Machine.display != DisplayKind::Text) return "";
+    const uint8_t* memory = MachineTextMemory();
+    for (int row = ScreenTextRows() - 1; row >= 0; --row) {
+        int end = TextColumns;
+        while (end > 0 && (memory[(row * TextColumns + end - 1) * 2] == ' ' || memory[(row * TextColumns + end - 1) * 2] == 0))
+            --end;
+        if (end == 0) continue;
+        std::string line;
+        for (int col = 0; col < end; ++col) AppendCp437AsUtf8(&line, memory[(row * TextColumns + col) * 2]);
+        return line;
+    }
+    return "";
+}
+
+// The program ends: the terminal is given back, and what the screen said
+// last is written below the shell's text, since the alternate screen that
+// showed it is gone (a confirmed quit clears the screen first).
+void Finish(int) {
+    const bool was_active = Term.active;
+    RestoreTerminal();
+    if (was_active) {
+        const std::string last = LastTextLine();
+        if (!last.empty()) std::fprintf(stderr, "%s\n", last.c_str());
+    }
+    if (Term.record) std::fclose(Term.record);
+    Term.record = nullptr;
+}
+
+const FrontendOps TerminalOps = {"terminal", Present, PollInput, Speaker, Delay, Event, Transcript, Finish};
+
+int TerminalLines() {
+    winsize size{};
+    if (ioctl(OutFd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0) return size.ws_row;
+    const char* lines = std::getenv("LINES");
+    return lines ? std::atoi(lines) : 24;
+}
+
+bool LocaleIsUtf8() {
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+// The characters are written as UTF-8 (box drawing, braille): the
+// character type of the user's locale when it is UTF-8, else C.UTF-8.
+// Only LC_CTYPE changes, so numbers are written as ever.
+void UseUtf8Characters() {
+    std::setlocale(LC_CTYPE, "");
+    if (LocaleIsUtf8()) return;
+    for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"})
+        if (std::setlocale(LC_CTYPE, name) && LocaleIsUtf8()) return;
+}
+
+ColourDepth DepthOfTerminal() {
+    if (!has_colors() || start_color() == ERR) return ColourDepth::Mono;
+    if (tigetflag(const_cast<char*>("RGB")) > 0 || COLORS >= 0x1000000) return ColourDepth::Direct;
+    if (COLORS >= 256) return ColourDepth::Palette256;
+    if (COLORS >= 16) return ColourDepth::Ansi16;
+    if (COLORS >= 8) return ColourDepth::Ansi8;
+    return ColourDepth::Mono;
+}
+
+std::string Capability(const char* name) { return WithoutPadding(tigetstr(const_cast<char*>(name))); }
+
+// What the signal handlers write to give the terminal back: CAN ends any
+// escape sequence cut short, then attributes, colours, cursor, keypad and
+// the normal screen.
+std::string RestoreSequence() {
+    std::string sequence = "\030";
+    for (const char* name : {"sgr0", "op", "cnorm", "rmkx", "rmcup"}) sequence += Capability(name);
+    return sequence;
+}
+
+// ^S and ^Q reach the program as keys instead of stopping the output.
+void KeysWithoutFlowControl() {
+    termios modes{};
+    if (tcgetattr(InFd, &modes) != 0) return;
+    modes.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF));
+    tcsetattr(InFd, TCSANOW, &modes);
+    def_prog_mode();
+}
+
+bool OpenRecord(const std::string& path, std::string* why) {
+    if (path.empty()) return true;
+    Term.record = std::fopen(path.c_str(), "w");
+    if (Term.record) return true;
+    *why = "cannot write the key record " + path + ": " + std::strerror(errno);
+    return false;
+}
+
+// Starts ncurses on the terminal; false with the reason when the terminal
+// type is unknown or cannot place the cursor.
+bool TakeTerminal(std::string* why) {
+    const char* type = std::getenv("TERM");
+    const std::string name = type && *type ? type : "";
+    if (name.empty()) {
+        *why = "the terminal front-end needs TERM, the type of the terminal";
+        return false;
+    }
+    Term.screen = newterm(nullptr, stdout, stdin);
+    if (!Term.screen) {
+        *why = "the terminal type TERM=" + name + " is unknown";
+        return false;
+    }
+    set_term(Term.screen);
+    if (Capability("cup").empty()) {
+        endwin();
+        delscreen(Term.screen);
+        Term.screen = nullptr;
+        *why = "the terminal TERM=" + name + " cannot place its cursor";
+        return false;
+    }
+    Term.active = true;
+    return true;
+}
+
+}  // namespace
+
+const char* AdapterForTerminalLines(int lines) {
+    if (lines >= 50) return "vga";
+    if (lines >= 43) return "ega";
+    return "ega64";
+}
+
+const FrontendOps* StartTerminalFrontend(Options* options, std::string* why) {
+    if (!isatty(InFd) || !isatty(OutFd)) {
+        *why = "the terminal front-end needs a terminal on standard input and output";
+        return nullptr;
+    }
+    if (!OpenRecord(options->record, why)) return nullptr;
+    if (options->adapter.empty()) options->adapter = AdapterForTerminalLines(TerminalLines());
+    termios saved_modes{};
+    tcgetattr(InFd, &saved_modes);
+    const TerminalProbe probe = ProbeTerminal(InFd, OutFd, ProbeTimeout_ms);
+    UseUtf8Characters();
+    if (!TakeTerminal(why)) {
+        if (Term.record) std::fclose(Term.record);
+        Term.record = nullptr;
+        return nullptr;
+    }
+    cbreak();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    nodelay(stdscr, TRUE);
+    set_escdelay(EscapeDelay_ms);
+    KeysWithoutFlowControl();
+    ScreenStart({DepthOfTerminal(), probe.sixel, probe.cell_width_px, probe.cell_height_px, OutFd});
+    ArmTerminalRestore(InFd, OutFd, saved_modes, RestoreSequence());
+    static bool at_exit_registered = false;
+    if (!at_exit_registered) std::atexit(RestoreAtExit);
+    at_exit_registered = true;
+    erase();
+    refresh();
+    return &TerminalOps;
 }

@@ -1,0 +1,199 @@
+// The braille picture of graphics mode, and the text found in it.
+#include "platform/terminal/picture.h"
+
+#include <algorithm>
+#include <bit>
+#include <unordered_map>
+
+#include "platform/fonts.h"
+
+namespace {
+
+constexpr int GlyphSize = 8;
+
+// The glyphs worth finding, by their 64-bit bitmap (row 0 in the top byte),
+// and for each row the bytes that some such glyph has there (a quick
+// rejection of most 8 x 8 cells).
+struct GlyphTable {
+    std::unordered_map<uint64_t, uint8_t> code_of;
+    bool row_possible[GlyphSize][256] = {};
+};
+
+// A glyph is worth finding when its ink spans at least two rows and two
+// columns: a single stroke could be any piece of a drawn line.
+bool IsDistinctive(const uint8_t* rows) {
+    int inked_rows = 0;
+    uint8_t columns = 0;
+    for (int k = 0; k < GlyphSize; ++k) {
+        if (rows[k]) ++inked_rows;
+        columns |= rows[k];
+    }
+    return inked_rows >= 2 && std::popcount(columns) >= 2;
+}
+
+const GlyphTable& Glyphs() {
+    static const GlyphTable table = [] {
+        GlyphTable t;
+        for (int code = 33; code <= 126; ++code) {
+            const uint8_t* rows = Font8x8[code];
+            if (!IsDistinctive(rows)) continue;
+            uint64_t key = 0;
+            for (int k = 0; k < GlyphSize; ++k) key = key << 8 | rows[k];
+            if (t.code_of.count(key)) continue;   // the first of two look-alikes wins
+            t.code_of[key] = static_cast<uint8_t>(code);
+            for (int k = 0; k < GlyphSize; ++k) t.row_possible[k][rows[k]] = true;
+        }
+        return t;
+    }();
+    return table;
+}
+
+// For every pixel, the ink of it and the 7 pixels to its right as one
+// byte, the pixel itself in bit 7 (pixels beyond the right edge are blank).
+std::vector<uint8_t> RowWindows(const IndexedImage& image) {
+    const int w = image.width_px;
+    std::vector<uint8_t> windows(static_cast<size_t>(w) * image.height_px);
+    for (int y = 0; y < image.height_px; ++y) {
+        unsigned bits = 0;
+        for (int x = w - 1; x >= 0; --x) {
+            bits = (bits >> 1) | (image.pixels[y * w + x] ? 0x80u : 0u);
+            windows[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(bits);
+        }
+    }
+    return windows;
+}
+
+// The bitmap of the 8 x 8 cell at (x, y); 0 when a row rules out every glyph.
+uint64_t CellKey(const std::vector<uint8_t>& windows, int w, int x, int y, const GlyphTable& table) {
+    uint64_t key = 0;
+    for (int k = 0; k < GlyphSize; ++k) {
+        const uint8_t row = windows[static_cast<size_t>(y + k) * w + x];
+        if (!table.row_possible[k][row]) return 0;
+        key = key << 8 | row;
+    }
+    return key;
+}
+
+// The one palette index of the inked pixels of the glyph at (x, y); 0 when
+// they are of more than one colour.
+uint8_t GlyphColour(const IndexedImage& image, int x, int y, uint64_t key) {
+    uint8_t colour = 0;
+    for (int k = 0; k < GlyphSize; ++k) {
+        const uint8_t row = static_cast<uint8_t>(key >> (8 * (GlyphSize - 1 - k)));
+        for (int bit = 0; bit < GlyphSize; ++bit) {
+            if (!(row & (0x80 >> bit))) continue;
+            const uint8_t pixel = image.pixels[(y + k) * image.width_px + x + bit];
+            if (colour != 0 && pixel != colour) return 0;
+            colour = pixel;
+        }
+    }
+    return colour;
+}
+
+bool BoxTaken(const std::vector<uint8_t>& taken, int w, int x, int y) {
+    for (int k = 0; k < GlyphSize; ++k)
+        for (int bit = 0; bit < GlyphSize; ++bit)
+            if (taken[static_cast<size_t>(y + k) * w + x + bit]) return true;
+    return false;
+}
+
+void TakeBox(std::vector<uint8_t>* taken, int w, int x, int y) {
+    for (int k = 0; k < GlyphSize; ++k)
+        for (int bit = 0; bit < GlyphSize; ++bit) (*taken)[static_cast<size_t>(y + k) * w + x + bit] = 1;
+}
+
+// The source blocks of the dots along one axis: dot d covers pixels
+// [first[d], end[d]); downscaled they tile the axis, enlarged each dot
+// takes one pixel.
+void DotBlocks(int pixels, int dots, std::vector<int>* first, std::vector<int>* end) {
+    first->resize(static_cast<size_t>(dots));
+    end->resize(static_cast<size_t>(dots));
+    for (int d = 0; d < dots; ++d) {
+        const int a = static_cast<int>(static_cast<int64_t>(d) * pixels / dots);
+        const int b = static_cast<int>(static_cast<int64_t>(d + 1) * pixels / dots);
+        (*first)[static_cast<size_t>(d)] = std::min(a, pixels - 1);
+        (*end)[static_cast<size_t>(d)] = std::min(std::max(b, a + 1), pixels);
+    }
+}
+
+// Bit of a braille dot by its column (0, 1) and row (0..3) in the cell.
+int BrailleBit(int column, int row) { return row < 3 ? (column == 0 ? row : 3 + row) : (column == 0 ? 6 : 7); }
+
+}  // namespace
+
+void FindTextGlyphs(const IndexedImage& image, std::vector<FoundGlyph>* found) {
+    found->clear();
+    const int w = image.width_px, h = image.height_px;
+    if (w < GlyphSize || h < GlyphSize || !image.pixels) return;
+    const GlyphTable& table = Glyphs();
+    const std::vector<uint8_t> windows = RowWindows(image);
+    std::vector<uint8_t> taken(static_cast<size_t>(w) * h);
+    for (int y = 0; y + GlyphSize <= h; ++y) {
+        for (int x = 0; x + GlyphSize <= w; ++x) {
+            const uint64_t key = CellKey(windows, w, x, y, table);
+            if (key == 0) continue;
+            const auto match = table.code_of.find(key);
+            if (match == table.code_of.end()) continue;
+            const uint8_t colour = GlyphColour(image, x, y, key);
+            if (colour == 0 || BoxTaken(taken, w, x, y)) continue;
+            TakeBox(&taken, w, x, y);
+            found->push_back({x, y, match->second, colour});
+        }
+    }
+}
+
+void BrailleCells(const IndexedImage& image, const std::vector<FoundGlyph>& glyphs, int cols, int rows,
+                  std::vector<PictureCell>* out) {
+    out->assign(static_cast<size_t>(std::max(cols, 0)) * std::max(rows, 0), PictureCell{U' ', 0, false});
+    const int w = image.width_px, h = image.height_px;
+    if (cols <= 0 || rows <= 0 || w <= 0 || h <= 0 || !image.pixels) return;
+    const int dots_x = cols * 2, dots_y = rows * 4;
+    std::vector<int> x_first, x_end, y_first, y_end;
+    DotBlocks(w, dots_x, &x_first, &x_end);
+    DotBlocks(h, dots_y, &y_first, &y_end);
+
+    // Glyphs take the cell under their centre; their pixels then make no dots.
+    std::vector<int> glyph_of_cell(out->size(), -1);
+    std::vector<uint8_t> shown_as_text(static_cast<size_t>(w) * h);
+    for (size_t g = 0; g < glyphs.size(); ++g) {
+        const FoundGlyph& glyph = glyphs[g];
+        if (glyph.x_px < 0 || glyph.y_px < 0 || glyph.x_px + GlyphSize > w || glyph.y_px + GlyphSize > h) continue;
+        const int col = std::min(cols - 1, static_cast<int>(static_cast<int64_t>(glyph.x_px + 4) * dots_x / w) / 2);
+        const int row = std::min(rows - 1, static_cast<int>(static_cast<int64_t>(glyph.y_px + 4) * dots_y / h) / 4);
+        int& owner = glyph_of_cell[static_cast<size_t>(row) * cols + col];
+        if (owner >= 0) continue;
+        owner = static_cast<int>(g);
+        TakeBox(&shown_as_text, w, glyph.x_px, glyph.y_px);
+    }
+
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < cols; ++col) {
+            int bits = 0;
+            int counts[16] = {};
+            for (int dot_row = 0; dot_row < 4; ++dot_row) {
+                const int dy = row * 4 + dot_row;
+                for (int dot_col = 0; dot_col < 2; ++dot_col) {
+                    const int dx = col * 2 + dot_col;
+                    for (int y = y_first[static_cast<size_t>(dy)]; y < y_end[static_cast<size_t>(dy)]; ++y) {
+                        for (int x = x_first[static_cast<size_t>(dx)]; x < x_end[static_cast<size_t>(dx)]; ++x) {
+                            const size_t at = static_cast<size_t>(y) * w + x;
+                            const uint8_t pixel = image.pixels[at];
+                            if (pixel == 0 || shown_as_text[at]) continue;
+                            bits |= 1 << BrailleBit(dot_col, dot_row);
+                            ++counts[pixel < 16 ? pixel : 15];
+                        }
+                    }
+                }
+            }
+            PictureCell& cell = (*out)[static_cast<size_t>(row) * cols + col];
+            const int owner = glyph_of_cell[static_cast<size_t>(row) * cols + col];
+            if (owner >= 0) {
+                const FoundGlyph& glyph = glyphs[static_cast<size_t>(owner)];
+                cell = {static_cast<char32_t>(glyph.cp437), glyph.colour, bits != 0};
+            } else if (bits != 0) {
+                const int ink = static_cast<int>(std::max_element(counts + 1, counts + 16) - counts);
+                cell = {static_cast<char32_t>(0x2800 + bits), static_cast<uint8_t>(ink), false};
+            }
+        }
+    }
+}

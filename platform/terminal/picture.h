@@ -1,0 +1,50 @@
+// The terminal's picture of graphics mode without sixel: the framebuffer
+// scaled to the window in Unicode braille cells (2 x 4 dots each), with the
+// text the program wrote in the 8 x 8 font shown as real characters.
+// Pure functions over an image; no terminal is touched.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// A palette-indexed image: index 0 is the background, every other index ink.
+struct IndexedImage {
+    int width_px;
+    int height_px;
+    const uint8_t* pixels;   // row by row from the top left
+};
+
+// Text of the 8 x 8 font found in an image.
+struct FoundGlyph {
+    int x_px;          // top-left corner of its 8 x 8 cell
+    int y_px;
+    uint8_t cp437;
+    uint8_t colour;    // the palette index of all its pixels
+};
+
+// Finds every place where an 8 x 8 cell of the image is exactly a glyph of
+// Font8x8 in one colour (its ink and its blank pixels alike), for the
+// printable ASCII glyphs that are more than a straight stroke (a "-" or "_"
+// could be any piece of a line, so those stay dots). Found in reading
+// order; found glyphs never overlap. Called by the braille picture.
+void FindTextGlyphs(const IndexedImage& image, std::vector<FoundGlyph>* found);
+
+// One terminal cell of the picture.
+struct PictureCell {
+    char32_t ch;       // a braille pattern U+2801..U+28FF, a character, or ' '
+    uint8_t colour;    // palette index of its ink; 0 for an empty cell
+    bool underline;    // a found character with other ink (a lead) in its cell
+
+    bool operator==(const PictureCell&) const = default;
+};
+
+// Scales the image to cols x rows cells, each 2 x 4 dots, filling the whole
+// area (each axis on its own). A dot is set when any pixel of its source
+// block is ink ("max" pooling), so one-pixel lines survive any reduction;
+// when enlarging, each dot takes its nearest pixel. A cell's colour is the
+// most frequent ink in it. Each glyph of `glyphs` is shown as its character
+// in the cell under its centre, and its pixels then make no dots; a glyph
+// whose cell is taken by an earlier one stays dots. Writes cols x rows
+// cells, row by row. Called by the terminal's graphics present.
+void BrailleCells(const IndexedImage& image, const std::vector<FoundGlyph>& glyphs, int cols, int rows,
+                  std::vector<PictureCell>* out);

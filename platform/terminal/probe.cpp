@@ -1,0 +1,102 @@
+// Asking the terminal what it can do.
+#include "platform/terminal/probe.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+
+namespace {
+
+// The text of the DA1 answer in buffer (from "ESC [ ?" to "c"); npos when
+// it has not come (whole) yet.
+size_t Da1Start(const std::string& buffer) { return buffer.find("\033[?"); }
+
+bool HasWholeDa1(const std::string& buffer) {
+    const size_t start = Da1Start(buffer);
+    return start != std::string::npos && buffer.find('c', start) != std::string::npos;
+}
+
+void WriteAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n <= 0) return;
+        done += static_cast<size_t>(n);
+    }
+}
+
+}  // namespace
+
+bool Da1ListsSixel(const std::string& answer) {
+    const size_t start = Da1Start(answer);
+    if (start == std::string::npos) return false;
+    const size_t end = answer.find('c', start);
+    if (end == std::string::npos) return false;
+    const std::string params = answer.substr(start + 3, end - start - 3);
+    size_t at = 0;
+    while (at <= params.size()) {
+        size_t next = params.find(';', at);
+        if (next == std::string::npos) next = params.size();
+        if (params.substr(at, next - at) == "4") return true;
+        at = next + 1;
+    }
+    return false;
+}
+
+bool ParseCellSizeAnswer(const std::string& answer, int* width_px, int* height_px) {
+    const size_t start = answer.find("\033[6;");
+    if (start == std::string::npos) return false;
+    const char* text = answer.c_str() + start + 4;
+    char* end = nullptr;
+    const long h = std::strtol(text, &end, 10);
+    if (end == text || *end != ';') return false;
+    const char* w_text = end + 1;
+    const long w = std::strtol(w_text, &end, 10);
+    if (end == w_text || *end != 't' || w <= 0 || h <= 0 || w > 1000 || h > 1000) return false;
+    *width_px = static_cast<int>(w);
+    *height_px = static_cast<int>(h);
+    return true;
+}
+
+bool KernelCellSize(int fd, int* width_px, int* height_px) {
+    winsize size{};
+    if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return false;
+    if (size.ws_xpixel < size.ws_col || size.ws_ypixel < size.ws_row) return false;
+    *width_px = size.ws_xpixel / size.ws_col;
+    *height_px = size.ws_ypixel / size.ws_row;
+    return true;
+}
+
+TerminalProbe ProbeTerminal(int in_fd, int out_fd, int timeout_ms) {
+    TerminalProbe probe;
+    const bool kernel_knows = KernelCellSize(out_fd, &probe.cell_width_px, &probe.cell_height_px);
+    termios saved{};
+    if (tcgetattr(in_fd, &saved) != 0) return probe;
+    termios quiet = saved;
+    quiet.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    quiet.c_cc[VMIN] = 0;
+    quiet.c_cc[VTIME] = 0;
+    tcsetattr(in_fd, TCSANOW, &quiet);
+    WriteAll(out_fd, kernel_knows ? "\033[c" : "\033[16t\033[c");
+
+    std::string answers;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!HasWholeDa1(answers)) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd input{in_fd, POLLIN, 0};
+        if (poll(&input, 1, static_cast<int>(left.count())) <= 0) continue;
+        char bytes[256];
+        const ssize_t n = read(in_fd, bytes, sizeof bytes);
+        if (n <= 0) break;
+        answers.append(bytes, static_cast<size_t>(n));
+    }
+    tcsetattr(in_fd, TCSANOW, &saved);
+    probe.sixel = Da1ListsSixel(answers);
+    if (!kernel_knows) ParseCellSizeAnswer(answers, &probe.cell_width_px, &probe.cell_height_px);
+    return probe;
+}

@@ -1,0 +1,296 @@
+// Presenting the machine's display in the terminal.
+#include "platform/terminal/screen.h"
+
+#include <curses.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/machine.h"
+#include "platform/render.h"
+#include "platform/terminal/picture.h"
+#include "platform/terminal/sixel.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int TextRowsMax = ColourTextBytes / (TextColumns * 2);
+constexpr auto BrailleInterval = std::chrono::milliseconds(33);
+constexpr auto SixelInterval = std::chrono::milliseconds(100);
+// A shadow entry that matches no cell: the cell is drawn next time.
+constexpr uint32_t NotDrawn = 0;
+constexpr PictureCell PictureNotDrawn{0xFFFFFFFF, 0, false};
+
+enum class Shown { Nothing, Text, Notice, Braille, Sixel };
+
+struct ScreenState {
+    ScreenSetup setup{};
+    Shown shown = Shown::Nothing;
+    int shown_cols = -1;              // terminal size when `shown` was laid out
+    int shown_lines = -1;
+    int notice_rows = 0;              // the text rows the shown notice asks for
+    uint32_t text_shadow[TextRowsMax * TextColumns] = {};   // 1 << 16 | attribute << 8 | code
+    std::vector<PictureCell> picture_shadow;
+    int cursor = -1;                  // what curs_set was last told
+    bool picture_pending = false;
+    Clock::time_point last_picture{};
+    wchar_t cell_char[256] = {};      // the character each CP437 code shows as
+};
+ScreenState State;
+
+void SetCursor(int visibility) {
+    if (State.cursor == visibility) return;
+    curs_set(visibility);
+    State.cursor = visibility;
+}
+
+// Lays the screen out anew for another kind of content or another size;
+// true when it did. After sixel images the terminal itself is cleared,
+// since ncurses does not know they are there.
+bool StartShowing(Shown kind) {
+    if (State.shown == kind && State.shown_cols == COLS && State.shown_lines == LINES) return false;
+    if (State.shown == Shown::Sixel) clearok(curscr, TRUE);
+    erase();
+    State.shown = kind;
+    State.shown_cols = COLS;
+    State.shown_lines = LINES;
+    std::fill(std::begin(State.text_shadow), std::end(State.text_shadow), NotDrawn);
+    State.picture_shadow.assign(static_cast<size_t>(COLS) * LINES, PictureNotDrawn);
+    return true;
+}
+
+int PairOf(const TermPen& pen) {
+    if (State.setup.depth == ColourDepth::Mono || pen.fg < 0) return 0;
+    const int pair = alloc_pair(pen.fg, pen.bg);
+    return pair < 0 ? 0 : pair;
+}
+
+void PutCell(int row, int col, wchar_t ch, const TermPen& pen, attr_t extra) {
+    attr_t attributes = extra;
+    if (pen.bold) attributes |= A_BOLD;
+    if (pen.reverse) attributes |= A_REVERSE;
+    wchar_t text[2] = {ch, L'\0'};
+    int pair = PairOf(pen);
+    cchar_t cell;
+    setcchar(&cell, text, attributes, 0, &pair);
+    mvadd_wch(row, col, &cell);
+}
+
+// Splits text into lines of at most width columns at blanks.
+std::vector<std::string> Wrapped(const std::string& text, int width) {
+    std::vector<std::string> lines;
+    std::string line;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        std::string word = text.substr(at, end - at);
+        at = end + 1;
+        while (static_cast<int>(word.size()) > width) {   // a word longer than a line is cut
+            if (!line.empty()) {
+                lines.push_back(line);
+                line.clear();
+            }
+            lines.push_back(word.substr(0, static_cast<size_t>(width)));
+            word.erase(0, static_cast<size_t>(width));
+        }
+        if (line.empty()) {
+            line = word;
+        } else if (static_cast<int>(line.size() + 1 + word.size()) <= width) {
+            line += ' ' + word;
+        } else {
+            lines.push_back(line);
+            line = word;
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+// The notice instead of a text screen that does not fit.
+void ShowSizeNotice(int rows_needed) {
+    if (!StartShowing(Shown::Notice) && State.notice_rows == rows_needed) return;
+    State.notice_rows = rows_needed;
+    const std::string paragraphs[] = {
+        "Korvane needs a terminal of at least " + std::to_string(TextColumns) + " x " + std::to_string(rows_needed) +
+            " characters.",
+        "This one is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ".",
+        "Please make the window larger.",
+    };
+    std::vector<std::string> lines;
+    for (const std::string& paragraph : paragraphs)
+        for (const std::string& line : Wrapped(paragraph, std::max(COLS, 1))) lines.push_back(line);
+    const int top = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
+    for (size_t i = 0; i < lines.size() && top + static_cast<int>(i) < LINES; ++i) {
+        const int left = std::max(0, (COLS - static_cast<int>(lines[i].size())) / 2);
+        mvaddnstr(top + static_cast<int>(i), left, lines[i].c_str(), COLS - left);
+    }
+    SetCursor(0);
+    refresh();
+}
+
+void PresentText() {
+    const int rows = ScreenTextRows();
+    if (COLS < TextColumns || LINES < rows) {
+        ShowSizeNotice(rows);
+        return;
+    }
+    StartShowing(Shown::Text);
+    const uint8_t* memory = MachineTextMemory();
+    const bool mono = Machine.text_mode == 7;
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < TextColumns; ++col) {
+            const int at = row * TextColumns + col;
+            const uint8_t code = memory[at * 2], attribute = memory[at * 2 + 1];
+            const uint32_t drawn = 1u << 16 | static_cast<uint32_t>(attribute) << 8 | code;
+            if (State.text_shadow[at] == drawn) continue;
+            State.text_shadow[at] = drawn;
+            const CellLook look = LookOfAttribute(attribute, mono);
+            const TermPen pen = PenFor(PcPalette[look.fg], PcPalette[look.bg], State.setup.depth);
+            attr_t extra = 0;
+            if (look.underline) extra |= A_UNDERLINE;
+            if (look.blink) extra |= A_BLINK;
+            PutCell(row, col, State.cell_char[code], pen, extra);
+        }
+    }
+    const bool cursor_shown = Machine.cursor_visible && Machine.cursor_row >= 0 && Machine.cursor_row < rows &&
+                              Machine.cursor_col >= 0 && Machine.cursor_col < TextColumns;
+    SetCursor(cursor_shown ? 1 : 0);
+    if (cursor_shown) move(Machine.cursor_row, Machine.cursor_col);
+    refresh();
+}
+
+IndexedImage Framebuffer() { return {Machine.fb_width_px, Machine.fb_height_px, Machine.framebuffer}; }
+
+// The colour of each framebuffer index as the rendered display shows it
+// (the palette of the mode); the PC colours until a pixel tells otherwise.
+void FramebufferPalette(uint32_t palette[16]) {
+    for (int i = 0; i < 16; ++i) palette[i] = Machine.fb_colours == 2 ? (i ? 0xFFFFFF : 0) : PcPalette[i];
+    RenderedDisplay rendered;
+    RenderDisplay(&rendered, false);
+    const size_t pixels = static_cast<size_t>(Machine.fb_width_px) * Machine.fb_height_px;
+    if (rendered.width_px != Machine.fb_width_px || rendered.height_px != Machine.fb_height_px ||
+        rendered.pixels.size() != pixels)
+        return;
+    bool seen[16] = {};
+    for (size_t i = 0; i < pixels; ++i) {
+        const int index = Machine.framebuffer[i] & 15;
+        if (seen[index]) continue;
+        seen[index] = true;
+        palette[index] = rendered.pixels[i];
+    }
+}
+
+void PresentBraille() {
+    StartShowing(Shown::Braille);
+    const IndexedImage image = Framebuffer();
+    std::vector<FoundGlyph> glyphs;
+    FindTextGlyphs(image, &glyphs);
+    std::vector<PictureCell> cells;
+    BrailleCells(image, glyphs, COLS, LINES, &cells);
+    uint32_t palette[16];
+    FramebufferPalette(palette);
+    for (int row = 0; row < LINES; ++row) {
+        for (int col = 0; col < COLS; ++col) {
+            const size_t at = static_cast<size_t>(row) * COLS + col;
+            if (cells[at] == State.picture_shadow[at]) continue;
+            State.picture_shadow[at] = cells[at];
+            const TermPen pen = PenFor(palette[cells[at].colour & 15], palette[0], State.setup.depth);
+            PutCell(row, col, static_cast<wchar_t>(cells[at].ch), pen, cells[at].underline ? A_UNDERLINE : 0);
+        }
+    }
+    SetCursor(0);
+    refresh();
+}
+
+void WriteAll(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) return;
+        done += static_cast<size_t>(n);
+    }
+}
+
+void PresentSixel() {
+    StartShowing(Shown::Sixel);
+    SetCursor(0);
+    refresh();   // a new layout clears the terminal before the image
+    // The last line stays free: an image that reached it would scroll the screen.
+    int width = 0, height = 0;
+    FitFourByThree(COLS * State.setup.cell_width_px, (LINES - 1) * State.setup.cell_height_px, &width, &height);
+    if (width == 0) return;
+    std::vector<uint8_t> scaled;
+    ScaleIndexedImage(Framebuffer(), width, height, &scaled);
+    uint32_t palette[16];
+    FramebufferPalette(palette);
+    WriteAll(State.setup.out_fd, "\0337\033[1;1H" + SixelImage(scaled, width, height, palette, 16) + "\0338");
+}
+
+bool UsesSixel() { return State.setup.sixel && State.setup.cell_width_px > 0 && State.setup.cell_height_px > 0; }
+
+void PresentGraphics() {
+    const bool sixel = UsesSixel();
+    const Shown kind = sixel ? Shown::Sixel : Shown::Braille;
+    const auto interval = sixel ? SixelInterval : BrailleInterval;
+    const auto now = Clock::now();
+    const bool laid_out = State.shown == kind && State.shown_cols == COLS && State.shown_lines == LINES;
+    if (laid_out && now - State.last_picture < interval) {
+        State.picture_pending = true;
+        return;
+    }
+    if (sixel) {
+        PresentSixel();
+    } else {
+        PresentBraille();
+    }
+    State.picture_pending = false;
+    State.last_picture = Clock::now();
+}
+
+}  // namespace
+
+void ScreenStart(const ScreenSetup& setup) {
+    State = ScreenState{};
+    State.setup = setup;
+    for (int code = 0; code < 256; ++code) {
+        const wchar_t ch = code == 0 ? L' ' : static_cast<wchar_t>(Cp437ToUnicode[code]);
+        State.cell_char[code] = wcwidth(ch) == 1 ? ch : L'?';
+    }
+}
+
+int ScreenTextRows() {
+    const int bytes = Machine.text_mode == 7 ? MonoTextBytes : ColourTextBytes;
+    return std::clamp(Machine.text_rows, 1, bytes / (TextColumns * 2));
+}
+
+void ScreenPresent() {
+    if (Machine.display == DisplayKind::Graphics && Machine.fb_width_px > 0 && Machine.fb_height_px > 0) {
+        PresentGraphics();
+        return;
+    }
+    State.picture_pending = false;
+    PresentText();
+}
+
+void ScreenResized(int cell_width_px, int cell_height_px) {
+    if (cell_width_px > 0 && cell_height_px > 0) {
+        State.setup.cell_width_px = cell_width_px;
+        State.setup.cell_height_px = cell_height_px;
+    }
+    State.shown_cols = -1;   // lay everything out anew at the next present
+    State.picture_pending = false;
+}
+
+int ScreenPendingWait_ms() {
+    if (!State.picture_pending) return -1;
+    const auto interval = UsesSixel() ? SixelInterval : BrailleInterval;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(State.last_picture + interval - Clock::now());
+    return static_cast<int>(std::max<int64_t>(0, left.count()));
+}

@@ -1,0 +1,23 @@
+// Giving the terminal back when Korvane ends by a signal: SIGTERM, SIGHUP,
+// SIGINT and SIGQUIT, and the crashes SIGSEGV, SIGABRT, SIGBUS, SIGFPE and
+// SIGILL. The handler restores the terminal's modes (termios) and writes
+// the sequences that leave the alternate screen, reset colours and show
+// the cursor, then ends the process by the same signal, so the shell sees
+// the usual status (143 for SIGTERM).
+#pragma once
+
+#include <termios.h>
+
+#include <string>
+
+// Arms the handlers. saved_modes are the terminal's modes from before
+// Korvane took it; restore_sequence is written to out_fd as it stands
+// (escape sequences without padding). Called once the terminal is taken.
+void ArmTerminalRestore(int in_fd, int out_fd, const termios& saved_modes, const std::string& restore_sequence);
+
+// The terminal has been given back the ordinary way (endwin): the handlers
+// now only end the process. Called by the finish hook.
+void DisarmTerminalRestore();
+
+// Strips terminfo padding ("$<5>", "$<2/>") from a capability string.
+std::string WithoutPadding(const char* capability);
