@@ -7,9 +7,11 @@
 #include <SDL_opengl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/frontend.h"
 #include "platform/machine.h"
@@ -142,9 +144,10 @@ void Speaker(unsigned hz) {
 // the program.
 void Delay(unsigned ms) {
     if (!Window.open) return;
-    const Uint64 deadline = SDL_GetTicks64() + ms;
-    for (Uint64 now = SDL_GetTicks64(); now < deadline; now = SDL_GetTicks64())
-        WaitForEvents(static_cast<int>(deadline - now));
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
+    for (Clock::time_point now = Clock::now(); now < deadline; now = Clock::now())
+        WaitForEvents(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count()));
 }
 
 void Event(const char*) {}
@@ -170,13 +173,35 @@ void InitialWindowSize(const Options& options, int* w, int* h) {
     *h = factor * frame_h;
 }
 
-// With --display auto a window needs a window system: the console's own
-// graphics device (KMS/DRM) is left to the terminal front-end unless the
-// user asked SDL for it.
-bool IsWindowSystem(const Options& options) {
-    if (options.display != "auto" || std::getenv("SDL_VIDEODRIVER")) return true;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return driver && SDL_strcasecmp(driver, "KMSDRM") != 0;
+// Whether SDL's video driver of this name shows a window a person can see.
+// The offscreen, dummy and evdev drivers show nothing; the console's own
+// graphics device (KMSDRM) takes the whole screen, so --display auto leaves
+// it to the terminal front-end; Wayland cannot connect (and would say so on
+// standard error) where no Wayland session has left its variables.
+bool ShowsAWindow(const char* driver, const Options& options) {
+    for (const char* hidden : {"offscreen", "dummy", "evdev"})
+        if (SDL_strcasecmp(driver, hidden) == 0) return false;
+    if (SDL_strcasecmp(driver, "KMSDRM") == 0) return options.display != "auto";
+    if (SDL_strcasecmp(driver, "wayland") == 0)
+        return std::getenv("WAYLAND_DISPLAY") || std::getenv("WAYLAND_SOCKET") || std::getenv("XDG_RUNTIME_DIR");
+    return true;
+}
+
+// Lets SDL try only the drivers that show a window, in its own order; a
+// driver the user names in SDL_VIDEODRIVER is tried as it is. False when
+// none is left to try.
+bool ChooseVideoDrivers(const Options& options) {
+    if (std::getenv("SDL_VIDEODRIVER")) return true;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* driver = SDL_GetVideoDriver(i);
+        if (!driver || !ShowsAWindow(driver, options)) continue;
+        if (!drivers.empty()) drivers += ",";
+        drivers += driver;
+    }
+    if (drivers.empty()) return false;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    return true;
 }
 
 // Whether the renderer draws through OpenGL emulated on the processor
@@ -210,12 +235,12 @@ SDL_Renderer* CreateRenderer(SDL_Window* window) {
 // Opens the window and its renderer; false with the reason when it cannot.
 bool OpenWindow(const Options& options, std::string* why) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        *why = std::string("cannot open a window: ") + SDL_GetError();
+    if (!ChooseVideoDrivers(options)) {
+        *why = "cannot open a window: SDL has no driver for a window system";
         return false;
     }
-    if (!IsWindowSystem(options)) {
-        *why = "cannot open a window: no window system is running";
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        *why = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
     int w = 0;
