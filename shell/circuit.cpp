@@ -31,18 +31,3 @@ void ClearCircuit() {
     CommandKey = ' ';
     ConsoleClearWindow();
 }
-
-namespace {
-int Bounded(int value, int capacity) { return value < 0 ? 0 : (value > capacity ? capacity : value); }
-}  // namespace
-
-int DevicesInUse() { return Bounded(DeviceCount, MaxDevices); }
-int CircuitInputsInUse() { return Bounded(CircuitInputCount, MaxCircuitInputs); }
-int CircuitOutputsInUse() { return Bounded(CircuitOutputCount, MaxCircuitOutputs); }
-bool IsDeviceNumber(int n) { return n >= 1 && n <= MaxDevices; }
-bool IsPinNumber(int n) { return n >= 1 && n <= MaxPins; }
-int InputPinsOf(int device) { return IsDeviceNumber(device) ? Bounded(Devices[device].NumInputs, MaxPins) : 0; }
-
-uint8_t OutputValueAt(int device, int pin) {
-    return (IsDeviceNumber(device) && IsPinNumber(pin)) ? OutputValues[device][pin] : 0;
-}

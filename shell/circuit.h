@@ -70,13 +70,20 @@ extern int16_t CircuitOutputCount;
 // Called at start-up and for the New command.
 void ClearCircuit();
 
-// Bounded views of the stored numbers, for every loop and index:
-// the devices, circuit inputs and input pins that may be read.
-int DevicesInUse();                 // DeviceCount within 0..MaxDevices
-int CircuitInputsInUse();           // CircuitInputCount within 0..MaxCircuitInputs
-int CircuitOutputsInUse();          // CircuitOutputCount within 0..MaxCircuitOutputs
-int InputPinsOf(int device);        // NumInputs within 0..MaxPins; 0 for a bad device
-bool IsDeviceNumber(int n);         // 1..MaxDevices
-bool IsPinNumber(int n);            // 1..MaxPins
+// Bounded views of the stored numbers, for every loop and index: the
+// devices, circuit inputs and input pins that may be read. Inline: the
+// engine calls them in its innermost loops.
+inline int BoundedCount(int value, int capacity) { return value < 0 ? 0 : (value > capacity ? capacity : value); }
+inline int DevicesInUse() { return BoundedCount(DeviceCount, MaxDevices); }
+inline int CircuitInputsInUse() { return BoundedCount(CircuitInputCount, MaxCircuitInputs); }
+inline int CircuitOutputsInUse() { return BoundedCount(CircuitOutputCount, MaxCircuitOutputs); }
+inline bool IsDeviceNumber(int n) { return n >= 1 && n <= MaxDevices; }
+inline bool IsPinNumber(int n) { return n >= 1 && n <= MaxPins; }
+// NumInputs within 0..MaxPins; 0 for a number that is no device.
+inline int InputPinsOf(int device) {
+    return IsDeviceNumber(device) ? BoundedCount(Devices[device].NumInputs, MaxPins) : 0;
+}
 // OutputValues[device][pin], or 0 when the numbers lie outside the table.
-uint8_t OutputValueAt(int device, int pin);
+inline uint8_t OutputValueAt(int device, int pin) {
+    return (IsDeviceNumber(device) && IsPinNumber(pin)) ? OutputValues[device][pin] : 0;
+}
