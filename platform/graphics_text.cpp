@@ -52,8 +52,17 @@ long StrokeWidthUnits(const StrokeFont& font, const char* text) {
     return units;
 }
 
+// A stroke of a stroked font: a line drawn with a square pen of pen x pen
+// pixels (pen 1: a plain line; from (x1, y1) itself when it starts a stroke).
+void DrawPenLine(long x1, long y1, long x2, long y2, int pen, uint8_t index) {
+    for (int oy = 0; oy < pen; ++oy)
+        for (int ox = 0; ox < pen; ++ox) GraphRasterLine(x1 + ox, y1 + oy, x2 + ox, y2 + oy, index);
+}
+
 // Stroked text, top-left corner at (x, y): each glyph's strokes as lines
-// between its points, scaled from font units.
+// between its points, scaled from font units. From 1.5 pixels per unit the
+// pen grows with the scale, so that the parallel strokes of a big Gothic
+// glyph close up into solid letters instead of showing gaps between them.
 void DrawStrokedText(int x, int y, const char* text, uint8_t index) {
     const StrokeFont& font = StrokesOf(Graph.font);
     const double scale = StrokeScale();
@@ -67,13 +76,11 @@ void DrawStrokedText(int x, int y, const char* text, uint8_t index) {
             const StrokePoint& p = font.points[glyph.first_point + i];
             const long px = x + std::lround(static_cast<double>(pen_units + p.x - glyph.left) * scale);
             const long py = y + std::lround(static_cast<double>(p.y - top) * scale);
-            for (int oy = 0; oy < pen; ++oy)
-                for (int ox = 0; ox < pen; ++ox) {
-                    if (p.pen_up)
-                        GraphPlot(px + ox, py + oy, index);
-                    else
-                        GraphRasterLine(last_x + ox, last_y + oy, px + ox, py + oy, index);
-                }
+            if (p.pen_up) {
+                last_x = px;
+                last_y = py;
+            }
+            DrawPenLine(last_x, last_y, px, py, pen, index);
             last_x = px;
             last_y = py;
         }
@@ -95,6 +102,7 @@ void DrawBitmapGlyph(long x, long y, uint8_t code, int size, uint8_t index, bool
         }
 }
 
+// Text in the 8 x 8 font, each character 8 x size pixels further right.
 void DrawBitmapText(int x, int y, const char* text, uint8_t index) {
     const int advance = BitmapCell_px * Graph.size;
     for (long at = x; *text; ++text, at += advance)
@@ -112,6 +120,7 @@ void NoteText(int x, int y, int width) {
     Graph.row_right_px = x + width;
 }
 
+// Text in the current style and colour with its top-left corner at (x, y).
 void DrawText(int x, int y, const char* text) {
     const uint8_t index = GraphColourIndex(Graph.colour);
     if (Graph.font == DefaultFont)
