@@ -92,12 +92,16 @@ uint32_t GraphicsColour(uint8_t index) {
 }
 
 void RenderGraphics(RenderedDisplay* out) {
+    uint32_t colour_of[256];   // looked up once per picture, not per pixel
+    for (int index = 0; index < 256; ++index) colour_of[index] = GraphicsColour(static_cast<uint8_t>(index));
     out->width_px = Machine.fb_width_px;
     out->height_px = Machine.fb_height_px;
     out->pixels.resize(static_cast<size_t>(out->width_px) * out->height_px);
-    for (int y = 0; y < out->height_px; ++y)
-        for (int x = 0; x < out->width_px; ++x)
-            out->pixels[static_cast<size_t>(y) * out->width_px + x] = GraphicsColour(Machine.framebuffer[y * Machine.fb_width_px + x]);
+    uint32_t* pixel = out->pixels.data();
+    for (int y = 0; y < out->height_px; ++y) {
+        const uint8_t* row = Machine.framebuffer + y * Machine.fb_width_px;
+        for (int x = 0; x < out->width_px; ++x) *pixel++ = colour_of[row[x]];
+    }
 }
 
 }  // namespace
