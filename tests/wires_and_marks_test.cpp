@@ -139,16 +139,15 @@ TEST(Wires, NumbersBeyondTheTablesDrawNothingThere) {
     Place(2, KindAnd, 200, 300, 100);   // NumInputs 200: only the 8 pins of the table
     for (int j = 1; j <= MaxPins; ++j) Sources[2][j] = {150, 1};   // no device 150
     Sources[2][8] = {1, 1};
+    const std::vector<uint8_t> pin8 =
+        LinesPicture({{292, 180, 260, 180}, {260, 180, 200, 180}, {200, 180, 200, 115}, {200, 115, 140, 115}});
     ClearPicture();
     DrawWires();
-    EXPECT_EQ(Differences(LinesPicture({{292, 180, 260, 180}, {260, 180, 200, 180}, {200, 180, 200, 115},
-                                        {200, 115, 140, 115}}),
-                          Picture()),
-              "")
-        << "only pin 8 is wired";
-    DeviceCount = 30000;   // more devices than the table holds
+    EXPECT_EQ(Differences(pin8, Picture()), "") << "only pin 8 is wired";
+    DeviceCount = 30000;   // more devices than the table holds: devices 3 to 100 have no wires
+    ClearPicture();
     DrawWires();
-    DrawValueMarks();
+    EXPECT_EQ(Differences(pin8, Picture()), "");
 }
 
 // The value marks: every pixel of the screen is as expected when each
