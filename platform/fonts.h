@@ -6,7 +6,10 @@
 #include <cstdint>
 
 // Bitmap glyphs in CP437 order, one byte per row, bit 7 the leftmost pixel.
-// A code the console font has no glyph for is blank.
+// Codes the console fonts lack are made at build time where that is plain:
+// shades, half blocks and pointers from their definition, a few from a
+// relative glyph, others from the glyph of another height; the rest (card
+// suits, most Greek letters, a few symbols) are blank.
 extern const uint8_t Font8x8[256][8];
 extern const uint8_t Font8x14[256][14];
 extern const uint8_t Font8x16[256][16];
