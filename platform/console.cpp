@@ -265,7 +265,12 @@ int16_t ConsoleReadNumber() {
         while (line[end] && !IsBlank(line[end])) ++end;
         int16_t value = 0;
         if (ParseWholeNumber(line + start, end - start, &value)) return value;
-        if (!GraphActive()) ConsoleWriteText("? ");
+        // A hint that the line was no number; in graphics mode it stands
+        // where the typing shows until the next key replaces it.
+        if (GraphActive())
+            GraphShowTypedLine("?", false);
+        else
+            ConsoleWriteText("? ");
     }
 }
 
