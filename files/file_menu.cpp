@@ -50,9 +50,12 @@ void OpenFilesMenu() {
 // One listed name, right-aligned in its field.
 void WriteListedName(const char* name) {
     char shown[ListedNameMax + 1];
-    std::strncpy(shown, name, ListedNameMax);
-    shown[ListedNameMax] = '\0';
-    if (std::strlen(name) > ListedNameMax) shown[ListedNameMax - 1] = '~';
+    size_t length = strnlen(name, ListedNameMax + 1);
+    const bool cut = length > ListedNameMax;
+    if (cut) length = ListedNameMax;
+    std::memcpy(shown, name, length);
+    shown[length] = '\0';
+    if (cut) shown[ListedNameMax - 1] = '~';
     ConsoleWriteTextWidth(shown, ListingField);
 }
 

@@ -66,6 +66,13 @@ void ProgramName(const char* disk, char* out, size_t capacity) {
     out[length] = '\0';
 }
 
+// Copies at most max characters of text into out (max + 1 bytes), ended.
+void CopyCut(char* out, const char* text, size_t max) {
+    const size_t length = strnlen(text, max);
+    std::memcpy(out, text, length);
+    out[length] = '\0';
+}
+
 char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 // An ordinary file: a regular file (a link is followed) whose name does
@@ -101,8 +108,7 @@ bool MatchesNamePattern(const char* pattern, const char* name) {
 }
 
 int FindFirstFile(const char* pattern, DirectorySearch* search) {
-    std::strncpy(search->Pattern, pattern, SearchPatternMax);
-    search->Pattern[SearchPatternMax] = '\0';
+    CopyCut(search->Pattern, pattern, SearchPatternMax);
     search->Name[0] = '\0';
     search->Handle = opendir(".");
     return FindNextFile(search);
@@ -116,8 +122,7 @@ int FindNextFile(DirectorySearch* search) {
         char name[NAME_MAX * 2 + 2];   // no longer than the UTF-8 it came from
         ProgramName(entry->d_name, name, sizeof name);
         if (!MatchesNamePattern(search->Pattern, name)) continue;
-        std::strncpy(search->Name, name, FoundNameMax);
-        search->Name[FoundNameMax] = '\0';
+        CopyCut(search->Name, name, FoundNameMax);
         return 0;
     }
     EndFileSearch(search);

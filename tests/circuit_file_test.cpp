@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -48,6 +51,13 @@ std::string ReadBytes(const std::string& name) {
 
 void WriteBytes(const std::string& name, const std::string& bytes) {
     std::ofstream(name, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> DirectoryNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // Every table and count, to tell exactly what a load changed.
@@ -298,12 +308,44 @@ TEST_F(CircuitFileTest, UnreadableFilesAreRefused) {
     EXPECT_FALSE(ReadCircuitFile("MISSING.KVN"));    // no such file
     EXPECT_FALSE(ReadCircuitFile("/proc/self/mem"));  // a read error (EIO at offset 0)
     EXPECT_TRUE(Snapshot() == before);
-    if (geteuid() != 0) {
-        WriteBytes("LOCKED.KVN", WorkedExampleBytes);
-        ASSERT_EQ(chmod("LOCKED.KVN", 0), 0);
-        EXPECT_FALSE(ReadCircuitFile("LOCKED.KVN"));
-        EXPECT_TRUE(Snapshot() == before);
+}
+
+// Runs check in a child process as an unprivileged user (nobody, when the
+// tests run as root, for whom permissions stop nothing): "" when it held,
+// "failed", or "skip" when the child cannot give up root.
+std::string AsUnprivilegedUser(const std::function<bool()>& check) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        _exit(check() ? 0 : 1);
     }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 2) return "skip";
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : "failed";
+}
+
+TEST_F(CircuitFileTest, PermissionsStopReadsAndSavesAndNothingChanges) {
+    ASSERT_EQ(chmod(".", 0777), 0);   // the unprivileged user may work here
+    WriteBytes("LOCKED.KVN", WorkedExampleBytes);
+    ASSERT_EQ(chmod("LOCKED.KVN", 0), 0);
+    WriteBytes("KEEP.KVN", "old contents");
+    ASSERT_EQ(chmod("KEEP.KVN", 0444), 0);
+    ASSERT_EQ(mkdir("closed", 0555), 0);
+    StoreWorkedExample();   // a circuit the writer takes
+    const std::string result = AsUnprivilegedUser([] {
+        const Tables before = Snapshot();
+        return !ReadCircuitFile("LOCKED.KVN") &&
+               !WriteCircuitFile("KEEP.KVN") &&         // a read-only file is not replaced
+               !WriteCircuitFile("closed/NEW.KVN") &&   // nor written into a closed directory
+               WriteCircuitFile("OPEN.KVN") &&          // while an open directory takes it
+               Snapshot() == before;
+    });
+    if (result == "skip") GTEST_SKIP() << "cannot run a check as an unprivileged user";
+    EXPECT_EQ(result, "");
+    EXPECT_EQ(ReadBytes("KEEP.KVN"), "old contents");
+    EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{"KEEP.KVN", "LOCKED.KVN", "OPEN.KVN", "closed"}));
+    EXPECT_TRUE(std::filesystem::is_empty("closed"));
 }
 
 TEST_F(CircuitFileTest, HugeFilesAreReadWithoutLimit) {
@@ -335,13 +377,6 @@ TEST_F(CircuitFileTest, HugeFilesAreReadWithoutLimit) {
     before = Snapshot();
     EXPECT_FALSE(ReadCircuitFile("DIGITS.KVN"));
     EXPECT_TRUE(Snapshot() == before);
-}
-
-std::vector<std::string> DirectoryNames() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(".")) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 TEST_F(CircuitFileTest, SaveReplacesThroughANewFileAndKeepsPermissionsAndLinks) {
@@ -389,12 +424,6 @@ TEST_F(CircuitFileTest, FailedSavesLeaveTheOldFileAndNoPartialFile) {
     EXPECT_TRUE(Snapshot() == circuit);
     EXPECT_EQ(ReadBytes("OLD.KVN"), "old contents");
     EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{"DIR.KVN", "OLD.KVN"}));
-    // A read-only old file is not replaced (root may write anything).
-    if (geteuid() != 0) {
-        ASSERT_EQ(chmod("OLD.KVN", 0444), 0);
-        EXPECT_FALSE(WriteCircuitFile("OLD.KVN"));
-        EXPECT_EQ(ReadBytes("OLD.KVN"), "old contents");
-    }
 }
 
 TEST_F(CircuitFileTest, CaseAndCodePageOfNames) {

@@ -368,7 +368,8 @@ TEST_F(FileMenuTest, EveryEndGivesBackTheScreenAndEveryFailureChangesNothing) {
         {"s../GOOD\n", "Not a valid file name.", false},
     };
     for (const auto& c : cases) {
-        WriteBytes("GOOD.KVN", "1\r\n1\r\n0\r\n1\r\n1\r\n6\r\n0\r\n1\r\n10\r\n10\r\n");
+        // Written by hand on Linux: line feeds alone.
+        WriteBytes("GOOD.KVN", "1\n1\n0\n1\n1\n6\n0\n1\n10\n20\n");
         WriteBytes("BAD.KVN", "1\r\n0\r\n0\r\n12 apples\r\n");
         WriteBytes("HUGE.KVN", "101\r\n0\r\n0\r\n");
         WriteBytes(".HIDDEN.KVN", "0\r\n0\r\n0\r\n");
@@ -389,6 +390,11 @@ TEST_F(FileMenuTest, EveryEndGivesBackTheScreenAndEveryFailureChangesNothing) {
             EXPECT_NE(events.find(ToneEvents), std::string::npos) << c.keys;
         } else {
             EXPECT_EQ(events.find("tone"), std::string::npos) << c.keys;
+        }
+        if (std::string(c.keys) == "lGOOD\n") {
+            EXPECT_EQ(DeviceCount, 1);
+            EXPECT_EQ(Devices[1].Kind, KindInverter);
+            EXPECT_EQ(Positions[1].Y, 20);
         }
         if (!c.changes) {
             EXPECT_EQ(DeviceCount, device_count) << c.keys;
