@@ -152,19 +152,24 @@ void BrailleCells(const IndexedImage& image, const std::vector<FoundGlyph>& glyp
     DotBlocks(w, dots_x, &x_first, &x_end);
     DotBlocks(h, dots_y, &y_first, &y_end);
 
-    // Glyphs take the cell under their centre; their pixels then make no dots.
-    std::vector<int> glyph_of_cell(out->size(), -1);
-    std::vector<uint8_t> shown_as_text(static_cast<size_t>(w) * h);
+    // A glyph takes the cell under its centre, unless another glyph's centre
+    // falls there too (text too dense for the cells): then both stay dots.
+    // The pixels of a glyph shown as a character make no dots.
+    std::vector<int> glyph_of_cell(out->size(), -1);   // -2: claimed by more than one
+    std::vector<int> cell_of_glyph(glyphs.size(), -1);
     for (size_t g = 0; g < glyphs.size(); ++g) {
         const FoundGlyph& glyph = glyphs[g];
         if (glyph.x_px < 0 || glyph.y_px < 0 || glyph.x_px + GlyphSize > w || glyph.y_px + GlyphSize > h) continue;
         const int col = std::min(cols - 1, static_cast<int>(static_cast<int64_t>(glyph.x_px + 4) * dots_x / w) / 2);
         const int row = std::min(rows - 1, static_cast<int>(static_cast<int64_t>(glyph.y_px + 4) * dots_y / h) / 4);
-        int& owner = glyph_of_cell[static_cast<size_t>(row) * cols + col];
-        if (owner >= 0) continue;
-        owner = static_cast<int>(g);
-        TakeBox(&shown_as_text, w, glyph.x_px, glyph.y_px);
+        cell_of_glyph[g] = row * cols + col;
+        int& owner = glyph_of_cell[static_cast<size_t>(cell_of_glyph[g])];
+        owner = owner == -1 ? static_cast<int>(g) : -2;
     }
+    std::vector<uint8_t> shown_as_text(static_cast<size_t>(w) * h);
+    for (size_t g = 0; g < glyphs.size(); ++g)
+        if (cell_of_glyph[g] >= 0 && glyph_of_cell[static_cast<size_t>(cell_of_glyph[g])] == static_cast<int>(g))
+            TakeBox(&shown_as_text, w, glyphs[g].x_px, glyphs[g].y_px);
 
     for (int row = 0; row < rows; ++row) {
         for (int col = 0; col < cols; ++col) {

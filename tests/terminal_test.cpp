@@ -1,0 +1,564 @@
+// The terminal front-end: its pure pieces in-process (keys, colours, the
+// braille picture and the text found in it, sixel images, the answers of
+// the terminal), and the whole program in a real terminal inside tmux.
+#include <curses.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <bit>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/fonts.h"
+#include "platform/render.h"
+#include "platform/terminal/colours.h"
+#include "platform/terminal/keys.h"
+#include "platform/terminal/picture.h"
+#include "platform/terminal/probe.h"
+#include "platform/terminal/signals.h"
+#include "platform/terminal/sixel.h"
+#include "platform/terminal/terminal.h"
+#include "tests/support/files.h"
+
+namespace {
+
+// ---------------------------------------------------------------- keys
+
+TEST(TerminalKeys, DecodesCharactersControlsAndNamedKeys) {
+    struct Case {
+        int status;
+        uint32_t value;
+        TerminalKey::Kind kind;
+        uint8_t code;
+    } cases[] = {
+        {OK, 'a', TerminalKey::Plain, 'a'},
+        {OK, '{', TerminalKey::Plain, '{'},
+        {OK, '\r', TerminalKey::Plain, 13},
+        {OK, '\n', TerminalKey::Plain, 13},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_ENTER), TerminalKey::Plain, 13},
+        {OK, 127, TerminalKey::Plain, 8},
+        {OK, 8, TerminalKey::Plain, 8},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_BACKSPACE), TerminalKey::Plain, 8},
+        {OK, 27, TerminalKey::Plain, 27},
+        {OK, '\t', TerminalKey::Plain, 9},
+        {OK, 3, TerminalKey::Plain, 3},
+        {OK, 0, TerminalKey::None, 0},              // would read as the start of an extended key
+        {OK, 0x00E9, TerminalKey::Plain, 130},      // UTF-8 input maps to CP437
+        {OK, 0x2502, TerminalKey::Plain, 179},
+        {OK, 0x1F600, TerminalKey::None, 0},        // CP437 has no such character
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_F(1)), TerminalKey::Extended, 59},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_F(10)), TerminalKey::Extended, 68},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_F(11)), TerminalKey::None, 0},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_UP), TerminalKey::Extended, 72},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_DOWN), TerminalKey::Extended, 80},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_LEFT), TerminalKey::Extended, 75},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_RIGHT), TerminalKey::Extended, 77},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_HOME), TerminalKey::Extended, 71},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_END), TerminalKey::Extended, 79},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_PPAGE), TerminalKey::Extended, 73},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_NPAGE), TerminalKey::Extended, 81},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_IC), TerminalKey::Extended, 82},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_DC), TerminalKey::Extended, 83},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_C3), TerminalKey::Extended, 81},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_RESIZE), TerminalKey::Resize, 0},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_MOUSE), TerminalKey::None, 0},
+        {ERR, 'a', TerminalKey::None, 0},
+    };
+    for (const Case& c : cases) {
+        const TerminalKey key = DecodeTerminalKey(c.status, c.value);
+        EXPECT_EQ(key.kind, c.kind) << "status " << c.status << " value " << c.value;
+        EXPECT_EQ(key.code, c.code) << "status " << c.status << " value " << c.value;
+    }
+}
+
+// ---------------------------------------------------------------- colours
+
+TEST(TerminalColours, PcColoursInThe256ColourCubeAndAnsiOrder) {
+    // Nearest cube and grey-ramp entries, never the themeable first 16.
+    const int expected_256[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+    const int expected_ansi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+    for (int pc = 0; pc < 16; ++pc) {
+        EXPECT_EQ(Xterm256Of(PcPalette[pc]), expected_256[pc]) << "PC colour " << pc;
+        EXPECT_EQ(AnsiOfPcColour(pc), expected_ansi[pc]) << "PC colour " << pc;
+        EXPECT_EQ(NearestPcColour(PcPalette[pc]), pc);
+    }
+}
+
+TEST(TerminalColours, PensAtEachDepth) {
+    const uint32_t yellow = PcPalette[14], blue = PcPalette[1], grey = PcPalette[7], black = PcPalette[0];
+    TermPen pen = PenFor(yellow, blue, ColourDepth::Direct);
+    EXPECT_EQ(pen.fg, 0xFFFF55);
+    EXPECT_EQ(pen.bg, 0x0000AA);
+    pen = PenFor(yellow, blue, ColourDepth::Ansi16);
+    EXPECT_EQ(pen.fg, 11);
+    EXPECT_EQ(pen.bg, 4);
+    EXPECT_FALSE(pen.bold);
+    pen = PenFor(yellow, PcPalette[12], ColourDepth::Ansi8);   // bright colours: bold text, plain background
+    EXPECT_EQ(pen.fg, 3);
+    EXPECT_EQ(pen.bg, 1);
+    EXPECT_TRUE(pen.bold);
+    pen = PenFor(black, grey, ColourDepth::Mono);               // dark on light: reverse video
+    EXPECT_TRUE(pen.reverse);
+    EXPECT_FALSE(pen.bold);
+    pen = PenFor(PcPalette[15], black, ColourDepth::Mono);
+    EXPECT_FALSE(pen.reverse);
+    EXPECT_TRUE(pen.bold);
+    EXPECT_FALSE(PenFor(grey, black, ColourDepth::Mono).bold);
+}
+
+TEST(TerminalColours, AttributesOfColourAndMonochromeModes) {
+    struct Case {
+        uint8_t attribute;
+        bool mono;
+        CellLook look;
+    } cases[] = {
+        {0x1E, false, {14, 1, false, false}},
+        {0x9F, false, {15, 1, false, true}},
+        {0x07, true, {7, 0, false, false}},
+        {0x0F, true, {15, 0, false, false}},
+        {0x01, true, {7, 0, true, false}},    // underline
+        {0x09, true, {15, 0, true, false}},
+        {0x70, true, {0, 7, false, false}},   // reverse
+        {0x00, true, {0, 0, false, false}},   // hidden
+        {0x87, true, {7, 0, false, true}},
+    };
+    for (const Case& c : cases) {
+        const CellLook look = LookOfAttribute(c.attribute, c.mono);
+        EXPECT_EQ(look.fg, c.look.fg) << std::hex << int(c.attribute);
+        EXPECT_EQ(look.bg, c.look.bg) << std::hex << int(c.attribute);
+        EXPECT_EQ(look.underline, c.look.underline) << std::hex << int(c.attribute);
+        EXPECT_EQ(look.blink, c.look.blink) << std::hex << int(c.attribute);
+    }
+}
+
+// ---------------------------------------------------------------- braille picture
+
+// A framebuffer-like image for the picture tests.
+struct TestImage {
+    int w, h;
+    std::vector<uint8_t> pixels;
+    TestImage(int width, int height) : w(width), h(height), pixels(static_cast<size_t>(width) * height) {}
+    void Set(int x, int y, uint8_t colour) { pixels[static_cast<size_t>(y) * w + x] = colour; }
+    void HLine(int x0, int x1, int y, uint8_t colour) {
+        for (int x = x0; x <= x1; ++x) Set(x, y, colour);
+    }
+    void VLine(int x, int y0, int y1, uint8_t colour) {
+        for (int y = y0; y <= y1; ++y) Set(x, y, colour);
+    }
+    void Text(int x, int y, const char* text, uint8_t colour) {
+        for (; *text; ++text, x += 8)
+            for (int row = 0; row < 8; ++row)
+                for (int col = 0; col < 8; ++col)
+                    if (Font8x8[static_cast<uint8_t>(*text)][row] & (0x80 >> col)) Set(x + col, y + row, colour);
+    }
+    IndexedImage Image() const { return {w, h, pixels.data()}; }
+};
+
+std::vector<PictureCell> Cells(const TestImage& image, int cols, int rows, bool with_text = false) {
+    std::vector<FoundGlyph> glyphs;
+    if (with_text) FindTextGlyphs(image.Image(), &glyphs);
+    std::vector<PictureCell> cells;
+    BrailleCells(image.Image(), glyphs, cols, rows, &cells);
+    return cells;
+}
+
+int DotsOf(const PictureCell& cell) {
+    return cell.ch >= 0x2800 && cell.ch <= 0x28FF ? std::popcount(static_cast<unsigned>(cell.ch - 0x2800)) : 0;
+}
+
+TEST(TerminalPicture, OnePixelLinesSurviveTheReduction) {
+    // 640 x 480 into 80 x 50 cells is 160 x 200 dots: 4 x 2.4 pixels a dot.
+    TestImage image(640, 480);
+    image.HLine(0, 639, 237, 15);
+    image.VLine(333, 0, 479, 15);
+    const std::vector<PictureCell> cells = Cells(image, 80, 50);
+    ASSERT_EQ(cells.size(), 80u * 50u);
+    const int line_row = 237 * 200 / 480 / 4, line_col = 333 * 160 / 640 / 2;
+    for (int col = 0; col < 80; ++col) EXPECT_GT(DotsOf(cells[line_row * 80 + col]), 0) << "column " << col;
+    for (int row = 0; row < 50; ++row) EXPECT_GT(DotsOf(cells[row * 80 + line_col]), 0) << "row " << row;
+    int inked = 0;
+    for (const PictureCell& cell : cells) inked += cell.ch != U' ';
+    EXPECT_EQ(inked, 80 + 50 - 1);   // nothing else is drawn
+    EXPECT_EQ(cells[line_row * 80 + 5].colour, 15);
+}
+
+TEST(TerminalPicture, EachPixelSetsTheDotOfItsBlock) {
+    TestImage image(640, 480);
+    image.Set(0, 0, 9);        // first dot of the first cell: dot 1
+    image.Set(639, 479, 9);    // last dot of the last cell: dot 8
+    image.Set(7, 3, 9);        // dot (1, 1) of cell 0: dot 5
+    const std::vector<PictureCell> cells = Cells(image, 80, 50);
+    EXPECT_EQ(cells[0].ch, U'\u2811');   // dots 1 and 5
+    EXPECT_EQ(cells.back().ch, U'\u2880');
+    EXPECT_EQ(cells.back().colour, 9);
+    EXPECT_EQ(cells[1].ch, U' ');
+}
+
+TEST(TerminalPicture, EnlargingTakesTheNearestPixelAndColourIsTheMostFrequentInk) {
+    TestImage image(4, 4);
+    image.Set(0, 0, 2);
+    image.Set(3, 3, 4);
+    image.Set(3, 2, 4);
+    // 4 x 4 pixels onto 4 x 2 cells: 8 x 8 dots, each pixel 2 x 2 dots.
+    std::vector<PictureCell> cells = Cells(image, 4, 2);
+    EXPECT_EQ(cells[0].ch, U'\u281B');   // dots 1, 2, 4, 5
+    EXPECT_EQ(cells[0].colour, 2);
+    EXPECT_EQ(cells[7].ch, U'\u28FF');   // pixels (3, 2) and (3, 3) fill the last cell
+    EXPECT_EQ(cells[7].colour, 4);
+    TestImage mixed(2, 4);
+    mixed.Set(0, 0, 3);
+    mixed.Set(1, 0, 5);
+    mixed.Set(1, 1, 5);
+    cells = Cells(mixed, 1, 1);
+    EXPECT_EQ(cells[0].colour, 5);
+}
+
+TEST(TerminalPicture, FindsTextOfThe8x8FontAndLeavesLinesAlone) {
+    TestImage image(640, 480);
+    image.Text(91, 102, "1", 15);
+    image.Text(132, 107, "0", 15);
+    image.Text(0, 0, "New   Inputs", 7);
+    image.HLine(90, 100, 110, 15);             // the lead under the "1", outside its cell
+    image.Text(300, 300, "-_", 15);            // single strokes: could be any line
+    image.Text(400, 300, "0", 15);
+    image.VLine(404, 295, 310, 15);            // a wire through a digit: not text
+    for (int x = 30; x < 640; x += 10) image.VLine(x, 330, 470, 7);   // a grid
+    for (int y = 340; y < 470; y += 10) image.HLine(25, 639, y, 7);
+    std::vector<FoundGlyph> found;
+    FindTextGlyphs(image.Image(), &found);
+    std::string text;
+    for (const FoundGlyph& glyph : found)
+        text += std::string(1, static_cast<char>(glyph.cp437)) + "@" + std::to_string(glyph.x_px) + "," +
+                std::to_string(glyph.y_px) + " ";
+    EXPECT_EQ(text, "N@0,0 e@8,0 w@16,0 I@48,0 n@56,0 p@64,0 u@72,0 t@80,0 s@88,0 1@91,102 0@132,107 ");
+    ASSERT_GE(found.size(), 1u);
+    EXPECT_EQ(found[0].colour, 7);
+}
+
+TEST(TerminalPicture, FoundTextShowsAsCharactersAndTakesItsCell) {
+    TestImage image(640, 480);
+    image.Text(91, 102, "1", 15);
+    const std::vector<PictureCell> alone = Cells(image, 80, 50, true);
+    // The "1" centred at (95, 106): dot (23, 44), cell (11, 11). Its ink
+    // makes no dots, not even in cell 12 where its right part lies.
+    EXPECT_EQ(alone[11 * 80 + 11], (PictureCell{U'1', 15, false}));
+    int dots = 0;
+    for (const PictureCell& cell : alone) dots += DotsOf(cell);
+    EXPECT_EQ(dots, 0);
+    // Other ink in its cell, outside the glyph (a lead): underlined.
+    image.HLine(88, 90, 110, 14);
+    const std::vector<PictureCell> with_lead = Cells(image, 80, 50, true);
+    EXPECT_EQ(with_lead[11 * 80 + 11], (PictureCell{U'1', 15, true}));
+}
+
+TEST(TerminalPicture, TextDenserThanTheCellsStaysDots) {
+    // 40 x 25 cells: 16 x 19.2 pixels each, room for two glyphs side by side.
+    TestImage image(640, 480);
+    image.Text(96, 96, "10", 15);
+    image.Text(200, 200, "1", 15);
+    const std::vector<PictureCell> cells = Cells(image, 40, 25, true);
+    EXPECT_GT(DotsOf(cells[5 * 40 + 6]), 0);              // both centres in cell (6, 5)
+    EXPECT_EQ(cells[10 * 40 + 12].ch, U'1');              // the lone one is text
+}
+
+// ---------------------------------------------------------------- sixel
+
+// Decodes the sixel images SixelImage writes: palette indices, 255 where
+// no colour painted a pixel.
+std::vector<uint8_t> DecodeSixel(const std::string& data, int* w, int* h, std::vector<uint32_t>* palette) {
+    size_t at = data.find('q');
+    EXPECT_EQ(data.substr(0, 2), "\033P");
+    EXPECT_EQ(data.substr(data.size() - 2), "\033\\");
+    ++at;
+    EXPECT_EQ(data[at], '"');
+    int pan = 0, pad = 0;
+    sscanf(data.c_str() + at, "\"%d;%d;%d;%d", &pan, &pad, w, h);
+    EXPECT_EQ(pan, 1);
+    EXPECT_EQ(pad, 1);
+    while (at < data.size() && data[at] != '#') ++at;
+    std::vector<uint8_t> pixels(static_cast<size_t>(*w) * *h, 255);
+    palette->assign(256, 0xFFFFFFFF);
+    int colour = 0, x = 0, band = 0;
+    while (at < data.size() - 2) {
+        const char c = data[at];
+        if (c == '#') {
+            int n = 0, mode = 0, r = 0, g = 0, b = 0, used = 0;
+            if (sscanf(data.c_str() + at, "#%d;%d;%d;%d;%d%n", &n, &mode, &r, &g, &b, &used) == 5) {
+                (*palette)[static_cast<size_t>(n)] = static_cast<uint32_t>((r * 255 + 50) / 100 << 16 | (g * 255 + 50) / 100 << 8 | (b * 255 + 50) / 100);
+                at += static_cast<size_t>(used);
+            } else {
+                sscanf(data.c_str() + at, "#%d%n", &n, &used);
+                colour = n;
+                at += static_cast<size_t>(used);
+            }
+            continue;
+        }
+        int repeat = 1;
+        if (c == '!') {
+            int used = 0;
+            sscanf(data.c_str() + at, "!%d%n", &repeat, &used);
+            at += static_cast<size_t>(used);
+        }
+        const char s = data[at++];
+        if (s == '$') {
+            x = 0;
+        } else if (s == '-') {
+            x = 0;
+            band += 6;
+        } else {
+            EXPECT_GE(s, '?');
+            EXPECT_LE(s, '~');
+            for (int i = 0; i < repeat; ++i, ++x)
+                for (int k = 0; k < 6; ++k)
+                    if (((s - 63) >> k) & 1) {
+                        EXPECT_LT(x, *w);
+                        EXPECT_LT(band + k, *h);
+                        if (x < *w && band + k < *h) {
+                            uint8_t& pixel = pixels[static_cast<size_t>(band + k) * *w + x];
+                            EXPECT_EQ(pixel, 255) << "pixel painted twice";
+                            pixel = static_cast<uint8_t>(colour);
+                        }
+                    }
+        }
+    }
+    return pixels;
+}
+
+TEST(TerminalSixel, ImageDecodesToItsPixelsAndPalette) {
+    TestImage image(37, 14);   // not a whole number of bands
+    image.VLine(5, 0, 13, 4);
+    image.HLine(0, 36, 13, 15);
+    image.Set(36, 0, 1);
+    std::vector<uint8_t> pixels = image.pixels;
+    const std::string sixel = SixelImage(pixels, image.w, image.h, PcPalette, 16);
+    EXPECT_NE(sixel.find("#15!37A$"), std::string::npos);   // a run is written once
+    int w = 0, h = 0;
+    std::vector<uint32_t> palette;
+    EXPECT_EQ(DecodeSixel(sixel, &w, &h, &palette), pixels);
+    EXPECT_EQ(w, 37);
+    EXPECT_EQ(h, 14);
+    for (int colour : {0, 1, 4, 15})   // percentages: within a step of 2.55
+        for (int shift : {0, 8, 16})
+            EXPECT_NEAR(static_cast<int>(palette[static_cast<size_t>(colour)] >> shift & 0xFF),
+                        static_cast<int>(PcPalette[colour] >> shift & 0xFF), 2)
+                << "colour " << colour;
+    EXPECT_EQ(palette[2], 0xFFFFFFFFu);   // colours not used are not defined
+}
+
+TEST(TerminalSixel, ScalingKeepsThinLinesAndTheFourByThreeShape) {
+    TestImage image(640, 480);
+    image.HLine(0, 639, 101, 15);
+    image.VLine(333, 0, 479, 12);
+    std::vector<uint8_t> scaled;
+    ScaleIndexedImage(image.Image(), 213, 160, &scaled);
+    ASSERT_EQ(scaled.size(), 213u * 160u);
+    auto at = [&](int x, int y) { return scaled[static_cast<size_t>(y) * 213 + x]; };
+    int col = -1, row = -1;   // where the lines went
+    for (int x = 0; x < 213; ++x)
+        if (at(x, 0)) col = x;
+    for (int y = 0; y < 160; ++y)
+        if (at(0, y)) row = y;
+    ASSERT_GE(col, 0);
+    ASSERT_GE(row, 0);
+    for (int x = 0; x < 213; ++x) EXPECT_NE(at(x, row), 0) << "x " << x;
+    for (int y = 0; y < 160; ++y) EXPECT_NE(at(col, y), 0) << "y " << y;
+    EXPECT_EQ(at(0, row), 15);
+    EXPECT_EQ(at(col, 0), 12);
+    int inked = 0;
+    for (uint8_t pixel : scaled) inked += pixel != 0;
+    EXPECT_EQ(inked, 213 + 160 - 1);
+    ScaleIndexedImage(image.Image(), 1280, 960, &scaled);
+    EXPECT_EQ(scaled[static_cast<size_t>(203) * 1280 + 5], 15);    // enlarged: nearest pixel
+    int w = 0, h = 0;
+    FitFourByThree(640, 800, &w, &h);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+    FitFourByThree(1000, 368, &w, &h);
+    EXPECT_EQ(w, 490);
+    EXPECT_EQ(h, 367);
+    FitFourByThree(0, 300, &w, &h);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, 0);
+}
+
+// ---------------------------------------------------------------- the terminal's answers
+
+TEST(TerminalProbeAnswers, SixelFromDa1AndTheCellSize) {
+    EXPECT_TRUE(Da1ListsSixel("\033[?62;4;22c"));
+    EXPECT_TRUE(Da1ListsSixel("junk\033[?64;1;2;4c"));
+    EXPECT_FALSE(Da1ListsSixel("\033[?1;2c"));        // tmux without sixel
+    EXPECT_FALSE(Da1ListsSixel("\033[?64;14;42c"));   // 14 and 42 are not 4
+    EXPECT_FALSE(Da1ListsSixel("\033[?62;4"));        // cut short
+    EXPECT_FALSE(Da1ListsSixel(""));
+    int w = 0, h = 0;
+    EXPECT_TRUE(ParseCellSizeAnswer("\033[6;20;10t\033[?62c", &w, &h));
+    EXPECT_EQ(w, 10);
+    EXPECT_EQ(h, 20);
+    EXPECT_FALSE(ParseCellSizeAnswer("\033[?62;4c", &w, &h));
+    EXPECT_FALSE(ParseCellSizeAnswer("\033[6;0;10t", &w, &h));
+}
+
+TEST(TerminalStart, AdapterFitsTheTerminalAndRestoreStringsLoseTheirPadding) {
+    EXPECT_STREQ(AdapterForTerminalLines(60), "vga");
+    EXPECT_STREQ(AdapterForTerminalLines(50), "vga");
+    EXPECT_STREQ(AdapterForTerminalLines(49), "ega");
+    EXPECT_STREQ(AdapterForTerminalLines(43), "ega");
+    EXPECT_STREQ(AdapterForTerminalLines(42), "ega64");
+    EXPECT_STREQ(AdapterForTerminalLines(24), "ega64");
+    EXPECT_EQ(WithoutPadding("\033[?1049l$<5>\033[?25h$<2/>"), "\033[?1049l\033[?25h");
+    EXPECT_EQ(WithoutPadding(nullptr), "");
+}
+
+// ---------------------------------------------------------------- in a real terminal
+
+std::string Quoted(const std::string& word) {
+    std::string out = "'";
+    for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+bool HaveTmux() {
+    std::string out;
+    return RunCommand("command -v tmux >/dev/null 2>&1", &out) == 0;
+}
+
+// A detached tmux session on a private server, running a plain shell in a
+// pane of the given size, with the status line off so the pane is the
+// whole window. The server goes away with the object.
+class TmuxPane {
+public:
+    TmuxPane(int cols, int lines) {
+        static int sessions = 0;
+        socket_ = "korvane-test-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
+        WriteFile(dir_.File("tmux.conf"), "set -g status off\nset -g default-terminal screen\n");
+        const std::string shell = "env -u DISPLAY -u WAYLAND_DISPLAY PS1='$ ' /bin/sh";
+        Tmux("-f " + Quoted(dir_.File("tmux.conf")) + " new-session -d -x " + std::to_string(cols) + " -y " +
+             std::to_string(lines) + " " + Quoted(shell));
+    }
+    ~TmuxPane() { Tmux("kill-server"); }
+
+    std::string Tmux(const std::string& args) const {
+        std::string out;
+        RunCommand("env LANG=C.UTF-8 tmux -u -L " + socket_ + " " + args + " 2>&1", &out);
+        return out;
+    }
+    // Types a command line into the shell.
+    void Type(const std::string& text) const { Tmux("send-keys -l " + Quoted(text) + " \\; send-keys Enter"); }
+    void Keys(const std::string& keys) const { Tmux("send-keys " + keys); }
+    std::string Screen() const { return Tmux("capture-pane -p"); }
+    // Row `row` (from 1) of the screen; "" past its end.
+    std::string Row(int row) const {
+        const std::string screen = Screen();
+        size_t start = 0;
+        for (int r = 1; r < row; ++r) {
+            start = screen.find('\n', start);
+            if (start == std::string::npos) return "";
+            ++start;
+        }
+        return screen.substr(start, screen.find('\n', start) - start);
+    }
+    std::string Flags() const { return Tmux("display -p '#{alternate_on} #{cursor_flag}'"); }
+    // Waits (a bounded poll) until the screen satisfies what; false on timeout.
+    bool WaitFor(const std::function<bool(const std::string&)>& what, int timeout_ms = 20000) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (what(Screen())) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    bool WaitForText(const std::string& text, int timeout_ms = 20000) const {
+        return WaitFor([&](const std::string& screen) { return screen.find(text) != std::string::npos; }, timeout_ms);
+    }
+    // Runs korvane from the shell, noting its process id and, afterwards,
+    // its status and whether the terminal modes are as they were.
+    void StartKorvane(const std::string& args) const {
+        Type("stty -g > " + dir_.File("before") + "; sh -c 'echo $$ > " + dir_.File("pid") + "; exec " KORVANE_BINARY " " +
+             args + "'; echo status=$?; stty -g > " + dir_.File("after") + "; cmp -s " + dir_.File("before") + " " +
+             dir_.File("after") + " && echo modes-restored");
+    }
+    std::string KorvanePid() const {
+        std::string pid = ReadFile(dir_.File("pid"));
+        while (!pid.empty() && pid.back() == '\n') pid.pop_back();
+        return pid;
+    }
+    const TempDir& dir() const { return dir_; }
+
+private:
+    TempDir dir_;
+    std::string socket_;
+};
+
+const std::string MenuBar = "New   Inputs   Alter   Evaluate   Clock   Gates   Show   Truth    File   Quit";
+
+#define SKIP_WITHOUT_TMUX() \
+    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed: the terminal front-end is not run in a terminal"
+
+TEST(TerminalInTmux, StartsByItselfAndRunsASessionAtEightyByFifty) {
+    SKIP_WITHOUT_TMUX();
+    TmuxPane pane(80, 50);
+    pane.StartKorvane("");   // --display auto, no DISPLAY, a terminal
+    ASSERT_TRUE(pane.WaitFor([&](const std::string&) { return pane.Row(1) == MenuBar; })) << pane.Screen();
+    EXPECT_EQ(pane.Flags(), "1 1\n");   // on the alternate screen, the console's cursor shown
+    pane.Keys("h");
+    ASSERT_TRUE(pane.WaitForText("No Help for this revision.")) << pane.Screen();
+    pane.Keys("q");
+    ASSERT_TRUE(pane.WaitForText("Return to DOS? (Y/N)")) << pane.Screen();
+    pane.Keys("y");
+    ASSERT_TRUE(pane.WaitForText("status=0")) << pane.Screen();
+    EXPECT_TRUE(pane.WaitForText("modes-restored")) << pane.Screen();
+    EXPECT_EQ(pane.Screen().find(MenuBar), std::string::npos);   // the shell's own screen is back
+    EXPECT_EQ(pane.Flags(), "0 1\n");
+}
+
+TEST(TerminalInTmux, SigtermGivesTheTerminalBack) {
+    SKIP_WITHOUT_TMUX();
+    TmuxPane pane(80, 50);
+    pane.StartKorvane("--display terminal");
+    ASSERT_TRUE(pane.WaitFor([&](const std::string&) { return pane.Row(1) == MenuBar; })) << pane.Screen();
+    pane.Keys("a");   // a pop-up open: other colours, the cursor hidden
+    ASSERT_TRUE(pane.WaitForText("\u250C Alter \u2500")) << pane.Screen();
+    std::string out;
+    ASSERT_EQ(RunCommand("kill -TERM " + pane.KorvanePid(), &out), 0);
+    ASSERT_TRUE(pane.WaitForText("status=143")) << pane.Screen();
+    EXPECT_TRUE(pane.WaitForText("modes-restored")) << pane.Screen();
+    EXPECT_EQ(pane.Screen().find("Alter"), std::string::npos);
+    EXPECT_EQ(pane.Flags(), "0 1\n");
+}
+
+TEST(TerminalInTmux, TooSmallATerminalShowsTheSizeItNeedsUntilResized) {
+    SKIP_WITHOUT_TMUX();
+    TmuxPane pane(80, 24);
+    pane.StartKorvane("--display terminal");
+    ASSERT_TRUE(pane.WaitForText("Korvane needs a terminal of at least 80 x 25 characters.")) << pane.Screen();
+    EXPECT_TRUE(pane.WaitForText("This one is 80 x 24.")) << pane.Screen();
+    pane.Tmux("resize-window -x 80 -y 25");
+    ASSERT_TRUE(pane.WaitFor([&](const std::string&) { return pane.Row(1) == MenuBar; })) << pane.Screen();
+    pane.Tmux("resize-window -x 70 -y 25");
+    ASSERT_TRUE(pane.WaitForText("This one is 70 x 25.")) << pane.Screen();
+    pane.Tmux("resize-window -x 90 -y 30");
+    ASSERT_TRUE(pane.WaitFor([&](const std::string&) { return pane.Row(1) == MenuBar; })) << pane.Screen();
+    pane.Keys("q y");
+    EXPECT_TRUE(pane.WaitForText("status=0")) << pane.Screen();
+}
+
+TEST(TerminalInTmux, FortyThreeLinesTakeTheEgaTextScreenAndKeysAreRecorded) {
+    SKIP_WITHOUT_TMUX();
+    TmuxPane pane(80, 43);
+    const std::string record = pane.dir().File("keys.txt");
+    pane.StartKorvane("--display terminal --record " + record);
+    ASSERT_TRUE(pane.WaitFor([&](const std::string&) { return pane.Row(1) == MenuBar; })) << pane.Screen();
+    pane.Keys("h Up F1 Escape PageDown");
+    pane.Tmux("send-keys -l '\u00e9{'");
+    pane.Keys("BSpace q");
+    ASSERT_TRUE(pane.WaitForText("Return to DOS?")) << pane.Screen();
+    pane.Keys("y");
+    ASSERT_TRUE(pane.WaitForText("status=0")) << pane.Screen();
+    EXPECT_EQ(ReadFile(record), "h{Up}{F1}{Esc}{PgDn}\u00e9{{{Backspace}qy");
+}
+
+}  // namespace
