@@ -1,13 +1,20 @@
 // Circuit files: one whole number per line, CR LF line ends, no header.
 #pragma once
 
-// Writes the circuit tables to the file `name`, through a new file beside
-// it renamed over it when complete. False (the old file untouched, the
-// partial file removed) when anything fails.
+// Writes the circuit tables to the file `name` (CP437, as typed), through a
+// new file beside it that is flushed and renamed over it only when
+// complete. Counts are written as the tables hold them; a count below 1
+// writes no entries for its loop. False (the old file untouched, the
+// partial file removed) when anything fails, and for a circuit the file
+// could not carry (a count or a NumInputs beyond its table). Called by the
+// File menu's Save.
 bool WriteCircuitFile(const char* name);
 
 // Reads and checks the whole file before touching a table; stores it field
-// by field only when it is a good circuit file. False, with nothing
+// by field only when it is a good circuit file, clearing nothing first, so
+// everything beyond the new counts keeps what it held. False, with nothing
 // changed, for a read error, an item that is no whole number or a count
-// past a capacity.
+// past a capacity. A negative count is taken as the writer writes it: the
+// count is stored and no entries are read for it. Called by the File
+// menu's Load.
 bool ReadCircuitFile(const char* name);

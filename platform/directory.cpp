@@ -118,10 +118,9 @@ int FindNextFile(DirectorySearch* search) {
     DIR* directory = static_cast<DIR*>(search->Handle);
     if (!directory) return 1;
     while (const dirent* entry = readdir(directory)) {
-        if (!IsOrdinaryFile(entry->d_name)) continue;
         char name[NAME_MAX * 2 + 2];   // no longer than the UTF-8 it came from
         ProgramName(entry->d_name, name, sizeof name);
-        if (!MatchesNamePattern(search->Pattern, name)) continue;
+        if (!MatchesNamePattern(search->Pattern, name) || !IsOrdinaryFile(entry->d_name)) continue;
         CopyCut(search->Name, name, FoundNameMax);
         return 0;
     }
