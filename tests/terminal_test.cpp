@@ -3,6 +3,10 @@
 // the terminal), and the whole program in a real terminal inside tmux.
 #include <curses.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <bit>
@@ -559,6 +563,96 @@ TEST(TerminalInTmux, FortyThreeLinesTakeTheEgaTextScreenAndKeysAreRecorded) {
     pane.Keys("y");
     ASSERT_TRUE(pane.WaitForText("status=0")) << pane.Screen();
     EXPECT_EQ(ReadFile(record), "h{Up}{F1}{Esc}{PgDn}\u00e9{{{Backspace}qy");
+}
+
+// ---------------------------------------------------------------- a terminal that answers
+
+// Korvane on a pseudo-terminal of 80 x 50 cells of 8 x 16 pixels, whose
+// other end this test plays: it answers the device attributes query as
+// told and reads everything Korvane writes.
+class AnsweringTerminal {
+public:
+    explicit AnsweringTerminal(const std::string& da1_answer) : da1_answer_(da1_answer) {
+        winsize size{};
+        size.ws_row = 50;
+        size.ws_col = 80;
+        size.ws_xpixel = 640;
+        size.ws_ypixel = 800;
+        pid_ = forkpty(&master_, nullptr, nullptr, &size);
+        if (pid_ == 0) {
+            setenv("TERM", "xterm-256color", 1);
+            setenv("LANG", "C.UTF-8", 1);
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            execl(KORVANE_BINARY, "korvane", "--display", "terminal", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~AnsweringTerminal() {
+        if (pid_ > 0 && !reaped_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (master_ >= 0) close(master_);
+    }
+    bool started() const { return pid_ > 0; }
+    // Reads until the output holds `text` (answering DA1 on the way); false
+    // after timeout_ms.
+    bool ReadUntil(const std::string& text, int timeout_ms = 10000) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        while (output_.find(text) == std::string::npos) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            pollfd input{master_, POLLIN, 0};
+            if (poll(&input, 1, static_cast<int>(left.count())) <= 0) continue;
+            char bytes[65536];
+            const ssize_t n = read(master_, bytes, sizeof bytes);
+            if (n <= 0) return false;
+            output_.append(bytes, static_cast<size_t>(n));
+            if (!answered_ && output_.find("\033[c") != std::string::npos) {
+                answered_ = true;
+                if (write(master_, da1_answer_.data(), da1_answer_.size()) < 0) return false;
+            }
+        }
+        return true;
+    }
+    // Ends Korvane with a signal; its exit status as the shell reports it.
+    int Terminate(int signal_number) {
+        kill(pid_, signal_number);
+        ReadUntil("\033[?1049l", 5000);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        reaped_ = true;
+        return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+    }
+    const std::string& output() const { return output_; }
+
+private:
+    std::string da1_answer_;
+    int master_ = -1;
+    pid_t pid_ = -1;
+    bool answered_ = false;
+    bool reaped_ = false;
+    std::string output_;
+};
+
+TEST(TerminalAnswering, SixelWhereTheTerminalHasIt) {
+    AnsweringTerminal terminal("\033[?62;4;22c");
+    ASSERT_TRUE(terminal.started());
+    // The title screen: 640 x 480 fits 80 x 49 cells of 8 x 16 pixels as it is.
+    ASSERT_TRUE(terminal.ReadUntil("\033Pq\"1;1;640;480")) << terminal.output().size() << " bytes";
+    ASSERT_TRUE(terminal.ReadUntil("\033\\"));
+    EXPECT_EQ(terminal.Terminate(SIGTERM), 128 + SIGTERM);
+    const std::string& out = terminal.output();
+    EXPECT_LT(out.find("\033Pq"), out.rfind("\033[?1049l"));   // the normal screen back at the end
+}
+
+TEST(TerminalAnswering, BrailleWhereItDoesNot) {
+    AnsweringTerminal terminal("\033[?1;2c");
+    ASSERT_TRUE(terminal.started());
+    ASSERT_TRUE(terminal.ReadUntil("\u28FF")) << terminal.output().size() << " bytes";   // solid braille in the title
+    EXPECT_EQ(terminal.output().find("\033Pq"), std::string::npos);
+    EXPECT_EQ(terminal.Terminate(SIGHUP), 128 + SIGHUP);
 }
 
 }  // namespace
