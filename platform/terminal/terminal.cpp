@@ -80,14 +80,12 @@ void HandleResize() {
 bool KeyBufferHasRoom() { return Machine.key_count + 2 <= KeyBufferSize; }
 
 // Moves the keys ncurses has read into the machine's keyboard buffer,
-// while it has room for an extended key; true when any input came.
-bool DrainKeys() {
-    bool any = false;
+// while it has room for an extended key.
+void DrainKeys() {
     while (KeyBufferHasRoom()) {
         wint_t value = 0;
         const int status = wget_wch(stdscr, &value);
-        if (status == ERR) break;
-        any = true;
+        if (status == ERR) return;
         const TerminalKey key = DecodeTerminalKey(status, static_cast<uint32_t>(value));
         switch (key.kind) {
         case TerminalKey::Plain:
@@ -105,7 +103,6 @@ bool DrainKeys() {
             break;
         }
     }
-    return any;
 }
 
 // Sleeps until input comes or timeout_ms pass. A hang-up, or input that is
@@ -136,7 +133,9 @@ void Present() {
 
 void PollInput(int wait_ms) {
     if (!Term.active) return;
-    if (KeyBufferHasRoom() && !DrainKeys()) {
+    // Every drain empties what ncurses has read ahead, so the wait on the
+    // file itself misses nothing.
+    if (KeyBufferHasRoom()) {
         WaitForInput(WaitLimit_ms(wait_ms));
         DrainKeys();
     }
@@ -158,8 +157,9 @@ void Delay(unsigned ms) {
         const int wait = WaitLimit_ms(static_cast<int>(left));
         if (!Term.active || !KeyBufferHasRoom()) {
             poll(nullptr, 0, wait);
-        } else if (!DrainKeys()) {
+        } else {
             WaitForInput(wait);
+            DrainKeys();
         }
         if (Term.active) PresentIfDue();
     }
