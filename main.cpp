@@ -23,19 +23,13 @@ namespace {
 const FrontendOps* StartFrontend(Options* options) {
     std::string why;
     const std::string& display = options->display;
-    if (display == "window" || display == "auto") {
-        const FrontendOps* ops = StartWindowFrontend(options, &why);
-        if (ops || display == "window") return ops;
-    }
-    if (display == "terminal" || (display == "auto" && isatty(0) && isatty(1))) {
-        const FrontendOps* ops = StartTerminalFrontend(options, &why);
-        if (ops || display == "terminal") return ops;
-    }
-    if (display == "headless" || display == "auto") {
-        if (const FrontendOps* ops = StartHeadlessFrontend(options, &why)) return ops;
-    }
-    std::fprintf(stderr, "korvane: %s\n", why.c_str());
-    return nullptr;
+    const FrontendOps* ops = nullptr;
+    if (display == "window" || display == "auto") ops = StartWindowFrontend(options, &why);
+    if (!ops && (display == "terminal" || (display == "auto" && isatty(0) && isatty(1))))
+        ops = StartTerminalFrontend(options, &why);
+    if (!ops && (display == "headless" || display == "auto")) ops = StartHeadlessFrontend(options, &why);
+    if (!ops) std::fprintf(stderr, "korvane: %s\n", why.c_str());
+    return ops;
 }
 
 }  // namespace

@@ -74,6 +74,8 @@ void WriteFinalOutputs() {
     State.events.Close();
 }
 
+void Event(const char* line) { State.events.Write(std::string(line) + "\n"); }
+
 void Present() {}
 
 // The program asks for a key: run the outputs the script asks for here,
@@ -97,6 +99,7 @@ void PollInput(int) {
             return;
         }
     }
+    Event("exit 124");
     WriteFinalOutputs();
     std::fprintf(stderr, "korvane: key script ended\n");
     throw ProgramExit{124};
@@ -104,8 +107,6 @@ void PollInput(int) {
 
 void Speaker(unsigned) {}
 void Delay(unsigned) {}
-
-void Event(const char* line) { State.events.Write(std::string(line) + "\n"); }
 
 void Transcript(unsigned char cp437) {
     if (cp437 == 13) return;
