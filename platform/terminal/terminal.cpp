@@ -65,11 +65,15 @@ void RestoreTerminal() {
     Term.screen = nullptr;
 }
 
+// The last safety net: a program that leaves without the finish hook
+// still gives the terminal back.
 void RestoreAtExit() { RestoreTerminal(); }
 
 // The terminal went away (hang-up, end of input): the program ends.
 [[noreturn]] void TerminalGone() { MachineExit(HangUpExitCode); }
 
+// The terminal has a new size: the display is laid out and drawn anew,
+// and a sixel picture takes the new cell size.
 void HandleResize() {
     int cell_w = 0, cell_h = 0;
     KernelCellSize(OutFd, &cell_w, &cell_h);
@@ -77,6 +81,7 @@ void HandleResize() {
     ScreenPresent();
 }
 
+// Room in the machine's keyboard buffer for one more key, extended or not.
 bool KeyBufferHasRoom() { return Machine.key_count + 2 <= KeyBufferSize; }
 
 // Moves the keys ncurses has read into the machine's keyboard buffer,
@@ -123,14 +128,18 @@ int WaitLimit_ms(int wait_ms) {
     return due >= 0 && due < wait_ms ? due : wait_ms;
 }
 
+// Draws a put-off picture once its interval has passed.
 void PresentIfDue() {
     if (ScreenPendingWait_ms() == 0) ScreenPresent();
 }
 
+// The present hook: the machine's display, now.
 void Present() {
     if (Term.active) ScreenPresent();
 }
 
+// The poll_input hook: sleeps at most wait_ms for keys, moves those that
+// came into the keyboard buffer, and draws a put-off picture when due.
 void PollInput(int wait_ms) {
     if (!Term.active) return;
     // Every drain empties what ncurses has read ahead, so the wait on the
@@ -142,6 +151,7 @@ void PollInput(int wait_ms) {
     PresentIfDue();
 }
 
+// The speaker hook: each new tone rings the terminal bell once.
 void Speaker(unsigned hz) {
     if (Term.active && hz != 0 && hz != Term.speaker_hz) beep();
     Term.speaker_hz = hz;
@@ -165,6 +175,7 @@ void Delay(unsigned ms) {
     }
 }
 
+// Event lines and the transcript are for headless runs: a person sees the screen.
 void Event(const char*) {}
 void Transcript(unsigned char) {}
 
@@ -173,13 +184,13 @@ void Transcript(unsigned char) {}
 std::string LastTextLine() {
     if (Machine.display != DisplayKind::Text) return "";
     const uint8_t* memory = MachineTextMemory();
+    auto code_at = [memory](int row, int col) { return memory[(row * TextColumns + col) * 2]; };
     for (int row = ScreenTextRows() - 1; row >= 0; --row) {
         int end = TextColumns;
-        while (end > 0 && (memory[(row * TextColumns + end - 1) * 2] == ' ' || memory[(row * TextColumns + end - 1) * 2] == 0))
-            --end;
+        while (end > 0 && (code_at(row, end - 1) == ' ' || code_at(row, end - 1) == 0)) --end;
         if (end == 0) continue;
         std::string line;
-        for (int col = 0; col < end; ++col) AppendCp437AsUtf8(&line, memory[(row * TextColumns + col) * 2]);
+        for (int col = 0; col < end; ++col) AppendCp437AsUtf8(&line, code_at(row, col));
         return line;
     }
     return "";
@@ -201,6 +212,7 @@ void Finish(int) {
 
 const FrontendOps TerminalOps = {"terminal", Present, PollInput, Speaker, Delay, Event, Transcript, Finish};
 
+// The terminal's height in lines, for the choice of adapter.
 int TerminalLines() {
     winsize size{};
     if (ioctl(OutFd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0) return size.ws_row;
@@ -208,6 +220,7 @@ int TerminalLines() {
     return lines ? std::atoi(lines) : 24;
 }
 
+// Whether the character type now in force is UTF-8.
 bool LocaleIsUtf8() {
     const char* codeset = nl_langinfo(CODESET);
     return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
@@ -223,6 +236,8 @@ void UseUtf8Characters() {
         if (std::setlocale(LC_CTYPE, name) && LocaleIsUtf8()) return;
 }
 
+// The colours the terminal has, by its terminfo entry; starts ncurses'
+// colours when it has any.
 ColourDepth DepthOfTerminal() {
     if (!has_colors() || start_color() == ERR) return ColourDepth::Mono;
     if (tigetflag(const_cast<char*>("RGB")) > 0 || COLORS >= 0x1000000) return ColourDepth::Direct;
@@ -232,6 +247,7 @@ ColourDepth DepthOfTerminal() {
     return ColourDepth::Mono;
 }
 
+// A terminfo string of the terminal, without padding; "" when it has none.
 std::string Capability(const char* name) { return WithoutPadding(tigetstr(const_cast<char*>(name))); }
 
 // What the signal handlers write to give the terminal back: CAN ends any
@@ -243,8 +259,18 @@ std::string RestoreSequence() {
     return sequence;
 }
 
-// ^S and ^Q reach the program as keys instead of stopping the output.
-void KeysWithoutFlowControl() {
+// Keys come one at a time without echo; Enter is CR; function keys are
+// decoded, Esc alone told from them within EscapeDelay_ms; reads never
+// block. ^S and ^Q reach the program as keys instead of stopping the
+// output; ^C and ^Z still interrupt and suspend.
+void SetInputModes() {
+    cbreak();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    nodelay(stdscr, TRUE);
+    set_escdelay(EscapeDelay_ms);
     termios modes{};
     if (tcgetattr(InFd, &modes) != 0) return;
     modes.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF));
@@ -252,6 +278,8 @@ void KeysWithoutFlowControl() {
     def_prog_mode();
 }
 
+// Opens the --record file (none for ""); false with the reason when it
+// cannot be written.
 bool OpenRecord(const std::string& path, std::string* why) {
     if (path.empty()) return true;
     Term.record = std::fopen(path.c_str(), "w");
@@ -300,24 +328,19 @@ const FrontendOps* StartTerminalFrontend(Options* options, std::string* why) {
         return nullptr;
     }
     if (!OpenRecord(options->record, why)) return nullptr;
-    if (options->adapter.empty()) options->adapter = AdapterForTerminalLines(TerminalLines());
     termios saved_modes{};
     tcgetattr(InFd, &saved_modes);
-    const TerminalProbe probe = ProbeTerminal(InFd, OutFd, ProbeTimeout_ms);
     UseUtf8Characters();
     if (!TakeTerminal(why)) {
         if (Term.record) std::fclose(Term.record);
         Term.record = nullptr;
         return nullptr;
     }
-    cbreak();
-    noecho();
-    nonl();
-    intrflush(stdscr, FALSE);
-    keypad(stdscr, TRUE);
-    nodelay(stdscr, TRUE);
-    set_escdelay(EscapeDelay_ms);
-    KeysWithoutFlowControl();
+    SetInputModes();
+    // Asked only of a terminal whose type is known to place its cursor:
+    // a dumb one would print the question.
+    const TerminalProbe probe = ProbeTerminal(InFd, OutFd, ProbeTimeout_ms);
+    if (options->adapter.empty()) options->adapter = AdapterForTerminalLines(TerminalLines());
     ScreenStart({DepthOfTerminal(), probe.sixel, probe.cell_width_px, probe.cell_height_px, OutFd});
     ArmTerminalRestore(InFd, OutFd, saved_modes, RestoreSequence());
     static bool at_exit_registered = false;
