@@ -1,9 +1,11 @@
 // The speaker: a square wave played by SDL's audio callback at the frequency
-// the program sets. The device is opened at the first tone and closed after
-// a few seconds of silence.
+// the program sets. SDL's audio is started and the device opened at the
+// first tone; both are closed again after a few seconds of silence, so an
+// idle Korvane keeps no audio threads (nor ALSA's device watch) awake.
 #include "platform/window/audio.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <atomic>
 
@@ -15,7 +17,7 @@ constexpr Uint64 CloseAfterSilence_ms = 3000;
 
 struct AudioState {
     bool started = false;         // SDL's audio subsystem is up
-    bool available = false;       // started, and no device open has failed
+    bool failed = false;          // starting it or opening the device failed: tones stay silent
     SDL_AudioDeviceID device = 0;
     int rate_hz = RequestedRate_hz;
     std::atomic<unsigned> tone_hz{0};   // read by the callback thread
@@ -29,8 +31,32 @@ void FillBuffer(void*, Uint8* stream, int bytes) {
                    bytes / 2);
 }
 
-// Opens the default output device for the wave; false when there is none.
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA writes its own lines to standard error when a machine has no sound
+// card ("cannot find card '0'", ...). Korvane runs silent there without a
+// word: SDL has loaded ALSA, so its message printer is replaced through the
+// library already in the process.
+void QuietenAlsa() {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (!driver || SDL_strcasecmp(driver, "alsa") != 0) return;
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
+    if (!alsa) return;
+    using Printer = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetPrinter = int (*)(Printer);
+    if (auto set_printer = reinterpret_cast<SetPrinter>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set_printer(IgnoreAlsaMessage);
+    dlclose(alsa);
+}
+
+// Starts SDL's audio and opens the default output device for the wave;
+// false when there is none.
 bool OpenDevice() {
+    if (!Audio.started) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        Audio.started = true;
+        QuietenAlsa();
+    }
     SDL_AudioSpec want{};
     want.freq = RequestedRate_hz;
     want.format = AUDIO_S16SYS;
@@ -48,6 +74,8 @@ bool OpenDevice() {
 void CloseDevice() {
     if (Audio.device) SDL_CloseAudioDevice(Audio.device);
     Audio.device = 0;
+    if (Audio.started) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    Audio.started = false;
 }
 
 }  // namespace
@@ -67,12 +95,9 @@ void SquareWaveFill(SquareWave* wave, unsigned hz, int rate_hz, int16_t* samples
     if (hz == 0) wave->phase = 0;
 }
 
-bool WindowAudioStart() {
-    Audio.tone_hz = 0;
-    Audio.device = 0;
-    Audio.started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    Audio.available = Audio.started;
-    return Audio.started;
+void WindowAudioStart() {
+    WindowAudioStop();
+    Audio.failed = false;
 }
 
 void WindowAudioTone(unsigned hz) {
@@ -81,7 +106,10 @@ void WindowAudioTone(unsigned hz) {
         Audio.silent_since_ms = SDL_GetTicks64();
         return;
     }
-    if (Audio.device == 0 && Audio.available && !OpenDevice()) Audio.available = false;
+    if (Audio.device == 0 && !Audio.failed && !OpenDevice()) {
+        Audio.failed = true;
+        CloseDevice();
+    }
 }
 
 void WindowAudioIdle() {
@@ -91,9 +119,6 @@ void WindowAudioIdle() {
 
 void WindowAudioStop() {
     CloseDevice();
-    if (Audio.started) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    Audio.started = false;
-    Audio.available = false;
     Audio.tone_hz = 0;
 }
 

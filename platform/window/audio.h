@@ -18,14 +18,15 @@ void SquareWaveFill(SquareWave* wave, unsigned hz, int rate_hz, int16_t* samples
 // Peak value of the wave: loud enough to hear, well below full scale.
 constexpr int16_t SquareWaveAmplitude = 5000;
 
-// Starts SDL's audio; no device is opened until the first tone. Called by
-// StartWindowFrontend; false when there is no audio (the tones are silent).
-bool WindowAudioStart();
-// Sets the tone (0 silence), opening the device on the first tone.
+// Readies the speaker, silent; SDL's audio starts at the first tone.
+// Called by StartWindowFrontend.
+void WindowAudioStart();
+// Sets the tone (0 silence). A tone after silence starts SDL's audio and
+// opens the device; where that fails once, every later tone is silent too.
 // Called by the speaker hook.
 void WindowAudioTone(unsigned hz);
-// Closes the device once it has been silent a while, so an idle Korvane
-// keeps no audio thread busy. Called while the program waits.
+// Closes the device and SDL's audio once they have been silent a while, so
+// an idle Korvane keeps no audio thread busy. Called while the program waits.
 void WindowAudioIdle();
 // Closes the device and SDL's audio. Called when the window closes.
 void WindowAudioStop();

@@ -100,14 +100,21 @@ void HonourClose() {
     throw ProgramExit{0};
 }
 
-// Handles every event waiting now without sleeping, redraws if the window
-// changed, and honours a close request.
-void HandleWaitingEvents() {
+// Handles the events already in SDL's queue, redraws if the window
+// changed, and honours a close request. Reads no new events from the
+// window system: each look at it costs a few system calls.
+void HandleQueuedEvents() {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) HandleEvent(event);
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) HandleEvent(event);
     if (Window.needs_redraw) WindowPictureRedraw();
     Window.needs_redraw = false;
     HonourClose();
+}
+
+// Reads what the window system has for the window, then handles it all.
+void HandleWaitingEvents() {
+    SDL_PumpEvents();
+    HandleQueuedEvents();
 }
 
 // Sleeps on the event queue for up to wait_ms (less when the cursor is due
@@ -120,7 +127,7 @@ void WaitForEvents(int wait_ms) {
     }
     SDL_Event event;
     if (wait > 0 ? SDL_WaitEventTimeout(&event, wait) : SDL_PollEvent(&event)) HandleEvent(event);
-    HandleWaitingEvents();
+    HandleQueuedEvents();
     if (CursorBlinks() && BlinkOn() != WindowPictureBlinkPhase()) WindowPictureUpdate(BlinkOn());
     WindowAudioIdle();
 }
@@ -207,7 +214,8 @@ bool ChooseVideoDrivers(const Options& options) {
 // Whether the renderer draws through OpenGL emulated on the processor
 // (llvmpipe and its kin: no graphics card, a virtual or remote display).
 // There every frame costs the processor more than SDL's own software
-// renderer would, and a blinking cursor would keep an idle Korvane busy.
+// renderer would, a blinking cursor keeps an idle Korvane busy, and the
+// emulation holds a thread for each core.
 bool IsSoftwareOpenGl(SDL_Renderer* renderer) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) != 0 || SDL_strncmp(info.name, "opengl", 6) != 0) return false;
@@ -219,22 +227,24 @@ bool IsSoftwareOpenGl(SDL_Renderer* renderer) {
     return SDL_strstr(text, "llvmpipe") || SDL_strstr(text, "softpipe") || SDL_strstr(text, "Software Rasterizer");
 }
 
-// The renderer for the window: SDL's choice (a graphics card where there is
-// one), or its software renderer drawing straight into the window where
-// OpenGL would only be emulated. A renderer the user names in
+// Whether SDL's choice of renderer would draw through OpenGL emulated on
+// the processor, looked at on a hidden window. A renderer the user names in
 // SDL_RENDER_DRIVER is taken as it is.
-SDL_Renderer* CreateRenderer(SDL_Window* window) {
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-    if (!renderer || std::getenv("SDL_RENDER_DRIVER") || !IsSoftwareOpenGl(renderer)) return renderer;
-    SDL_DestroyRenderer(renderer);
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    return renderer ? renderer : SDL_CreateRenderer(window, -1, 0);
+bool OnlySoftwareOpenGl() {
+    if (std::getenv("SDL_RENDER_DRIVER")) return false;
+    SDL_Window* probe = SDL_CreateWindow("Korvane", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+    SDL_Renderer* renderer = probe ? SDL_CreateRenderer(probe, -1, 0) : nullptr;
+    const bool software = renderer && IsSoftwareOpenGl(renderer);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (probe) SDL_DestroyWindow(probe);
+    return software;
 }
 
-// Opens the window and its renderer; false with the reason when it cannot.
-bool OpenWindow(const Options& options, std::string* why) {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+// Starts SDL's video on a driver that shows a window. Where OpenGL would
+// only be emulated, starts it again for SDL's software renderer drawing
+// straight into the window: closing the first connection to the window
+// system lets the emulation's threads and memory go.
+bool StartVideo(const Options& options, std::string* why) {
     if (!ChooseVideoDrivers(options)) {
         *why = "cannot open a window: SDL has no driver for a window system";
         return false;
@@ -243,12 +253,27 @@ bool OpenWindow(const Options& options, std::string* why) {
         *why = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
+    if (!OnlySoftwareOpenGl()) return true;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        *why = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+// Opens the window and its renderer; false with the reason when it cannot.
+bool OpenWindow(const Options& options, std::string* why) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (!StartVideo(options, why)) return false;
     int w = 0;
     int h = 0;
     InitialWindowSize(options, &w, &h);
     Window.window = SDL_CreateWindow("Korvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (Window.window) Window.renderer = CreateRenderer(Window.window);
+    if (Window.window) Window.renderer = SDL_CreateRenderer(Window.window, -1, 0);
     if (!Window.renderer) {
         *why = std::string("cannot open a window: ") + SDL_GetError();
         return false;
