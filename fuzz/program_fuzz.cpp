@@ -5,6 +5,7 @@
 // values only 0 and 1, counts within what the dialogues allow.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -71,6 +72,7 @@ void PrepareScratchDirectory() {
             Examples.push_back(name.substr(0, name.size() - 4));
         }
     }
+    std::sort(Examples.begin(), Examples.end());   // the first byte picks the same circuit on every machine
 }
 
 }  // namespace
