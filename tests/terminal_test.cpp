@@ -447,7 +447,7 @@ public:
 
     std::string Tmux(const std::string& args) const {
         std::string out;
-        RunCommand("env LANG=C.UTF-8 tmux -u -L " + socket_ + " " + args + " 2>&1", &out);
+        RunCommand("env -u TMUX LANG=C.UTF-8 tmux -u -L " + socket_ + " " + args + " 2>&1", &out);
         return out;
     }
     // Types a command line into the shell.
@@ -524,7 +524,7 @@ TEST(TerminalInTmux, SigtermGivesTheTerminalBack) {
     TmuxPane pane(80, 50);
     pane.StartKorvane("--display terminal");
     ASSERT_TRUE(pane.WaitFor([&](const std::string&) { return pane.Row(1) == MenuBar; })) << pane.Screen();
-    pane.Keys("a");   // a pop-up open: other colours, the cursor hidden
+    pane.Keys("a");   // a pop-up open: other colours on the screen
     ASSERT_TRUE(pane.WaitForText("\u250C Alter \u2500")) << pane.Screen();
     std::string out;
     ASSERT_EQ(RunCommand("kill -TERM " + pane.KorvanePid(), &out), 0);
