@@ -65,6 +65,7 @@ protected:
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("SDL_RENDER_DRIVER", "software", 1);
+        setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);   // SDL's own drawing, no OpenGL emulation
     }
 
     void TearDown() override {
@@ -493,6 +494,7 @@ TEST_F(WindowTest, WithNoDisplayTheStartFailsFastWithAReason) {
             unsetenv("SDL_VIDEODRIVER");
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
+        unsetenv("XDG_RUNTIME_DIR");   // where a Wayland session would keep its socket
         Options options;
         options.display = "auto";
         std::string why;
