@@ -1,0 +1,136 @@
+// Opening the window front-end's window: SDL's video on a driver that shows
+// a window, the renderer that costs the processor least, and the window
+// itself at a size that fits the desktop.
+#include "platform/window/video.h"
+
+#include <SDL_opengl.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/machine.h"
+#include "platform/options.h"
+
+namespace {
+
+constexpr int MinimumWindowWidth = 320;
+constexpr int MinimumWindowHeight = 240;
+constexpr int WindowDecoration_px = 48;  // room left for the title bar when choosing the first size
+
+// The first window size: the emulated screen's 4:3 frame at the largest
+// whole factor the desktop has room for.
+void InitialWindowSize(const Options& options, int* w, int* h) {
+    const AdapterInfo* adapter = FindAdapter(options.adapter.empty() ? "vga" : options.adapter.c_str());
+    const int frame_w = std::max(640, adapter ? adapter->graphics_width_px : 640);
+    const int frame_h = frame_w * 3 / 4;
+    int factor = 1;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        factor = std::max(1, std::min(usable.w / frame_w, (usable.h - WindowDecoration_px) / frame_h));
+    *w = factor * frame_w;
+    *h = factor * frame_h;
+}
+
+// Whether SDL's video driver of this name shows a window a person can see.
+// The offscreen, dummy and evdev drivers show nothing; the console's own
+// graphics device (KMSDRM) takes the whole screen, so --display auto leaves
+// it to the terminal front-end; Wayland cannot connect (and would say so on
+// standard error) where no Wayland session has left its variables.
+bool ShowsAWindow(const char* driver, const Options& options) {
+    for (const char* hidden : {"offscreen", "dummy", "evdev"})
+        if (SDL_strcasecmp(driver, hidden) == 0) return false;
+    if (SDL_strcasecmp(driver, "KMSDRM") == 0) return options.display != "auto";
+    if (SDL_strcasecmp(driver, "wayland") == 0)
+        return std::getenv("WAYLAND_DISPLAY") || std::getenv("WAYLAND_SOCKET") || std::getenv("XDG_RUNTIME_DIR");
+    return true;
+}
+
+// Lets SDL try only the drivers that show a window, in its own order; a
+// driver the user names in SDL_VIDEODRIVER is tried as it is. False when
+// none is left to try.
+bool ChooseVideoDrivers(const Options& options) {
+    if (std::getenv("SDL_VIDEODRIVER")) return true;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* driver = SDL_GetVideoDriver(i);
+        if (!driver || !ShowsAWindow(driver, options)) continue;
+        if (!drivers.empty()) drivers += ",";
+        drivers += driver;
+    }
+    if (drivers.empty()) return false;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    return true;
+}
+
+// Whether the renderer draws through OpenGL emulated on the processor
+// (llvmpipe and its kin: no graphics card, a virtual or remote display).
+// There every frame costs the processor more than SDL's own software
+// renderer would, a blinking cursor keeps an idle Korvane busy, and the
+// emulation holds a thread for each core.
+bool IsSoftwareOpenGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || SDL_strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const GLubyte* name = get_string ? get_string(GL_RENDERER) : nullptr;
+    if (!name) return false;
+    const char* text = reinterpret_cast<const char*>(name);
+    return SDL_strstr(text, "llvmpipe") || SDL_strstr(text, "softpipe") || SDL_strstr(text, "Software Rasterizer");
+}
+
+// Whether SDL's choice of renderer would draw through OpenGL emulated on
+// the processor, looked at on a hidden window. A renderer the user names in
+// SDL_RENDER_DRIVER is taken as it is.
+bool OnlySoftwareOpenGl() {
+    if (std::getenv("SDL_RENDER_DRIVER")) return false;
+    SDL_Window* probe = SDL_CreateWindow("Korvane", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+    SDL_Renderer* renderer = probe ? SDL_CreateRenderer(probe, -1, 0) : nullptr;
+    const bool software = renderer && IsSoftwareOpenGl(renderer);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (probe) SDL_DestroyWindow(probe);
+    return software;
+}
+
+// Starts SDL's video on a driver that shows a window. Where OpenGL would
+// only be emulated, starts it again for SDL's software renderer drawing
+// straight into the window: closing the first connection to the window
+// system lets the emulation's threads and memory go.
+bool StartVideo(const Options& options, std::string* why) {
+    if (!ChooseVideoDrivers(options)) {
+        *why = "cannot open a window: SDL has no driver for a window system";
+        return false;
+    }
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        *why = std::string("cannot open a window: no display answers (SDL: ") + SDL_GetError() + ")";
+        return false;
+    }
+    if (!OnlySoftwareOpenGl()) return true;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        *why = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool WindowOpenVideo(const Options& options, SDL_Window** window, SDL_Renderer** renderer, std::string* why) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (!StartVideo(options, why)) return false;
+    int w = 0;
+    int h = 0;
+    InitialWindowSize(options, &w, &h);
+    *window = SDL_CreateWindow("Korvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (*window) *renderer = SDL_CreateRenderer(*window, -1, 0);
+    if (!*renderer) {
+        *why = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(*window, MinimumWindowWidth, MinimumWindowHeight);
+    return true;
+}
+
