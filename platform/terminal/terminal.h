@@ -6,8 +6,12 @@
 struct FrontendOps;
 struct Options;
 
-// Takes over the terminal; nullptr with the reason when standard input and
-// output are no terminal. Picks the adapter that fits when none was given.
+// Takes over the terminal: asks it about sixel graphics, then ncursesw on
+// the alternate screen, with handlers that give the terminal back on a
+// signal. nullptr with the reason when standard input and output are no
+// terminal, TERM is unset, unknown or cannot place the cursor, or the
+// --record file cannot be written. Sets options->adapter to the adapter
+// that fits when none was given. Called by main() before the machine is reset.
 const FrontendOps* StartTerminalFrontend(Options* options, std::string* why);
 
 // The adapter whose text screen fits a terminal of this many lines: "vga"
