@@ -534,6 +534,15 @@ TEST(TerminalInTmux, SigtermGivesTheTerminalBack) {
     EXPECT_EQ(pane.Flags(), "0 1\n");
 }
 
+TEST(TerminalInTmux, TheLastWordsOfTheProgramStayAfterTheAlternateScreenGoes) {
+    SKIP_WITHOUT_TMUX();
+    TmuxPane pane(80, 50);
+    pane.StartKorvane("--display terminal --adapter none");
+    ASSERT_TRUE(pane.WaitForText("status=0")) << pane.Screen();
+    EXPECT_NE(pane.Screen().find("No graphics card detected!\nstatus=0"), std::string::npos) << pane.Screen();
+    EXPECT_EQ(pane.Flags(), "0 1\n");
+}
+
 TEST(TerminalInTmux, TooSmallATerminalShowsTheSizeItNeedsUntilResized) {
     SKIP_WITHOUT_TMUX();
     TmuxPane pane(80, 24);
