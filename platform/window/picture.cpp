@@ -32,16 +32,29 @@ bool FitTexture(int width_px, int height_px) {
     return Picture.texture != nullptr;
 }
 
-// Clears the back buffer to black and copies the texture into its frame.
+// Fills the back buffer: the texture in its frame and the letterbox
+// around it black. Only the bars are filled, not the whole buffer first:
+// that would cost a pass over every pixel of the window for each frame.
 void DrawBackBuffer() {
     int drawable_w = 0;
     int drawable_h = 0;
     SDL_GetRendererOutputSize(Picture.renderer, &drawable_w, &drawable_h);
     SDL_SetRenderDrawColor(Picture.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(Picture.renderer);
-    if (!Picture.texture) return;
-    Picture.place = WindowFitPicture(Picture.texture_w, drawable_w, drawable_h);
-    const SDL_Rect frame{Picture.place.x, Picture.place.y, Picture.place.w, Picture.place.h};
+    if (!Picture.texture) {
+        SDL_RenderClear(Picture.renderer);
+        return;
+    }
+    const WindowPictureRect p = WindowFitPicture(Picture.texture_w, drawable_w, drawable_h);
+    Picture.place = p;
+    const SDL_Rect bars[4] = {
+        {0, 0, drawable_w, p.y},                                   // above
+        {0, p.y + p.h, drawable_w, drawable_h - p.y - p.h},        // below
+        {0, p.y, p.x, p.h},                                        // left
+        {p.x + p.w, p.y, drawable_w - p.x - p.w, p.h},             // right
+    };
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(Picture.renderer, &bar);
+    const SDL_Rect frame{p.x, p.y, p.w, p.h};
     SDL_RenderCopy(Picture.renderer, Picture.texture, nullptr, &frame);
 }
 

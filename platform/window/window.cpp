@@ -40,7 +40,8 @@ bool CursorBlinks() { return Machine.display == DisplayKind::Text && Machine.cur
 // Called by the finish hook, on a close request, and when a start fails.
 void CloseAll() {
     WindowKeysRecordTo(nullptr);
-    if (Window.record) std::fclose(Window.record);
+    if (Window.record == stdout) std::fflush(stdout);
+    if (Window.record && Window.record != stdout) std::fclose(Window.record);
     WindowAudioStop();
     WindowPictureClose();
     if (Window.renderer) SDL_DestroyRenderer(Window.renderer);
@@ -169,7 +170,7 @@ const FrontendOps* StartWindowFrontend(Options* options, std::string* why) {
         return nullptr;
     }
     if (!options->record.empty()) {
-        Window.record = std::fopen(options->record.c_str(), "wb");
+        Window.record = options->record == "-" ? stdout : std::fopen(options->record.c_str(), "wb");
         if (!Window.record) {
             *why = "cannot write the key record to " + options->record;
             CloseAll();
