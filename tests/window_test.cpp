@@ -147,6 +147,13 @@ void ExpectTextScreenShown(const Shot& shot, const std::string& label) {
     EXPECT_EQ(wrong, 0) << label;
 }
 
+// The colour a framebuffer value shows in the current graphics mode: the PC
+// colours in 16 colours, white on black in 2.
+uint32_t ColourOf(uint8_t value) {
+    if (Machine.fb_colours == 2) return value ? 0xFFFFFF : 0x000000;
+    return PcPalette[value & 15];
+}
+
 // A screen of known text: blue background, yellow letters, a frame corner,
 // and a line in red on cyan.
 void WriteKnownText() {
@@ -226,12 +233,9 @@ TEST_F(WindowTest, GraphicsShowEachFramebufferLineScaledIntoTheFrame) {
         EXPECT_EQ(shot.place.y, c.place.y) << label;
         EXPECT_EQ(shot.place.w, c.place.w) << label;
         EXPECT_EQ(shot.place.h, c.place.h) << label;
-        RenderedDisplay native;
-        RenderDisplay(&native, true);
-        ASSERT_EQ(native.width_px, w);
         for (int y : {h / 3, h / 3 + 1, 0, h - 1})
             for (int x = 0; x < w; ++x)
-                ASSERT_EQ(shot.Native(x, y, w, h), native.pixels[static_cast<size_t>(y) * w + x])
+                ASSERT_EQ(shot.Native(x, y, w, h), ColourOf(Machine.framebuffer[y * w + x]))
                     << label << " line " << y << " pixel " << x;
         // The letterbox around the frame is black, though the line in the
         // middle of the screen is white to its top and bottom edges.
