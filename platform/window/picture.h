@@ -36,8 +36,8 @@ void WindowPictureRedraw();
 // The blink phase the texture was last rendered with.
 bool WindowPictureBlinkPhase();
 
-// Draws the texture into the back buffer without presenting it and reads
-// the whole drawable back as 0xRRGGBB pixels, row by row. For tests.
+// Draws the picture into the back buffer, reads the whole drawable back as
+// 0xRRGGBB pixels, row by row, then presents it. For tests.
 bool WindowPictureReadBack(int* width_px, int* height_px, std::vector<uint32_t>* pixels);
 // Where the picture was last drawn in the drawable.
 WindowPictureRect WindowPicturePlace();
