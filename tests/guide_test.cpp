@@ -44,7 +44,9 @@ std::string WithoutTrailingNewlines(std::string text) {
 // the binary under test; returns its status and its standard output.
 int RunGuideCommand(const std::string& dir, std::string line, std::string* out) {
     const std::string program = "build/korvane";
-    for (size_t at; (at = line.find(program)) != std::string::npos;) line.replace(at, program.size(), KORVANE_BINARY);
+    const std::string binary = KORVANE_BINARY;   // itself ends in build/korvane: search on after it
+    for (size_t at = line.find(program); at != std::string::npos; at = line.find(program, at + binary.size()))
+        line.replace(at, program.size(), binary);
     return RunCommand("cd '" + dir + "' && { " + line + "; } 2>/dev/null", out);
 }
 
