@@ -323,7 +323,7 @@ TEST(GraphicView, TheEndingKeyRunsAsTheNextCommand) {
     // S: straight back into the view, which asks nothing more.
     ProgramRun run = RunProgram(shown + "s");
     EXPECT_EQ(run.exit_code, 124);
-    const std::string again = "mode text 259\nmode graphics 640 480\nmode graphics 640 480\n";
+    const std::string again = "mode text 259\nmode graphics 640 480\nmode graphics 640 480\nexit 124\n";
     ASSERT_GE(run.events.size(), again.size());
     EXPECT_EQ(run.events.substr(run.events.size() - again.size()), again);
     EXPECT_EQ(Machine.display, DisplayKind::Graphics);
