@@ -574,6 +574,49 @@ TEST(TerminalInTmux, FortyThreeLinesTakeTheEgaTextScreenAndKeysAreRecorded) {
     EXPECT_EQ(ReadFile(record), "h{Up}{F1}{Esc}{PgDn}\u00e9{{{Backspace}qy");
 }
 
+// A session typed into the terminal and recorded replays headless to the
+// very same text screen: the record holds every key, in order.
+TEST(TerminalInTmux, ARecordedSessionReplaysHeadlessToTheSameScreen) {
+    SKIP_WITHOUT_TMUX();
+    TmuxPane pane(80, 50);
+    const std::string record = pane.dir().File("session.keys");
+    pane.StartKorvane("--display terminal --record " + record);
+    ASSERT_TRUE(pane.WaitFor([&](const std::string&) { return pane.Row(1) == MenuBar; })) << pane.Screen();
+    // New: 2 inputs, 1 output, one AND on inputs 1 and 2; a typo mended
+    // with Backspace; then inputs 1 1, Evaluate, Gates and Truth.
+    pane.Keys("n");
+    for (const char* answer : {"2", "1", "1", "1", "23", "0", "1", "0", "2", "1"}) {
+        pane.Tmux(std::string("send-keys -l ") + answer + (std::string(answer) == "23" ? " \\; send-keys BSpace" : "") +
+                  " \\; send-keys Enter");
+    }
+    pane.Keys("i 1 1 e g t");
+    ASSERT_TRUE(pane.WaitForText("Inputs: 11 Outputs: 1")) << pane.Screen();
+    std::string seen = pane.Screen();
+    // Settled: the program waits for its next key, nothing changes any more.
+    ASSERT_TRUE(pane.WaitFor([&](const std::string& screen) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        const bool same = screen == seen;
+        seen = screen;
+        return same;
+    }));
+    pane.Keys("q y");
+    ASSERT_TRUE(pane.WaitForText("status=0")) << pane.Screen();
+
+    std::string out;
+    const std::string replayed = pane.dir().File("replayed.txt");
+    // The record ends with the quit; replay all but its last key, so that
+    // the program waits at the quit question as the pane did before it.
+    std::string keys = ReadFile(record);
+    ASSERT_GE(keys.size(), 2u);
+    ASSERT_EQ(keys.substr(keys.size() - 2), "qy");
+    WriteFile(pane.dir().File("replay.keys"), keys.substr(0, keys.size() - 2));
+    EXPECT_EQ(RunCommand(std::string(KORVANE_BINARY) + " --display headless --keys " + pane.dir().File("replay.keys") +
+                             " --screen " + replayed + " 2>/dev/null",
+                         &out),
+              124);
+    EXPECT_EQ(ReadFile(replayed), seen);
+}
+
 // ---------------------------------------------------------------- a terminal that answers
 
 // Korvane on a pseudo-terminal of 80 x 50 cells of 8 x 16 pixels, whose
