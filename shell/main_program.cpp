@@ -79,15 +79,7 @@ void StartUp() {
         ConsoleExit(0);
     }
     ConsoleSetTextMode(TextScreenMode);
-    GraphDriver = 0;
-    GraphInit(&GraphDriver, &GraphModeNumber, "");
-    GraphAspectRatio(&AspectX, &AspectY);
-    GraphErrorCode = static_cast<int16_t>(GraphResult());
-    if (GraphErrorCode != GraphOk) {
-        ConsoleWriteText("Graphics error: ");
-        ConsoleWriteText(GraphErrorMsg(GraphErrorCode));
-        ConsoleWriteLineEnd();
-    }
+    EnterGraphicsMode();
     ShowTitleScreen();
     ConsoleSetTextMode(TextScreenMode);
     ClearCircuit();
@@ -157,6 +149,18 @@ void DispatchCommandKey() {
 }
 
 }  // namespace
+
+void EnterGraphicsMode() {
+    GraphDriver = 0;
+    GraphInit(&GraphDriver, &GraphModeNumber, "");
+    GraphAspectRatio(&AspectX, &AspectY);
+    GraphErrorCode = static_cast<int16_t>(GraphResult());
+    if (GraphErrorCode != GraphOk) {
+        ConsoleWriteText("Graphics error: ");
+        ConsoleWriteText(GraphErrorMsg(GraphErrorCode));
+        ConsoleWriteLineEnd();
+    }
+}
 
 void DrawMenuBar() {
     ConsoleSetWindow(1, 1, 80, 25);

@@ -12,6 +12,12 @@ void DrawMenuBar();
 // Reports a failed registration of a driver or font and ends with code 1.
 [[noreturn]] void AbortOnRegistrationError(const char* name);
 
+// Initialises graphics with automatic detection and an empty driver path,
+// reads the aspect factors into AspectX and AspectY, and writes
+// "Graphics error: " and the library's message when it failed. Used by the
+// start-up and by the graphic view on entry.
+void EnterGraphicsMode();
+
 // The Help command.
 void ShowHelp();
 

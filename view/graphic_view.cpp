@@ -72,20 +72,6 @@ bool AnyDeviceUnplaced() {
     return false;
 }
 
-// Enters graphics with automatic detection, reads the aspect factors and
-// reports a failed initialisation on the text console.
-void EnterGraphics() {
-    GraphDriver = 0;
-    GraphInit(&GraphDriver, &GraphModeNumber, "");
-    GraphAspectRatio(&AspectX, &AspectY);
-    GraphErrorCode = static_cast<int16_t>(GraphResult());
-    if (GraphErrorCode != GraphOk) {
-        ConsoleWriteText("Graphics error: ");
-        ConsoleWriteText(GraphErrorMsg(GraphErrorCode));
-        ConsoleWriteLineEnd();
-    }
-}
-
 // The final drawing on a cleared screen in the default colour: menu bar,
 // symbols, marks, wires.
 void DrawSchematic() {
@@ -132,7 +118,7 @@ void PlaceDevices() {
 void ShowCircuit() {
     SaveTextScreen();
     ViewFlag = 'S';
-    EnterGraphics();
+    EnterGraphicsMode();
     GraphSetTextStyle(DefaultFont, HorizontalDirection, 1);
     GraphSetColour(GridColour);
     if (AnyDeviceUnplaced()) PlaceDevices();
