@@ -17,16 +17,9 @@
 #include "shell/shell_state.h"
 #include "tests/alter_test_support.h"
 #include "tests/support/program_run.h"
+#include "tests/support/screen_text.h"
 
 namespace {
-
-// The characters of columns x1..x2 of screen row y (all 1-based).
-std::string Cells(int x1, int x2, int y) {
-    std::string text;
-    for (int x = x1; x <= x2; ++x) text += static_cast<char>(ConsoleTextMemory()[((y - 1) * 80 + x - 1) * 2]);
-    return text;
-}
-uint8_t AttributeAt(int x, int y) { return ConsoleTextMemory()[((y - 1) * 80 + x - 1) * 2 + 1]; }
 
 struct Box {
     int x1, y1, x2, y2;

@@ -10,6 +10,7 @@
 #include "platform/headless/headless.h"
 #include "shell/circuit.h"
 #include "tests/alter_test_support.h"
+#include "tests/support/screen_text.h"
 
 namespace {
 
@@ -26,12 +27,7 @@ void StartEdit(const std::string& keys) {
 std::string EditTranscript() { return HeadlessTranscript().substr(std::string(MenuBarText).size()); }
 
 // Screen row y (1-based) as text, trailing blanks cut.
-std::string ScreenRow(int y) {
-    const std::string screen = HeadlessScreenText();
-    size_t start = 0;
-    for (int row = 1; row < y; ++row) start = screen.find('\n', start) + 1;
-    return screen.substr(start, screen.find('\n', start) - start);
-}
+std::string ScreenRow(int y) { return LineOf(HeadlessScreenText(), y); }
 
 // --- Gate, Add ---------------------------------------------------------
 

@@ -8,18 +8,9 @@
 #include "platform/headless/headless.h"
 #include "platform/machine.h"
 #include "tests/support/program_run.h"
+#include "tests/support/screen_text.h"
 
 namespace {
-
-// The characters of screen row `row` (1-based), columns 1..80.
-std::string Row(int row) {
-    std::string text;
-    const uint8_t* memory = ConsoleTextMemory();
-    for (int col = 0; col < 80; ++col) text += static_cast<char>(memory[((row - 1) * 80 + col) * 2]);
-    return text;
-}
-
-uint8_t AttributeAt(int col, int row) { return ConsoleTextMemory()[((row - 1) * 80 + (col - 1)) * 2 + 1]; }
 
 class ConsoleTest : public ::testing::Test {
 protected:

@@ -31,6 +31,7 @@
 #include "shell/main_program.h"
 #include "shell/shell_state.h"
 #include "tests/support/program_run.h"
+#include "tests/support/screen_text.h"
 
 namespace {
 
@@ -65,15 +66,6 @@ std::vector<std::string> DirectoryNames() {
     std::sort(names.begin(), names.end());
     return names;
 }
-
-// Screen row (1-based) as CP437 text, and the attribute of one cell.
-std::string Row(int row) {
-    std::string text;
-    const uint8_t* memory = ConsoleTextMemory();
-    for (int col = 0; col < 80; ++col) text += static_cast<char>(memory[((row - 1) * 80 + col) * 2]);
-    return text;
-}
-int AttributeAt(int col, int row) { return ConsoleTextMemory()[((row - 1) * 80 + (col - 1)) * 2 + 1]; }
 
 std::string Trim(const std::string& text) {
     const size_t start = text.find_first_not_of(' ');

@@ -13,16 +13,9 @@
 #include "shell/screen_save.h"
 #include "shell/shell_state.h"
 #include "tests/support/program_run.h"
+#include "tests/support/screen_text.h"
 
 namespace {
-
-std::string Row(int row) {
-    std::string text;
-    const uint8_t* memory = ConsoleTextMemory();
-    for (int col = 0; col < 80; ++col) text += static_cast<char>(memory[((row - 1) * 80 + col) * 2]);
-    return text;
-}
-
 
 int CountRows(const std::string& screen) {
     int rows = 0;

@@ -27,6 +27,7 @@
 #include "platform/terminal/sixel.h"
 #include "platform/terminal/terminal.h"
 #include "tests/support/files.h"
+#include "tests/support/screen_text.h"
 
 namespace {
 
@@ -455,16 +456,7 @@ public:
     void Keys(const std::string& keys) const { Tmux("send-keys " + keys); }
     std::string Screen() const { return Tmux("capture-pane -p"); }
     // Row `row` (from 1) of the screen; "" past its end.
-    std::string Row(int row) const {
-        const std::string screen = Screen();
-        size_t start = 0;
-        for (int r = 1; r < row; ++r) {
-            start = screen.find('\n', start);
-            if (start == std::string::npos) return "";
-            ++start;
-        }
-        return screen.substr(start, screen.find('\n', start) - start);
-    }
+    std::string Row(int row) const { return LineOf(Screen(), row); }
     std::string Flags() const { return Tmux("display -p '#{alternate_on} #{cursor_flag}'"); }
     // Waits (a bounded poll) until the screen satisfies what; false on timeout.
     bool WaitFor(const std::function<bool(const std::string&)>& what, int timeout_ms = 20000) const {
