@@ -3,7 +3,6 @@
 // flip-flop texts of every kind, the size formulas, and non-square pixels.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,29 +10,13 @@
 #include "platform/machine.h"
 #include "shell/circuit.h"
 #include "shell/shell_state.h"
+#include "tests/support/framebuffer.h"
 #include "tests/support/program_run.h"
 #include "view/gate_symbols.h"
 
 namespace {
 
-// Resets the machine with the adapter, enters its graphics mode and reads
-// its aspect factors as the view does.
-void StartGraphics(const std::string& adapter = "vga") {
-    PrepareMachine("", adapter);
-    for (int what = 0; what < RegistrationCount; ++what) GraphRegister(GraphRegistration(what));
-    int16_t driver = 0, mode = 0;
-    GraphInit(&driver, &mode, "");
-    ASSERT_EQ(GraphResult(), GraphOk);
-    GraphAspectRatio(&AspectX, &AspectY);
-    ClearCircuit();
-}
-
-std::vector<uint8_t> Picture() {
-    return {Machine.framebuffer, Machine.framebuffer + Machine.fb_width_px * Machine.fb_height_px};
-}
-void ClearPicture() { std::memset(Machine.framebuffer, 0, sizeof Machine.framebuffer); }
-
-bool Lit(int x, int y) { return Machine.framebuffer[y * Machine.fb_width_px + x] != 0; }
+bool Lit(int x, int y) { return PixelAt(x, y) != 0; }
 
 // One drawing step of an expected picture, in the worked coordinates.
 struct Step {
@@ -72,16 +55,6 @@ std::vector<uint8_t> Expected(const std::vector<Step>& steps) {
     return Picture();
 }
 
-// Where two pictures differ, as "(x,y)" for the first few pixels.
-std::string Differences(const std::vector<uint8_t>& expected, const std::vector<uint8_t>& actual) {
-    std::string where;
-    int count = 0;
-    for (size_t k = 0; k < expected.size(); ++k)
-        if (expected[k] != actual[k] && ++count <= 8)
-            where += "(" + std::to_string(k % Machine.fb_width_px) + "," + std::to_string(k / Machine.fb_width_px) + ") ";
-    return count ? std::to_string(count) + " pixels differ: " + where : "";
-}
-
 void ExpectSymbol(void (*symbol)(int, int, int), int x, int y, int n, const std::vector<Step>& steps,
                   const std::string& what) {
     const std::vector<uint8_t> expected = Expected(steps);
@@ -114,7 +87,7 @@ TEST(GateSymbols, SizeFormulas) {
 }
 
 TEST(GateSymbols, AndWithTwoInputsOnSquarePixels) {
-    StartGraphics();
+    StartViewGraphics();
     ExpectSymbol(DrawAndSymbol, 100, 100, 2,
                  Poly({{100, 100}, {100, 130}, {115, 130}}) + std::vector<Step>{
                      RightArc(115, 115, 15), L(115, 100, 100, 100), L(130, 115, 140, 115),
@@ -131,7 +104,7 @@ TEST(GateSymbols, AndWithTwoInputsOnSquarePixels) {
 }
 
 TEST(GateSymbols, EveryKindAtItsWorkedCoordinates) {
-    StartGraphics();
+    StartViewGraphics();
     struct Case {
         const char* what;
         void (*symbol)(int, int, int);
@@ -190,7 +163,7 @@ TEST(GateSymbols, EveryKindAtItsWorkedCoordinates) {
 }
 
 TEST(GateSymbols, DeviceSymbolTakesPositionInputsAndKind) {
-    StartGraphics();
+    StartViewGraphics();
     const std::vector<uint8_t> expected = Expected({});
     ClearPicture();
     DrawNorSymbol(200, 50, 3);
@@ -215,7 +188,7 @@ TEST(GateSymbols, DeviceSymbolTakesPositionInputsAndKind) {
 
 TEST(GateSymbols, NonSquarePixelsWidenTheFronts) {
     // Pixels half as wide as high: r = 30, the arc reaches x + 45.
-    StartGraphics();
+    StartViewGraphics();
     AspectX = 5000;
     ClearPicture();
     DrawAndSymbol(100, 100, 2);
@@ -226,7 +199,7 @@ TEST(GateSymbols, NonSquarePixelsWidenTheFronts) {
     EXPECT_FALSE(Lit(100, 131));
 
     // CGA, 640 x 200: r = 35, the arc is drawn 35 pixels wide and about 15 high.
-    StartGraphics("cga");
+    StartViewGraphics("cga");
     ASSERT_EQ(AspectX, 4167);
     ExpectSymbol(DrawAndSymbol, 100, 50, 2,
                  Poly({{100, 50}, {100, 80}, {115, 80}}) + std::vector<Step>{
@@ -247,7 +220,7 @@ TEST(GateSymbols, NonSquarePixelsWidenTheFronts) {
 }
 
 TEST(GateSymbols, OffScreenPartsAreClipped) {
-    StartGraphics();
+    StartViewGraphics();
     ClearPicture();
     DrawJKFlipFlopSymbol(-20, 460, 3);   // box from x = -20 to 15, y = 460 to 500
     EXPECT_TRUE(Lit(0, 460));

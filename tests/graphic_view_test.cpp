@@ -6,7 +6,6 @@
 // screen.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "shell/main_program.h"
 #include "shell/shell_state.h"
 #include "tests/circuit_keys.h"
+#include "tests/support/framebuffer.h"
 #include "tests/support/program_run.h"
 #include "view/gate_symbols.h"
 #include "view/graphic_view.h"
@@ -53,21 +53,6 @@ int RunShow() {
     return 0;
 }
 
-std::vector<uint8_t> Picture() {
-    return {Machine.framebuffer, Machine.framebuffer + Machine.fb_width_px * Machine.fb_height_px};
-}
-void ClearPicture() { std::memset(Machine.framebuffer, 0, sizeof Machine.framebuffer); }
-uint8_t At(int x, int y) { return Machine.framebuffer[y * Machine.fb_width_px + x]; }
-
-std::string Differences(const std::vector<uint8_t>& expected, const std::vector<uint8_t>& actual) {
-    std::string where;
-    int count = 0;
-    for (size_t k = 0; k < expected.size(); ++k)
-        if (expected[k] != actual[k] && ++count <= 8)
-            where += "(" + std::to_string(k % Machine.fb_width_px) + "," + std::to_string(k / Machine.fb_width_px) + ") ";
-    return count ? std::to_string(count) + " pixels differ: " + where : "";
-}
-
 // The grid and scale drawn in colour 7 from their worked numbers: vertical
 // lines x = 30..630 from y = 10 to `bottom`, ticks x = 30..600 from
 // `bottom` down 4 with their numbers 3 pixels higher, horizontal lines
@@ -91,7 +76,7 @@ bool ShowsMark(int x, int y, char digit) {
     for (int row = 0; row < 7; ++row)
         for (int col = 0; col < 8; ++col) {
             const bool ink = (Font8x8[static_cast<uint8_t>(digit)][row] >> (7 - col)) & 1;
-            if ((At(x + col, y + row) != 0) != ink) return false;
+            if ((PixelAt(x + col, y + row) != 0) != ink) return false;
         }
     return true;
 }
@@ -210,8 +195,8 @@ TEST(GraphicView, PlacedDevicesAreNotAskedFor) {
     OneUnplacedAnd();
     Positions[1] = {5, 0};
     EXPECT_EQ(RunShow(), 124);
-    EXPECT_EQ(At(5, 30), 15) << "its bottom-left corner";
-    EXPECT_EQ(At(30, 100), 0) << "no grid";
+    EXPECT_EQ(PixelAt(5, 30), 15) << "its bottom-left corner";
+    EXPECT_EQ(PixelAt(30, 100), 0) << "no grid";
     EXPECT_EQ(Positions[1].Y, 0);
 
     // An X of 0 leaves the device unplaced: drawn at x 0 now, asked again
@@ -222,7 +207,7 @@ TEST(GraphicView, PlacedDevicesAreNotAskedFor) {
     EXPECT_EQ(CommandKey, 'S');
     EXPECT_EQ(Positions[1].X, 0);
     EXPECT_EQ(Positions[1].Y, 50);
-    EXPECT_EQ(At(0, 80), 15) << "drawn at x 0";
+    EXPECT_EQ(PixelAt(0, 80), 15) << "drawn at x 0";
     EXPECT_EQ(RunShow(), 124);
     EXPECT_EQ(Positions[1].X, -20);
     EXPECT_EQ(Positions[1].Y, -5);
@@ -301,7 +286,7 @@ TEST(GraphicView, InputsAndEvaluateUpdateTheMarks) {
     EXPECT_TRUE(ShowsMark(232, 10, '2')) << "asks for input 2";
     run = RunProgram(setup + "i10");
     for (int y = 10; y <= 18; ++y)
-        for (int x = 0; x <= 232; ++x) ASSERT_EQ(At(x, y), 0) << x << "," << y;
+        for (int x = 0; x <= 232; ++x) ASSERT_EQ(PixelAt(x, y), 0) << x << "," << y;
 }
 
 TEST(GraphicView, ClockUpdatesTheFlipFlopMarks) {
@@ -373,9 +358,9 @@ TEST(GraphicView, CgaDrawsWiderSymbols) {
     EXPECT_EQ(run.exit_code, 124);
     EXPECT_EQ(AspectX, 4167);
     // r = AspectRadius(15) = 35: the front's tip at x 150, the lead to 160.
-    EXPECT_NE(At(150, 65), 0);
-    EXPECT_NE(At(160, 65), 0);
-    EXPECT_EQ(At(161, 65), 0);
+    EXPECT_NE(PixelAt(150, 65), 0);
+    EXPECT_NE(PixelAt(160, 65), 0);
+    EXPECT_EQ(PixelAt(161, 65), 0);
     EXPECT_TRUE(ShowsMark(152, 57, '0')) << "the output mark 2 pixels right of the tip";
 }
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <set>
 #include <string>
 #include <utility>
@@ -18,6 +17,7 @@
 #include "platform/headless/headless.h"
 #include "platform/machine.h"
 #include "shell/main_program.h"
+#include "tests/support/framebuffer.h"
 #include "tests/support/program_run.h"
 
 namespace {
@@ -37,13 +37,11 @@ void StartGraphics(const std::string& adapter = "vga") {
     ASSERT_EQ(GraphResult(), GraphOk) << adapter;
 }
 
-uint8_t At(int x, int y) { return Machine.framebuffer[y * Machine.fb_width_px + x]; }
-
 std::set<Pixel> Ink() {
     std::set<Pixel> ink;
     for (int y = 0; y < Machine.fb_height_px; ++y)
         for (int x = 0; x < Machine.fb_width_px; ++x)
-            if (At(x, y)) ink.insert({x, y});
+            if (PixelAt(x, y)) ink.insert({x, y});
     return ink;
 }
 
@@ -60,8 +58,6 @@ Box BoundsOf(const std::set<Pixel>& ink) {
     }
     return box;
 }
-
-void ClearScreen() { std::memset(Machine.framebuffer, 0, sizeof Machine.framebuffer); }
 
 // Runs an operation expected to end the program; returns its exit code.
 template <typename Operation>
@@ -123,7 +119,7 @@ TEST(Graphics, InitAgainClearsTheScreenAndRestoresTheDefaults) {
     int16_t driver = 9, mode = 2;
     GraphInit(&driver, &mode, "");
     EXPECT_EQ(GraphResult(), GraphOk);
-    EXPECT_EQ(At(5, 5), 0);
+    EXPECT_EQ(PixelAt(5, 5), 0);
     EXPECT_EQ(GraphColour(), 15);
     EXPECT_EQ(GraphTextWidth("ab"), 16);
     GraphLineTo(3, 0);   // from the current position (0, 0)
@@ -236,16 +232,16 @@ TEST(Graphics, LinesIncludeBothEndsAndLookTheSameBothWays) {
         size_t pixels;
     } cases[] = {{10, 10, 20, 10, 11}, {10, 10, 10, 3, 8}, {0, 0, 9, 9, 10}, {5, 5, 5, 5, 1}, {0, 0, 10, 3, 11}};
     for (const auto& c : cases) {
-        ClearScreen();
+        ClearPicture();
         GraphLine(c.x1, c.y1, c.x2, c.y2);
         const std::set<Pixel> forward = Ink();
         EXPECT_EQ(forward.size(), c.pixels);
         EXPECT_TRUE(forward.count({c.x1, c.y1}) && forward.count({c.x2, c.y2}));
-        ClearScreen();
+        ClearPicture();
         GraphLine(c.x2, c.y2, c.x1, c.y1);
         EXPECT_EQ(Ink(), forward);
     }
-    ClearScreen();   // a shallow line steps once per half of its run
+    ClearPicture();   // a shallow line steps once per half of its run
     GraphLine(0, 0, 10, 3);
     EXPECT_EQ(Ink(), (std::set<Pixel>{{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}, {5, 2}, {6, 2}, {7, 2}, {8, 2},
                                       {9, 3}, {10, 3}}));
@@ -258,7 +254,7 @@ TEST(Graphics, EverythingIsClippedToTheScreen) {
     EXPECT_TRUE(ink.count({0, 0}));
     EXPECT_TRUE(ink.count({479, 479}));
     EXPECT_EQ(ink.size(), 480u);
-    ClearScreen();
+    ClearPicture();
     GraphLine(-2000000000, 5, 2000000000, 5);   // far ends are no work and no harm
     GraphLine(700, 0, 900, 400);
     GraphCircle(-50, -50, 20);
@@ -320,14 +316,14 @@ TEST(Graphics, BitmapTextDrawsTheFontsPixelsScaledBySize) {
     GraphOutTextXY(10, 20, "A");
     for (int row = 0; row < 8; ++row)
         for (int col = 0; col < 8; ++col)
-            EXPECT_EQ(At(10 + col, 20 + row), ((Font8x8['A'][row] >> (7 - col)) & 1) ? 14 : 0) << row << "," << col;
-    ClearScreen();
+            EXPECT_EQ(PixelAt(10 + col, 20 + row), ((Font8x8['A'][row] >> (7 - col)) & 1) ? 14 : 0) << row << "," << col;
+    ClearPicture();
     GraphSetTextStyle(DefaultFont, HorizontalDirection, 3);
     EXPECT_EQ(GraphTextWidth("AB"), 48);
     GraphOutTextXY(0, 0, "A");
     for (int y = 0; y < 24; ++y)
         for (int x = 0; x < 24; ++x)
-            EXPECT_EQ(At(x, y), ((Font8x8['A'][y / 3] >> (7 - x / 3)) & 1) ? 14 : 0) << y << "," << x;
+            EXPECT_EQ(PixelAt(x, y), ((Font8x8['A'][y / 3] >> (7 - x / 3)) & 1) ? 14 : 0) << y << "," << x;
 }
 
 TEST(Graphics, TwoAndFourColourModesStoreTheirColours) {
@@ -336,17 +332,17 @@ TEST(Graphics, TwoAndFourColourModesStoreTheirColours) {
     GraphLine(0, 0, 3, 0);
     GraphPutPixel(5, 0, 12);
     GraphPutPixel(1, 0, 0);   // erasing
-    EXPECT_EQ(At(0, 0), 1);
-    EXPECT_EQ(At(1, 0), 0);
-    EXPECT_EQ(At(5, 0), 1) << "every colour above 0 is the foreground";
+    EXPECT_EQ(PixelAt(0, 0), 1);
+    EXPECT_EQ(PixelAt(1, 0), 0);
+    EXPECT_EQ(PixelAt(5, 0), 1) << "every colour above 0 is the foreground";
     StartGraphics("ega64");
     GraphPutPixel(0, 0, 2);
     GraphPutPixel(1, 0, 7);
-    EXPECT_EQ(At(0, 0), 2);
-    EXPECT_EQ(At(1, 0), 3) << "a colour above the highest draws the highest";
+    EXPECT_EQ(PixelAt(0, 0), 2);
+    EXPECT_EQ(PixelAt(1, 0), 3) << "a colour above the highest draws the highest";
     StartGraphics("vga");
     GraphPutPixel(0, 0, 9);
-    EXPECT_EQ(At(0, 0), 9);
+    EXPECT_EQ(PixelAt(0, 0), 9);
 }
 
 TEST(Graphics, StrokedTextIsScaledAndPlacedByItsTopLeftCorner) {
@@ -363,7 +359,7 @@ TEST(Graphics, StrokedTextIsScaledAndPlacedByItsTopLeftCorner) {
     EXPECT_NEAR(box.bottom - box.top, 13, 1) << "cap height at size 6";
     GraphSetTextStyle(SmallFont, HorizontalDirection, 3);
     EXPECT_NEAR(GraphTextWidth("Hello"), small_width / 2, 1);
-    ClearScreen();
+    ClearPicture();
     GraphSetTextStyle(GothicFont, HorizontalDirection, 5);
     GraphMoveTo(50, 50);
     GraphOutText("Ab");

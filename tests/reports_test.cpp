@@ -14,6 +14,7 @@
 #include "simulation/input_values.h"
 #include "simulation/outputs_report.h"
 #include "tests/circuit_keys.h"
+#include "tests/support/framebuffer.h"
 #include "tests/support/program_run.h"
 
 namespace {
@@ -83,14 +84,13 @@ protected:
     }
     void TearDown() override { ViewFlag = 'N'; }
 
-    static uint8_t Pixel(int x, int y) { return Machine.framebuffer[y * Machine.fb_width_px + x]; }
     static void Mark(int x, int y) { GraphPutPixel(x, y, 4); }
 
     // The strip of screen around the prompt row, as it stands.
     static std::vector<uint8_t> Strip() {
         std::vector<uint8_t> strip;
         for (int y = 0; y <= 30; ++y)
-            for (int x = 0; x <= 300; ++x) strip.push_back(Pixel(x, y));
+            for (int x = 0; x <= 300; ++x) strip.push_back(PixelAt(x, y));
         return strip;
     }
 };
@@ -122,7 +122,7 @@ TEST_F(GraphicInputValues, AfterTheLastInputBothRectanglesAreColourZero) {
     for (int y = 8; y <= 20; ++y)
         for (int x = 0; x <= 252; ++x) {
             const bool erased = y >= 10 && y <= 18 && x <= 248;
-            ASSERT_EQ(Pixel(x, y), erased ? 0 : 4) << x << "," << y;
+            ASSERT_EQ(PixelAt(x, y), erased ? 0 : 4) << x << "," << y;
         }
     EXPECT_EQ(CircuitInputValues[1], 1);
     EXPECT_EQ(CircuitInputValues[2], 0);

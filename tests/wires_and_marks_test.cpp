@@ -12,34 +12,11 @@
 #include "platform/machine.h"
 #include "shell/circuit.h"
 #include "shell/shell_state.h"
+#include "tests/support/framebuffer.h"
 #include "tests/support/program_run.h"
 #include "view/wires_and_marks.h"
 
 namespace {
-
-void StartGraphics() {
-    PrepareMachine("");
-    for (int what = 0; what < RegistrationCount; ++what) GraphRegister(GraphRegistration(what));
-    int16_t driver = 0, mode = 0;
-    GraphInit(&driver, &mode, "");
-    ASSERT_EQ(GraphResult(), GraphOk);
-    GraphAspectRatio(&AspectX, &AspectY);
-    ClearCircuit();
-}
-
-std::vector<uint8_t> Picture() {
-    return {Machine.framebuffer, Machine.framebuffer + Machine.fb_width_px * Machine.fb_height_px};
-}
-void ClearPicture() { std::memset(Machine.framebuffer, 0, sizeof Machine.framebuffer); }
-
-std::string Differences(const std::vector<uint8_t>& expected, const std::vector<uint8_t>& actual) {
-    std::string where;
-    int count = 0;
-    for (size_t k = 0; k < expected.size(); ++k)
-        if (expected[k] != actual[k] && ++count <= 8)
-            where += "(" + std::to_string(k % Machine.fb_width_px) + "," + std::to_string(k / Machine.fb_width_px) + ") ";
-    return count ? std::to_string(count) + " pixels differ: " + where : "";
-}
 
 void Place(int i, int kind, int inputs, int x, int y) {
     Devices[i] = {static_cast<uint8_t>(inputs), static_cast<uint8_t>(kind >= 7 && kind <= 10 ? 2 : 1),
@@ -65,7 +42,7 @@ void ExpectWires(const std::vector<Segment>& lines, const std::string& what) {
 }
 
 TEST(Wires, ForwardRoutesTurnAtTheMidpointOfTheirStub) {
-    StartGraphics();
+    StartViewGraphics();
     DeviceCount = 2;
     Place(1, KindAnd, 2, 100, 100);
     Place(2, KindAnd, 2, 200, 100);
@@ -80,7 +57,7 @@ TEST(Wires, ForwardRoutesTurnAtTheMidpointOfTheirStub) {
 }
 
 TEST(Wires, BackRoutesClimbOverTheInputDevice) {
-    StartGraphics();
+    StartViewGraphics();
     DeviceCount = 2;
     Place(1, KindAnd, 2, 150, 100);
     Place(2, KindAnd, 2, 100, 200);
@@ -115,7 +92,7 @@ TEST(Wires, BackRoutesClimbOverTheInputDevice) {
 }
 
 TEST(Wires, FlipFlopWiresEndOnTheirQAndQBarLeads) {
-    StartGraphics();
+    StartViewGraphics();
     DeviceCount = 2;
     Place(1, KindDFlipFlop, 2, 100, 100);
     Place(2, KindAnd, 2, 200, 100);
@@ -133,7 +110,7 @@ TEST(Wires, FlipFlopWiresEndOnTheirQAndQBarLeads) {
 }
 
 TEST(Wires, NumbersBeyondTheTablesDrawNothingThere) {
-    StartGraphics();
+    StartViewGraphics();
     DeviceCount = 2;
     Place(1, KindAnd, 2, 100, 100);
     Place(2, KindAnd, 200, 300, 100);   // NumInputs 200: only the 8 pins of the table
@@ -173,7 +150,7 @@ std::vector<uint8_t> MarksPicture(const std::vector<Mark>& marks, uint8_t lit) {
 }
 
 TEST(ValueMarks, RectanglesAreClearedAndDigitsWrittenAtTheirPlaces) {
-    StartGraphics();
+    StartViewGraphics();
     const uint8_t lit = static_cast<uint8_t>(GraphColour());
     DeviceCount = 5;
     Place(1, KindAnd, 2, 100, 100);
