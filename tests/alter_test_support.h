@@ -1,8 +1,8 @@
 // Shared by the Alter menu and edit tests: a machine in the state the
-// command loop leaves it in, a small circuit, and a copy of every table.
+// command loop leaves it in, a small circuit, and (from
+// tests/support/table_snapshot.h) a copy of every table.
 #pragma once
 
-#include <cstring>
 #include <string>
 
 #include "platform/console.h"
@@ -11,6 +11,7 @@
 #include "shell/main_program.h"
 #include "shell/shell_state.h"
 #include "tests/support/program_run.h"
+#include "tests/support/table_snapshot.h"
 
 // The machine as the command loop leaves it: the text mode, the menu bar,
 // an empty circuit, the main window current with the cursor at its top
@@ -54,40 +55,4 @@ inline void SetUpTwoDevices() {
     Positions[2] = {200, 80};
     OutputValues[1][1] = 1;
     CircuitInputValues[1] = 1;
-}
-
-// A copy of every circuit table and count, to show what an edit changed.
-struct CircuitTables {
-    Device devices[MaxDevices + 1];
-    InputSource sources[MaxDevices + 1][MaxPins + 1];
-    uint8_t input_values[MaxDevices + 1][MaxPins + 1];
-    uint8_t output_values[MaxDevices + 1][MaxPins + 1];
-    uint8_t circuit_input_values[MaxCircuitInputs + 1];
-    OutputTap circuit_outputs[MaxCircuitOutputs + 1];
-    Position positions[MaxDevices + 1];
-    int16_t counts[3];
-
-    bool operator==(const CircuitTables& o) const {
-        return std::memcmp(devices, o.devices, sizeof devices) == 0 && std::memcmp(sources, o.sources, sizeof sources) == 0 &&
-               std::memcmp(input_values, o.input_values, sizeof input_values) == 0 &&
-               std::memcmp(output_values, o.output_values, sizeof output_values) == 0 &&
-               std::memcmp(circuit_input_values, o.circuit_input_values, sizeof circuit_input_values) == 0 &&
-               std::memcmp(circuit_outputs, o.circuit_outputs, sizeof circuit_outputs) == 0 &&
-               std::memcmp(positions, o.positions, sizeof positions) == 0 && std::memcmp(counts, o.counts, sizeof counts) == 0;
-    }
-};
-
-inline CircuitTables TakeTables() {
-    CircuitTables t;
-    std::memcpy(t.devices, Devices, sizeof Devices);
-    std::memcpy(t.sources, Sources, sizeof Sources);
-    std::memcpy(t.input_values, InputValues, sizeof InputValues);
-    std::memcpy(t.output_values, OutputValues, sizeof OutputValues);
-    std::memcpy(t.circuit_input_values, CircuitInputValues, sizeof CircuitInputValues);
-    std::memcpy(t.circuit_outputs, CircuitOutputs, sizeof CircuitOutputs);
-    std::memcpy(t.positions, Positions, sizeof Positions);
-    t.counts[0] = DeviceCount;
-    t.counts[1] = CircuitInputCount;
-    t.counts[2] = CircuitOutputCount;
-    return t;
 }

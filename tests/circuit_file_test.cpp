@@ -22,6 +22,7 @@
 #include "files/circuit_file.h"
 #include "shell/circuit.h"
 #include "tests/support/program_run.h"
+#include "tests/support/table_snapshot.h"
 
 namespace {
 
@@ -60,35 +61,6 @@ std::vector<std::string> DirectoryNames() {
     return names;
 }
 
-// Every table and count, to tell exactly what a load changed.
-struct Tables {
-    Device devices[MaxDevices + 1];
-    InputSource sources[MaxDevices + 1][MaxPins + 1];
-    uint8_t inputs[MaxDevices + 1][MaxPins + 1];
-    uint8_t outputs[MaxDevices + 1][MaxPins + 1];
-    uint8_t circuit_inputs[MaxCircuitInputs + 1];
-    OutputTap taps[MaxCircuitOutputs + 1];
-    Position positions[MaxDevices + 1];
-    int16_t counts[3];
-};
-
-Tables Snapshot() {
-    Tables t;
-    std::memcpy(t.devices, Devices, sizeof Devices);
-    std::memcpy(t.sources, Sources, sizeof Sources);
-    std::memcpy(t.inputs, InputValues, sizeof InputValues);
-    std::memcpy(t.outputs, OutputValues, sizeof OutputValues);
-    std::memcpy(t.circuit_inputs, CircuitInputValues, sizeof CircuitInputValues);
-    std::memcpy(t.taps, CircuitOutputs, sizeof CircuitOutputs);
-    std::memcpy(t.positions, Positions, sizeof Positions);
-    t.counts[0] = DeviceCount;
-    t.counts[1] = CircuitInputCount;
-    t.counts[2] = CircuitOutputCount;
-    return t;
-}
-
-bool operator==(const Tables& a, const Tables& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
 // Fills every table with a byte pattern (values 0 or 1 where only those
 // may stand) and sets counts within the capacities.
 void FillTables() {
@@ -123,11 +95,11 @@ void StoreWorkedExample() {
 const std::string WorkedExampleBytes = "1\r\n2\r\n1\r\n1\r\n1\r\n2\r\n1\r\n1\r\n0\r\n1\r\n0\r\n2\r\n120\r\n60\r\n";
 
 // What loading the worked example does to the tables in `before`.
-Tables WithWorkedExample(Tables t) {
+CircuitTables WithWorkedExample(CircuitTables t) {
     t.counts[0] = 1;
     t.counts[1] = 2;
     t.counts[2] = 1;
-    t.taps[1] = {1, 1};
+    t.circuit_outputs[1] = {1, 1};
     t.devices[1] = {2, 1, KindAnd};
     t.sources[1][1] = {0, 1};
     t.sources[1][2] = {0, 2};
@@ -142,11 +114,11 @@ TEST_F(CircuitFileTest, WorkedExampleIsWrittenByteForByteAndReadsBack) {
     EXPECT_EQ(WorkedExampleBytes.size(), 45u);
 
     FillTables();
-    const Tables before = Snapshot();
+    const CircuitTables before = TakeTables();
     ASSERT_TRUE(ReadCircuitFile("AND.KVN"));
     // Only the fields the file carries change: stale values, taps past the
     // count, sources past NumInputs and devices past the count all stay.
-    EXPECT_TRUE(Snapshot() == WithWorkedExample(before));
+    EXPECT_TRUE(TakeTables() == WithWorkedExample(before));
 }
 
 TEST_F(CircuitFileTest, EmptyCircuitNegativeValuesAndZeroInputDevices) {
@@ -161,12 +133,12 @@ TEST_F(CircuitFileTest, EmptyCircuitNegativeValuesAndZeroInputDevices) {
     ASSERT_TRUE(WriteCircuitFile("NEG.KVN"));
     EXPECT_EQ(ReadBytes("NEG.KVN"), "-3\r\n-1\r\n-32768\r\n");
     FillTables();
-    Tables expected = Snapshot();
+    CircuitTables expected = TakeTables();
     expected.counts[0] = -3;
     expected.counts[1] = -1;
     expected.counts[2] = -32768;
     ASSERT_TRUE(ReadCircuitFile("NEG.KVN"));
-    EXPECT_TRUE(Snapshot() == expected);
+    EXPECT_TRUE(TakeTables() == expected);
 
     // Negative coordinates, a device without inputs, odd kinds and taps.
     ClearCircuit();
@@ -181,10 +153,10 @@ TEST_F(CircuitFileTest, EmptyCircuitNegativeValuesAndZeroInputDevices) {
     ASSERT_TRUE(WriteCircuitFile("ODD.KVN"));
     EXPECT_EQ(ReadBytes("ODD.KVN"),
               "2\r\n0\r\n1\r\n0\r\n9\r\n0\r\n3\r\n0\r\n-120\r\n-32768\r\n1\r\n1\r\n200\r\n1\r\n2\r\n0\r\n32767\r\n");
-    const Tables written = Snapshot();
+    const CircuitTables written = TakeTables();
     ClearCircuit();
     ASSERT_TRUE(ReadCircuitFile("ODD.KVN"));
-    EXPECT_TRUE(Snapshot() == written);
+    EXPECT_TRUE(TakeTables() == written);
 }
 
 TEST_F(CircuitFileTest, FullCircuitRoundTrips) {
@@ -199,10 +171,10 @@ TEST_F(CircuitFileTest, FullCircuitRoundTrips) {
         Positions[i] = {int16_t(i * 331 - 20000), int16_t(-i * 97)};
     }
     ASSERT_TRUE(WriteCircuitFile("FULL.KVN"));
-    const Tables written = Snapshot();
+    const CircuitTables written = TakeTables();
     ClearCircuit();
     ASSERT_TRUE(ReadCircuitFile("FULL.KVN"));
-    EXPECT_TRUE(Snapshot() == written);
+    EXPECT_TRUE(TakeTables() == written);
 }
 
 // Files the reader takes, each meaning the worked example.
@@ -224,9 +196,9 @@ TEST_F(CircuitFileTest, ReaderTakesLooserFilesAsTheWorkedExample) {
     for (const auto& c : cases) {
         WriteBytes("T.KVN", c.bytes);
         FillTables();
-        const Tables before = Snapshot();
+        const CircuitTables before = TakeTables();
         EXPECT_TRUE(ReadCircuitFile("T.KVN")) << c.what;
-        EXPECT_TRUE(Snapshot() == WithWorkedExample(before)) << c.what;
+        EXPECT_TRUE(TakeTables() == WithWorkedExample(before)) << c.what;
     }
 }
 
@@ -245,7 +217,7 @@ TEST_F(CircuitFileTest, MissingNumbersAtTheEndReadAsZero) {
     for (const auto& c : cases) {
         WriteBytes("T.KVN", c.bytes);
         FillTables();
-        Tables expected = Snapshot();
+        CircuitTables expected = TakeTables();
         std::memcpy(expected.counts, c.counts, sizeof c.counts);
         if (c.counts[0] >= 1) {
             expected.devices[1] = c.device1;
@@ -253,7 +225,7 @@ TEST_F(CircuitFileTest, MissingNumbersAtTheEndReadAsZero) {
             expected.positions[1] = {0, 0};
         }
         EXPECT_TRUE(ReadCircuitFile("T.KVN")) << c.what;
-        EXPECT_TRUE(Snapshot() == expected) << c.what;
+        EXPECT_TRUE(TakeTables() == expected) << c.what;
     }
 }
 
@@ -285,9 +257,9 @@ TEST_F(CircuitFileTest, ReaderRefusesBadFilesAndChangesNothing) {
     for (const auto& c : cases) {
         WriteBytes("T.KVN", c.bytes);
         FillTables();
-        const Tables before = Snapshot();
+        const CircuitTables before = TakeTables();
         EXPECT_FALSE(ReadCircuitFile("T.KVN")) << c.what;
-        EXPECT_TRUE(Snapshot() == before) << c.what;
+        EXPECT_TRUE(TakeTables() == before) << c.what;
     }
 }
 
@@ -302,12 +274,12 @@ TEST_F(CircuitFileTest, NumbersAtTheEdgesOfThe32BitRangeKeepTheirLow16Bits) {
 
 TEST_F(CircuitFileTest, UnreadableFilesAreRefused) {
     FillTables();
-    const Tables before = Snapshot();
+    const CircuitTables before = TakeTables();
     ASSERT_EQ(mkdir("DIR.KVN", 0755), 0);
     EXPECT_FALSE(ReadCircuitFile("DIR.KVN"));        // a directory: the read fails
     EXPECT_FALSE(ReadCircuitFile("MISSING.KVN"));    // no such file
     EXPECT_FALSE(ReadCircuitFile("/proc/self/mem"));  // a read error (EIO at offset 0)
-    EXPECT_TRUE(Snapshot() == before);
+    EXPECT_TRUE(TakeTables() == before);
 }
 
 // Runs check in a child process as an unprivileged user (nobody, when the
@@ -334,12 +306,12 @@ TEST_F(CircuitFileTest, PermissionsStopReadsAndSavesAndNothingChanges) {
     ASSERT_EQ(mkdir("closed", 0555), 0);
     StoreWorkedExample();   // a circuit the writer takes
     const std::string result = AsUnprivilegedUser([] {
-        const Tables before = Snapshot();
+        const CircuitTables before = TakeTables();
         return !ReadCircuitFile("LOCKED.KVN") &&
                !WriteCircuitFile("KEEP.KVN") &&         // a read-only file is not replaced
                !WriteCircuitFile("closed/NEW.KVN") &&   // nor written into a closed directory
                WriteCircuitFile("OPEN.KVN") &&          // while an open directory takes it
-               Snapshot() == before;
+               TakeTables() == before;
     });
     if (result == "skip") GTEST_SKIP() << "cannot run a check as an unprivileged user";
     EXPECT_EQ(result, "");
@@ -360,23 +332,23 @@ TEST_F(CircuitFileTest, HugeFilesAreReadWithoutLimit) {
         close(fd);
     }
     FillTables();
-    Tables before = Snapshot();
+    CircuitTables before = TakeTables();
     ASSERT_TRUE(ReadCircuitFile("SPARSE.KVN"));
-    EXPECT_TRUE(Snapshot() == WithWorkedExample(before));
+    EXPECT_TRUE(TakeTables() == WithWorkedExample(before));
 
     // A line of 10 MB after the first number is passed over.
     WriteBytes("LONG.KVN", "1 " + std::string(10 << 20, 'x') + "\r\n" + WorkedExampleBytes.substr(3));
     FillTables();
-    before = Snapshot();
+    before = TakeTables();
     ASSERT_TRUE(ReadCircuitFile("LONG.KVN"));
-    EXPECT_TRUE(Snapshot() == WithWorkedExample(before));
+    EXPECT_TRUE(TakeTables() == WithWorkedExample(before));
 
     // An item of a million digits is no whole number that fits.
     WriteBytes("DIGITS.KVN", std::string(1 << 20, '9') + "\r\n");
     FillTables();
-    before = Snapshot();
+    before = TakeTables();
     EXPECT_FALSE(ReadCircuitFile("DIGITS.KVN"));
-    EXPECT_TRUE(Snapshot() == before);
+    EXPECT_TRUE(TakeTables() == before);
 }
 
 TEST_F(CircuitFileTest, SaveReplacesThroughANewFileAndKeepsPermissionsAndLinks) {
@@ -407,7 +379,7 @@ TEST_F(CircuitFileTest, SaveReplacesThroughANewFileAndKeepsPermissionsAndLinks) 
 TEST_F(CircuitFileTest, FailedSavesLeaveTheOldFileAndNoPartialFile) {
     WriteBytes("OLD.KVN", "old contents");
     StoreWorkedExample();
-    const Tables circuit = Snapshot();
+    const CircuitTables circuit = TakeTables();
     // Into a missing directory.
     EXPECT_FALSE(WriteCircuitFile("no/such/dir/AND.KVN"));
     // Over a directory of that name.
@@ -421,7 +393,7 @@ TEST_F(CircuitFileTest, FailedSavesLeaveTheOldFileAndNoPartialFile) {
     Devices[1].NumInputs = MaxPins + 1;
     EXPECT_FALSE(WriteCircuitFile("OLD.KVN"));
     Devices[1].NumInputs = 2;
-    EXPECT_TRUE(Snapshot() == circuit);
+    EXPECT_TRUE(TakeTables() == circuit);
     EXPECT_EQ(ReadBytes("OLD.KVN"), "old contents");
     EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{"DIR.KVN", "OLD.KVN"}));
 }
