@@ -88,6 +88,26 @@ void WriteCode(uint8_t code) {
 
 int WindowWidth() { return Con.x2 - Con.x1 + 1; }
 
+// Takes back the last typed character of the echo: the cursor steps back
+// one cell, over the window's right edge when the typing had wrapped onto
+// the next row, and that cell is blanked. A character that has scrolled
+// out above the window is gone already: nothing is done for it.
+void EraseEchoedCharacter() {
+    if (Con.col > 1) {
+        --Con.col;
+    } else if (Con.row > 1) {
+        --Con.row;
+        Con.col = WindowWidth();
+    } else {
+        return;
+    }
+    uint8_t* cell = Cell(Con.x1 + Con.col - 1, Con.y1 + Con.row - 1);
+    cell[0] = ' ';
+    cell[1] = Con.attribute;
+    SyncHardwareCursor();
+    MachineTouchDisplay();
+}
+
 // Echo of line input: on the text screen at the cursor, or through the
 // graphics library while graphics mode is on.
 void EchoLineChange(const char* line, int old_length, int new_length, bool finished) {
@@ -95,11 +115,7 @@ void EchoLineChange(const char* line, int old_length, int new_length, bool finis
         GraphShowTypedLine(line, finished);
         return;
     }
-    for (int i = new_length; i < old_length; ++i) {   // erase what was taken back
-        PutCode(8);
-        PutCode(' ');
-        PutCode(8);
-    }
+    for (int i = new_length; i < old_length; ++i) EraseEchoedCharacter();   // what was taken back
     for (int i = old_length; i < new_length; ++i) PutCode(static_cast<uint8_t>(line[i]));
 }
 
