@@ -9,57 +9,32 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "files/circuit_file.h"
 #include "shell/circuit.h"
+#include "tests/support/files.h"
+#include "tests/support/in_temp_dir.h"
 #include "tests/support/program_run.h"
 #include "tests/support/table_snapshot.h"
 
 namespace {
 
 // Each test runs in a fresh temporary directory, and leaves it after.
-class CircuitFileTest : public ::testing::Test {
+class CircuitFileTest : public InTempDir {
 protected:
     void SetUp() override {
-        home_ = std::filesystem::current_path();
-        char pattern[] = "/tmp/korvane-file-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
+        InTempDir::SetUp();
+        if (HasFatalFailure()) return;
         PrepareMachine("");
         ClearCircuit();
     }
-    void TearDown() override {
-        ASSERT_EQ(chdir(home_.c_str()), 0);
-        std::filesystem::remove_all(dir_);
-    }
-    std::filesystem::path home_, dir_;
 };
-
-std::string ReadBytes(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-}
-
-std::vector<std::string> DirectoryNames() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(".")) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Fills every table with a byte pattern (values 0 or 1 where only those
 // may stand) and sets counts within the capacities.
@@ -110,7 +85,7 @@ CircuitTables WithWorkedExample(CircuitTables t) {
 TEST_F(CircuitFileTest, WorkedExampleIsWrittenByteForByteAndReadsBack) {
     StoreWorkedExample();
     ASSERT_TRUE(WriteCircuitFile("AND.KVN"));
-    EXPECT_EQ(ReadBytes("AND.KVN"), WorkedExampleBytes);
+    EXPECT_EQ(ReadFile("AND.KVN"), WorkedExampleBytes);
     EXPECT_EQ(WorkedExampleBytes.size(), 45u);
 
     FillTables();
@@ -123,7 +98,7 @@ TEST_F(CircuitFileTest, WorkedExampleIsWrittenByteForByteAndReadsBack) {
 
 TEST_F(CircuitFileTest, EmptyCircuitNegativeValuesAndZeroInputDevices) {
     ASSERT_TRUE(WriteCircuitFile("EMPTY.KVN"));
-    EXPECT_EQ(ReadBytes("EMPTY.KVN"), "0\r\n0\r\n0\r\n");
+    EXPECT_EQ(ReadFile("EMPTY.KVN"), "0\r\n0\r\n0\r\n");
 
     // A negative count stored by the New dialogue is written as it is with
     // no entries, and read back the same way.
@@ -131,7 +106,7 @@ TEST_F(CircuitFileTest, EmptyCircuitNegativeValuesAndZeroInputDevices) {
     CircuitInputCount = -1;
     CircuitOutputCount = -32768;
     ASSERT_TRUE(WriteCircuitFile("NEG.KVN"));
-    EXPECT_EQ(ReadBytes("NEG.KVN"), "-3\r\n-1\r\n-32768\r\n");
+    EXPECT_EQ(ReadFile("NEG.KVN"), "-3\r\n-1\r\n-32768\r\n");
     FillTables();
     CircuitTables expected = TakeTables();
     expected.counts[0] = -3;
@@ -151,7 +126,7 @@ TEST_F(CircuitFileTest, EmptyCircuitNegativeValuesAndZeroInputDevices) {
     Sources[2][1] = {1, 2};
     Positions[2] = {0, 32767};
     ASSERT_TRUE(WriteCircuitFile("ODD.KVN"));
-    EXPECT_EQ(ReadBytes("ODD.KVN"),
+    EXPECT_EQ(ReadFile("ODD.KVN"),
               "2\r\n0\r\n1\r\n0\r\n9\r\n0\r\n3\r\n0\r\n-120\r\n-32768\r\n1\r\n1\r\n200\r\n1\r\n2\r\n0\r\n32767\r\n");
     const CircuitTables written = TakeTables();
     ClearCircuit();
@@ -194,7 +169,7 @@ TEST_F(CircuitFileTest, ReaderTakesLooserFilesAsTheWorkedExample) {
         {"trailing text after the last field", WorkedExampleBytes + "more lines\r\nof anything\r\n"},
     };
     for (const auto& c : cases) {
-        WriteBytes("T.KVN", c.bytes);
+        WriteFile("T.KVN", c.bytes);
         FillTables();
         const CircuitTables before = TakeTables();
         EXPECT_TRUE(ReadCircuitFile("T.KVN")) << c.what;
@@ -215,7 +190,7 @@ TEST_F(CircuitFileTest, MissingNumbersAtTheEndReadAsZero) {
         {"code 26 early", "1\r\n2\x1a\r\n1\r\n", {1, 2, 0}, {0, 0, 0}},
     };
     for (const auto& c : cases) {
-        WriteBytes("T.KVN", c.bytes);
+        WriteFile("T.KVN", c.bytes);
         FillTables();
         CircuitTables expected = TakeTables();
         std::memcpy(expected.counts, c.counts, sizeof c.counts);
@@ -255,7 +230,7 @@ TEST_F(CircuitFileTest, ReaderRefusesBadFilesAndChangesNothing) {
         {"binary", binary},
     };
     for (const auto& c : cases) {
-        WriteBytes("T.KVN", c.bytes);
+        WriteFile("T.KVN", c.bytes);
         FillTables();
         const CircuitTables before = TakeTables();
         EXPECT_FALSE(ReadCircuitFile("T.KVN")) << c.what;
@@ -264,7 +239,7 @@ TEST_F(CircuitFileTest, ReaderRefusesBadFilesAndChangesNothing) {
 }
 
 TEST_F(CircuitFileTest, NumbersAtTheEdgesOfThe32BitRangeKeepTheirLow16Bits) {
-    WriteBytes("T.KVN", "-2147483648\r\n$FFFFFFFF\r\n2147483647\r\n");
+    WriteFile("T.KVN", "-2147483648\r\n$FFFFFFFF\r\n2147483647\r\n");
     FillTables();
     ASSERT_TRUE(ReadCircuitFile("T.KVN"));
     EXPECT_EQ(DeviceCount, 0);
@@ -299,9 +274,9 @@ std::string AsUnprivilegedUser(const std::function<bool()>& check) {
 
 TEST_F(CircuitFileTest, PermissionsStopReadsAndSavesAndNothingChanges) {
     ASSERT_EQ(chmod(".", 0777), 0);   // the unprivileged user may work here
-    WriteBytes("LOCKED.KVN", WorkedExampleBytes);
+    WriteFile("LOCKED.KVN", WorkedExampleBytes);
     ASSERT_EQ(chmod("LOCKED.KVN", 0), 0);
-    WriteBytes("KEEP.KVN", "old contents");
+    WriteFile("KEEP.KVN", "old contents");
     ASSERT_EQ(chmod("KEEP.KVN", 0444), 0);
     ASSERT_EQ(mkdir("closed", 0555), 0);
     StoreWorkedExample();   // a circuit the writer takes
@@ -315,7 +290,7 @@ TEST_F(CircuitFileTest, PermissionsStopReadsAndSavesAndNothingChanges) {
     });
     if (result == "skip") GTEST_SKIP() << "cannot run a check as an unprivileged user";
     EXPECT_EQ(result, "");
-    EXPECT_EQ(ReadBytes("KEEP.KVN"), "old contents");
+    EXPECT_EQ(ReadFile("KEEP.KVN"), "old contents");
     EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{"KEEP.KVN", "LOCKED.KVN", "OPEN.KVN", "closed"}));
     EXPECT_TRUE(std::filesystem::is_empty("closed"));
 }
@@ -337,14 +312,14 @@ TEST_F(CircuitFileTest, HugeFilesAreReadWithoutLimit) {
     EXPECT_TRUE(TakeTables() == WithWorkedExample(before));
 
     // A line of 10 MB after the first number is passed over.
-    WriteBytes("LONG.KVN", "1 " + std::string(10 << 20, 'x') + "\r\n" + WorkedExampleBytes.substr(3));
+    WriteFile("LONG.KVN", "1 " + std::string(10 << 20, 'x') + "\r\n" + WorkedExampleBytes.substr(3));
     FillTables();
     before = TakeTables();
     ASSERT_TRUE(ReadCircuitFile("LONG.KVN"));
     EXPECT_TRUE(TakeTables() == WithWorkedExample(before));
 
     // An item of a million digits is no whole number that fits.
-    WriteBytes("DIGITS.KVN", std::string(1 << 20, '9') + "\r\n");
+    WriteFile("DIGITS.KVN", std::string(1 << 20, '9') + "\r\n");
     FillTables();
     before = TakeTables();
     EXPECT_FALSE(ReadCircuitFile("DIGITS.KVN"));
@@ -352,13 +327,13 @@ TEST_F(CircuitFileTest, HugeFilesAreReadWithoutLimit) {
 }
 
 TEST_F(CircuitFileTest, SaveReplacesThroughANewFileAndKeepsPermissionsAndLinks) {
-    WriteBytes("AND.KVN", "old contents");
+    WriteFile("AND.KVN", "old contents");
     ASSERT_EQ(chmod("AND.KVN", 0640), 0);
     struct stat before;
     ASSERT_EQ(stat("AND.KVN", &before), 0);
     StoreWorkedExample();
     ASSERT_TRUE(WriteCircuitFile("AND.KVN"));
-    EXPECT_EQ(ReadBytes("AND.KVN"), WorkedExampleBytes);
+    EXPECT_EQ(ReadFile("AND.KVN"), WorkedExampleBytes);
     struct stat after;
     ASSERT_EQ(stat("AND.KVN", &after), 0);
     EXPECT_NE(after.st_ino, before.st_ino);   // a new file, renamed over the old
@@ -367,17 +342,17 @@ TEST_F(CircuitFileTest, SaveReplacesThroughANewFileAndKeepsPermissionsAndLinks) 
 
     // A link stays a link: the file it names is replaced.
     ASSERT_EQ(mkdir("store", 0755), 0);
-    WriteBytes("store/REAL.KVN", "old");
+    WriteFile("store/REAL.KVN", "old");
     ASSERT_EQ(symlink("store/REAL.KVN", "LINK.KVN"), 0);
     ASSERT_TRUE(WriteCircuitFile("LINK.KVN"));
     struct stat link;
     ASSERT_EQ(lstat("LINK.KVN", &link), 0);
     EXPECT_TRUE(S_ISLNK(link.st_mode));
-    EXPECT_EQ(ReadBytes("store/REAL.KVN"), WorkedExampleBytes);
+    EXPECT_EQ(ReadFile("store/REAL.KVN"), WorkedExampleBytes);
 }
 
 TEST_F(CircuitFileTest, FailedSavesLeaveTheOldFileAndNoPartialFile) {
-    WriteBytes("OLD.KVN", "old contents");
+    WriteFile("OLD.KVN", "old contents");
     StoreWorkedExample();
     const CircuitTables circuit = TakeTables();
     // Into a missing directory.
@@ -394,7 +369,7 @@ TEST_F(CircuitFileTest, FailedSavesLeaveTheOldFileAndNoPartialFile) {
     EXPECT_FALSE(WriteCircuitFile("OLD.KVN"));
     Devices[1].NumInputs = 2;
     EXPECT_TRUE(TakeTables() == circuit);
-    EXPECT_EQ(ReadBytes("OLD.KVN"), "old contents");
+    EXPECT_EQ(ReadFile("OLD.KVN"), "old contents");
     EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{"DIR.KVN", "OLD.KVN"}));
 }
 
@@ -402,7 +377,7 @@ TEST_F(CircuitFileTest, CaseAndCodePageOfNames) {
     StoreWorkedExample();
     // A CP437 name is stored as UTF-8 on disk: code 142 is "Ä".
     ASSERT_TRUE(WriteCircuitFile("\x8E" "ND.KVN"));
-    EXPECT_EQ(ReadBytes("\xC3\x84ND.KVN"), WorkedExampleBytes);
+    EXPECT_EQ(ReadFile("\xC3\x84ND.KVN"), WorkedExampleBytes);
     ClearCircuit();
     ASSERT_TRUE(ReadCircuitFile("\x8E" "ND.KVN"));
     EXPECT_EQ(DeviceCount, 1);

@@ -3,16 +3,14 @@
 // each is exactly what its key script in examples/make/ makes.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "shell/circuit.h"
+#include "tests/support/files.h"
+#include "tests/support/in_temp_dir.h"
 #include "tests/support/program_run.h"
 
 namespace {
@@ -20,32 +18,19 @@ namespace {
 const std::filesystem::path ExamplesDir = std::filesystem::path(KORVANE_SOURCE_DIR) / "examples";
 const char* const ExampleNames[] = {"HALFADD", "FULLADD", "MUX2", "SRLATCH", "SHIFT4", "COUNT3"};
 
-std::string ReadBytes(const std::filesystem::path& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Each test runs in a fresh temporary directory holding copies of the
 // example files.
-class ExamplesTest : public ::testing::Test {
+class ExamplesTest : public InTempDir {
 protected:
     void SetUp() override {
-        home_ = std::filesystem::current_path();
-        char pattern[] = "/tmp/korvane-examples-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        InTempDir::SetUp();
+        if (HasFatalFailure()) return;
         for (const char* name : ExampleNames) {
             const std::string file = std::string(name) + ".KVN";
             ASSERT_TRUE(std::filesystem::exists(ExamplesDir / file)) << file;
             std::filesystem::copy_file(ExamplesDir / file, dir_ / file);
         }
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
     }
-    void TearDown() override {
-        ASSERT_EQ(chdir(home_.c_str()), 0);
-        std::filesystem::remove_all(dir_);
-    }
-    std::filesystem::path home_, dir_;
 };
 
 // Loads the example through the File menu, then runs the keys; checks that
@@ -158,11 +143,11 @@ TEST_F(ExamplesTest, KeyScriptsMakeExactlyTheExampleFiles) {
     for (const char* name : ExampleNames) {
         const std::string file = std::string(name) + ".KVN";
         std::filesystem::remove(file);
-        const std::string script = ReadBytes(ExamplesDir / "make" / (std::string(name) + ".keys"));
+        const std::string script = ReadFile(ExamplesDir / "make" / (std::string(name) + ".keys"));
         ASSERT_FALSE(script.empty()) << name;
         const ProgramRun run = RunProgram(script);
         EXPECT_EQ(run.exit_code, 0) << name;
-        EXPECT_EQ(ReadBytes(file), ReadBytes(ExamplesDir / file)) << name;
+        EXPECT_EQ(ReadFile(file), ReadFile(ExamplesDir / file)) << name;
     }
 }
 

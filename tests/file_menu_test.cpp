@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,42 +29,15 @@
 #include "shell/console_routines.h"
 #include "shell/main_program.h"
 #include "shell/shell_state.h"
+#include "tests/support/files.h"
+#include "tests/support/in_temp_dir.h"
 #include "tests/support/program_run.h"
 #include "tests/support/screen_text.h"
 
 namespace {
 
-class FileMenuTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        home_ = std::filesystem::current_path();
-        char pattern[] = "/tmp/korvane-menu-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
-    }
-    void TearDown() override {
-        ASSERT_EQ(chdir(home_.c_str()), 0);
-        std::filesystem::remove_all(dir_);
-    }
-    std::filesystem::path home_, dir_;
-};
-
-std::string ReadBytes(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-}
-
-std::vector<std::string> DirectoryNames() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(".")) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+// Each test runs in a fresh temporary directory, and leaves it after.
+class FileMenuTest : public InTempDir {};
 
 std::string Trim(const std::string& text) {
     const size_t start = text.find_first_not_of(' ');
@@ -197,15 +169,15 @@ TEST_F(FileMenuTest, ListingShowsTwelveCircuitFilesInRowsOfFiveFiveAndTwo) {
                                                     "F6.KVN",    "G7.KVN",   "H8.KVN",  "I9.KVN",       "J10.KVN",
                                                     "K11.KVN",   "LINK.KVN"};
     for (const auto& name : circuit_files)
-        if (name != "LINK.KVN") WriteBytes(name, "0\r\n0\r\n0\r\n");
+        if (name != "LINK.KVN") WriteFile(name, "0\r\n0\r\n0\r\n");
     ASSERT_EQ(symlink("A1.KVN", "LINK.KVN"), 0);   // a link to a file counts
     // Not listed: hidden, directory, dangling link, other extensions.
-    WriteBytes(".HIDDEN.KVN", "");
+    WriteFile(".HIDDEN.KVN", "");
     ASSERT_EQ(mkdir("DIR.KVN", 0755), 0);
     ASSERT_EQ(symlink("NOWHERE", "DEAD.KVN"), 0);
-    WriteBytes("NOTES.TXT", "");
-    WriteBytes("A1.KVN.BAK", "");
-    WriteBytes("KVN", "");
+    WriteFile("NOTES.TXT", "");
+    WriteFile("A1.KVN.BAK", "");
+    WriteFile("KVN", "");
 
     PrepareScreen("s");
     ASSERT_FALSE(RunFileMenu());   // the keys end at the name entry
@@ -244,8 +216,8 @@ TEST_F(FileMenuTest, ListingShowsTwelveCircuitFilesInRowsOfFiveFiveAndTwo) {
 }
 
 TEST_F(FileMenuTest, ListingScrollsCutsLongNamesAndShowsCodePageLetters) {
-    WriteBytes("AVERYLONGNAME.KVN", "");
-    WriteBytes("\xC3\x84X.KVN", "");   // "ÄX.KVN" on disk: CP437 code 142
+    WriteFile("AVERYLONGNAME.KVN", "");
+    WriteFile("\xC3\x84X.KVN", "");   // "ÄX.KVN" on disk: CP437 code 142
     PrepareScreen("l");
     ASSERT_FALSE(RunFileMenu());
     std::set<std::string> listed;
@@ -254,7 +226,7 @@ TEST_F(FileMenuTest, ListingScrollsCutsLongNamesAndShowsCodePageLetters) {
 
     std::filesystem::remove("AVERYLONGNAME.KVN");
     std::filesystem::remove("\xC3\x84X.KVN");
-    for (int i = 1; i <= 37; ++i) WriteBytes("F" + std::to_string(i) + ".KVN", "");
+    for (int i = 1; i <= 37; ++i) WriteFile("F" + std::to_string(i) + ".KVN", "");
     PrepareScreen("l");
     ASSERT_FALSE(RunFileMenu());
     // 37 names take 8 rows after the empty line: the window has scrolled by
@@ -308,8 +280,8 @@ TEST_F(FileMenuTest, SaveThenLoadInAFreshStartGivesTheSameGatesListing) {
 TEST_F(FileMenuTest, LoadAndSaveUseTheFileThatDiffersOnlyInCase) {
     StoreHalfAdder();
     ASSERT_TRUE(WriteCircuitFile("half.kvn"));
-    WriteBytes("both.KVN", "1\r\n1\r\n0\r\n1\r\n1\r\n6\r\n0\r\n1\r\n10\r\n10\r\n");
-    WriteBytes("BOTH.KVN", "1\r\n0\r\n0\r\n2\r\n2\r\n7\r\n0\r\n0\r\n0\r\n0\r\n10\r\n10\r\n");
+    WriteFile("both.KVN", "1\r\n1\r\n0\r\n1\r\n1\r\n6\r\n0\r\n1\r\n10\r\n10\r\n");
+    WriteFile("BOTH.KVN", "1\r\n0\r\n0\r\n2\r\n2\r\n7\r\n0\r\n0\r\n0\r\n0\r\n10\r\n10\r\n");
 
     const struct {
         const char* keys;
@@ -330,7 +302,7 @@ TEST_F(FileMenuTest, LoadAndSaveUseTheFileThatDiffersOnlyInCase) {
     DeviceCount = 1;
     ASSERT_TRUE(RunFileMenu());
     EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{"BOTH.KVN", "both.KVN", "half.kvn"}));
-    EXPECT_EQ(ReadBytes("half.kvn").substr(0, 3), "1\r\n");
+    EXPECT_EQ(ReadFile("half.kvn").substr(0, 3), "1\r\n");
 }
 
 // Every way the command can end: the screen and cursor come back as they
@@ -361,10 +333,10 @@ TEST_F(FileMenuTest, EveryEndGivesBackTheScreenAndEveryFailureChangesNothing) {
     };
     for (const auto& c : cases) {
         // Written by hand on Linux: line feeds alone.
-        WriteBytes("GOOD.KVN", "1\n1\n0\n1\n1\n6\n0\n1\n10\n20\n");
-        WriteBytes("BAD.KVN", "1\r\n0\r\n0\r\n12 apples\r\n");
-        WriteBytes("HUGE.KVN", "101\r\n0\r\n0\r\n");
-        WriteBytes(".HIDDEN.KVN", "0\r\n0\r\n0\r\n");
+        WriteFile("GOOD.KVN", "1\n1\n0\n1\n1\n6\n0\n1\n10\n20\n");
+        WriteFile("BAD.KVN", "1\r\n0\r\n0\r\n12 apples\r\n");
+        WriteFile("HUGE.KVN", "101\r\n0\r\n0\r\n");
+        WriteFile(".HIDDEN.KVN", "0\r\n0\r\n0\r\n");
         std::filesystem::create_directory("DIR.KVN");
         const std::vector<std::string> files = DirectoryNames();
         PrepareScreen(c.keys);
@@ -462,7 +434,7 @@ std::string FailedSaveKeepsEverything(const std::string& old_bytes) {
     if (run.exit_code != 0) failures += "exit code " + std::to_string(run.exit_code) + "; ";
     if (run.transcript.find("OLD\nSave failed.") == std::string::npos) failures += "no \"Save failed.\"; ";
     if (run.events.find(ToneEvents) == std::string::npos) failures += "no tone; ";
-    if (ReadBytes("OLD.KVN") != old_bytes) failures += "the old file changed; ";
+    if (ReadFile("OLD.KVN") != old_bytes) failures += "the old file changed; ";
     if (DirectoryNames() != files) failures += "a file was left beside it; ";
     if (GatesListing(run.transcript, "Save failed.").find("Device Number  2 AND") == std::string::npos)
         failures += "the circuit was lost; ";
@@ -472,14 +444,14 @@ std::string FailedSaveKeepsEverything(const std::string& old_bytes) {
 TEST_F(FileMenuTest, SaveOntoAFullFileSystemKeepsTheOldFileAndTheCircuit) {
     const std::string result = InPrivateTmpfs(64, [] {
         const std::string old_bytes = "1\r\n1\r\n0\r\n1\r\n1\r\n6\r\n0\r\n1\r\n10\r\n10\r\n";
-        WriteBytes("OLD.KVN", old_bytes);
+        WriteFile("OLD.KVN", old_bytes);
         {
             std::ofstream filler("FILLER", std::ios::binary);
             const std::string block(4096, 'x');
             while (filler.write(block.data(), block.size()) && filler.flush()) {
             }
         }
-        if (ReadBytes("OLD.KVN") != old_bytes) return std::string("setup: OLD.KVN not written");
+        if (ReadFile("OLD.KVN") != old_bytes) return std::string("setup: OLD.KVN not written");
         return FailedSaveKeepsEverything(old_bytes);
     });
     if (result.rfind("skip: ", 0) == 0)
@@ -490,7 +462,7 @@ TEST_F(FileMenuTest, SaveOntoAFullFileSystemKeepsTheOldFileAndTheCircuit) {
 TEST_F(FileMenuTest, SaveOntoAReadOnlyFileSystemKeepsTheOldFileAndTheCircuit) {
     const std::string result = InPrivateTmpfs(256, [] {
         const std::string old_bytes = "0\r\n0\r\n0\r\n";
-        WriteBytes("OLD.KVN", old_bytes);
+        WriteFile("OLD.KVN", old_bytes);
         const std::string where = std::filesystem::current_path();
         if (mount(nullptr, where.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
             return std::string("skip: cannot make the tmpfs read-only (") + std::strerror(errno) + ")";

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // A fresh empty directory under the system's temporary directory, removed
 // with everything in it when the object goes away.
@@ -18,8 +19,13 @@ private:
     std::string path_;
 };
 
+// The whole contents of a file, byte for byte; "" when it cannot be read.
 std::string ReadFile(const std::string& path);
+// Makes the file hold exactly `contents`, byte for byte.
 void WriteFile(const std::string& path, const std::string& contents);
+
+// The names of the entries of the working directory, in sorted order.
+std::vector<std::string> DirectoryNames();
 
 // Runs a shell command; returns its exit status (or -1) and what it wrote
 // to standard output in *out.
