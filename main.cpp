@@ -6,12 +6,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/console.h"
 #include "platform/frontend.h"
-#include "platform/graphics.h"
 #include "platform/headless/headless.h"
 #include "platform/machine.h"
 #include "platform/options.h"
+#include "platform/power_on.h"
 #include "platform/terminal/terminal.h"
 #include "platform/window/window.h"
 #include "shell/main_program.h"
@@ -44,9 +43,7 @@ int main(int argc, char** argv) {
     const FrontendOps* frontend = StartFrontend(&options);
     if (!frontend) return 2;
     const AdapterInfo* adapter = FindAdapter(options.adapter.empty() ? "vga" : options.adapter.c_str());
-    MachineReset(adapter, frontend);
-    ConsoleReset();
-    GraphReset();
+    PowerOn(adapter, frontend);
     try {
         MainProgram();
     } catch (const ProgramExit& exit) {

@@ -14,10 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
 #include "platform/frontend.h"
-#include "platform/graphics.h"
 #include "platform/machine.h"
+#include "platform/power_on.h"
 #include "shell/circuit.h"
 #include "shell/main_program.h"
 
@@ -90,9 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Keys.assign(load.begin(), load.end());
     }
     if (size > 0) Keys.insert(Keys.end(), data + 1, data + size);
-    MachineReset(FindAdapter("vga"), &FuzzFrontend);
-    ConsoleReset();
-    GraphReset();
+    PowerOn(FindAdapter("vga"), &FuzzFrontend);
     try {
         MainProgram();
     } catch (const ProgramExit&) {

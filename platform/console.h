@@ -17,7 +17,7 @@ constexpr int TextModeFont8x8 = 259;   // mode 3 with the 8 x 8 font: 43 or 50 r
 constexpr int LineInputMax = 126;
 
 // Resets the console to power-on state (no text mode set yet: mode 3 look).
-// Called by main() and tests after MachineReset.
+// Called by PowerOn (platform/power_on.h) after MachineReset.
 void ConsoleReset();
 
 // Selects a text mode: ends graphics mode, clears the screen, makes the

@@ -16,6 +16,7 @@
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
 #include "platform/machine.h"
+#include "platform/power_on.h"
 #include "shell/main_program.h"
 #include "tests/support/framebuffer.h"
 #include "tests/support/program_run.h"
@@ -415,9 +416,7 @@ bool ShowsGlyph(const std::vector<uint8_t>& frame, int x, int y, uint8_t code) {
 
 TEST(Graphics, TypedLineShowsAfterThePromptAndLeavesNoTrace) {
     Feed = {"12\b3\r7\r", 0, {}};
-    MachineReset(FindAdapter("vga"), &FeedFrontend);
-    ConsoleReset();
-    GraphReset();
+    PowerOn(FindAdapter("vga"), &FeedFrontend);
     RegisterEverything();
     int16_t driver = 0, mode = 0;
     GraphInit(&driver, &mode, "");

@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
 #include "platform/frontend.h"
-#include "platform/graphics.h"
 #include "platform/machine.h"
+#include "platform/power_on.h"
 #include "platform/render.h"
 #include "shell/main_program.h"
 
@@ -45,9 +44,7 @@ const FrontendOps CaptureFrontend = {"capture", Ignore, PollKeys, IgnoreHz, Rend
 
 int RunWithCapture(const char* adapter) {
     Seen = Capture{};
-    MachineReset(FindAdapter(adapter), &CaptureFrontend);
-    ConsoleReset();
-    GraphReset();
+    PowerOn(FindAdapter(adapter), &CaptureFrontend);
     try {
         MainProgram();
     } catch (const ProgramExit& exit) {

@@ -24,6 +24,7 @@
 #include "platform/headless/key_script.h"
 #include "platform/machine.h"
 #include "platform/options.h"
+#include "platform/power_on.h"
 #include "platform/render.h"
 #include "platform/window/window.h"
 #include "platform/window/window_testing.h"
@@ -82,9 +83,7 @@ protected:
         std::string why;
         ops_ = StartWindowFrontend(&options, &why);
         ASSERT_NE(ops_, nullptr) << why;
-        MachineReset(FindAdapter(adapter.c_str()), ops_);
-        ConsoleReset();
-        GraphReset();
+        PowerOn(FindAdapter(adapter.c_str()), ops_);
     }
 
     // Every code waiting in the machine's key buffer, taken out.

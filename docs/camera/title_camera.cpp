@@ -12,10 +12,9 @@
 // Exit status 0 when the picture was written, 1 otherwise.
 #include <cstdio>
 
-#include "platform/console.h"
 #include "platform/frontend.h"
-#include "platform/graphics.h"
 #include "platform/machine.h"
+#include "platform/power_on.h"
 #include "platform/render.h"
 #include "shell/main_program.h"
 
@@ -54,9 +53,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "title_camera: unknown adapter %s\n", argv[2]);
         return 1;
     }
-    MachineReset(adapter, &Camera);
-    ConsoleReset();
-    GraphReset();
+    PowerOn(adapter, &Camera);
     try {
         MainProgram();
     } catch (const ProgramExit&) {

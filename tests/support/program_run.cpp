@@ -2,19 +2,16 @@
 
 #include <stdexcept>
 
-#include "platform/console.h"
-#include "platform/graphics.h"
 #include "platform/headless/headless.h"
 #include "platform/machine.h"
+#include "platform/power_on.h"
 #include "shell/main_program.h"
 
 void PrepareMachine(const std::string& script, const std::string& adapter) {
     std::string why;
     const FrontendOps* frontend = StartHeadlessInMemory(script, &why);
     if (!frontend) throw std::runtime_error(why);
-    MachineReset(FindAdapter(adapter.c_str()), frontend);
-    ConsoleReset();
-    GraphReset();
+    PowerOn(FindAdapter(adapter.c_str()), frontend);
 }
 
 ProgramRun RunProgram(const std::string& script, const std::string& adapter) {
