@@ -95,12 +95,14 @@ void Complain(const char* message) {
     ConsoleNoSound();
 }
 
-// A typed name Korvane can use: no pattern characters (* ?), no "/" (the
-// name is a file of the current directory), and not beginning with a
-// point, which would make a hidden file that the listing and Load never
-// see (an empty name gives ".KVN").
+// A typed name Korvane can use: no pattern characters (* ?), and a file
+// name (after any folder the typed name gives, as in "SUB/ADDER") that is
+// not empty and does not begin with a point, which would make a hidden
+// file that the listing and Load never see (an empty name gives ".KVN").
 bool IsUsableName(const char* typed) {
-    return typed[0] != '.' && typed[0] != '\0' && std::strpbrk(typed, "*?/") == nullptr;
+    const char* slash = std::strrchr(typed, '/');
+    const char* file = slash ? slash + 1 : typed;
+    return file[0] != '.' && file[0] != '\0' && std::strpbrk(typed, "*?") == nullptr;
 }
 
 // The name of the file in the directory that the typed name denotes: one

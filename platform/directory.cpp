@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -78,7 +79,8 @@ char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32
 // An ordinary file: a regular file (a link is followed) whose name does
 // not begin with a point.
 bool IsOrdinaryFile(const char* disk_name) {
-    if (disk_name[0] == '.') return false;
+    const char* slash = std::strrchr(disk_name, '/');
+    if ((slash ? slash[1] : disk_name[0]) == '.') return false;
     struct stat info;
     return stat(disk_name, &info) == 0 && S_ISREG(info.st_mode);
 }
@@ -108,20 +110,24 @@ bool MatchesNamePattern(const char* pattern, const char* name) {
 }
 
 int FindFirstFile(const char* pattern, DirectorySearch* search) {
-    CopyCut(search->Pattern, pattern, SearchPatternMax);
+    const char* slash = std::strrchr(pattern, '/');
+    const size_t folder_length = slash ? static_cast<size_t>(slash - pattern) + 1 : 0;
+    CopyCut(search->Folder, pattern, std::min(folder_length, static_cast<size_t>(SearchPatternMax)));
+    CopyCut(search->Pattern, pattern + folder_length, SearchPatternMax);
     search->Name[0] = '\0';
-    search->Handle = opendir(".");
+    search->Handle = opendir(folder_length ? DiskName(search->Folder).c_str() : ".");
     return FindNextFile(search);
 }
 
 int FindNextFile(DirectorySearch* search) {
     DIR* directory = static_cast<DIR*>(search->Handle);
     if (!directory) return 1;
+    const std::string folder = DiskName(search->Folder);
     while (const dirent* entry = readdir(directory)) {
         char name[NAME_MAX * 2 + 2];   // no longer than the UTF-8 it came from
         ProgramName(entry->d_name, name, sizeof name);
-        if (!MatchesNamePattern(search->Pattern, name) || !IsOrdinaryFile(entry->d_name)) continue;
-        CopyCut(search->Name, name, FoundNameMax);
+        if (!MatchesNamePattern(search->Pattern, name) || !IsOrdinaryFile((folder + entry->d_name).c_str())) continue;
+        CopyCut(search->Name, (std::string(search->Folder) + name).c_str(), FoundNameMax);
         return 0;
     }
     EndFileSearch(search);

@@ -16,10 +16,12 @@ constexpr int FoundNameMax = 255;
 constexpr int SearchPatternMax = 63;
 
 // One directory search. Name holds the file found while the last
-// FindFirstFile / FindNextFile returned 0.
+// FindFirstFile / FindNextFile returned 0, behind the folder part of the
+// pattern (if it had one).
 struct DirectorySearch {
     char Name[FoundNameMax + 1];          // CP437, as the directory holds it
-    char Pattern[SearchPatternMax + 1];   // CP437
+    char Folder[SearchPatternMax + 1];    // the pattern up to its last "/", that included; "" for none
+    char Pattern[SearchPatternMax + 1];   // CP437, the part after the folder
     void* Handle;                         // the open directory; nullptr when ended
 };
 
@@ -27,9 +29,10 @@ struct DirectorySearch {
 // "?" any one character, and ASCII letters match in either case.
 bool MatchesNamePattern(const char* pattern, const char* name);
 
-// Starts a search of the current directory for ordinary files (regular
-// files, or links to them, whose names do not begin with a point) whose
-// names match pattern. Returns 0 with the first name in search->Name, or
+// Starts a search of the current directory (or of the folder the pattern
+// names before its last "/") for ordinary files (regular files, or links
+// to them, whose names do not begin with a point) whose names match the
+// rest of the pattern; a found name keeps the folder in front. Returns 0 with the first name in search->Name, or
 // 1 when there is none (the search has then ended). Used by the File
 // menu's listing and by Load's check that the file exists.
 int FindFirstFile(const char* pattern, DirectorySearch* search);

@@ -277,6 +277,20 @@ TEST_F(FileMenuTest, SaveThenLoadInAFreshStartGivesTheSameGatesListing) {
     EXPECT_EQ(loaded.transcript.find("File not found."), std::string::npos);
 }
 
+// A typed name may name a folder: the file goes there, and Load finds it
+// there (in any case), while the listing still shows the current folder.
+TEST_F(FileMenuTest, ATypedFolderIsWhereTheFileIsSavedAndLoaded) {
+    std::filesystem::create_directory("sub");
+    const ProgramRun saved = RunProgram(ClockedKeys + "fssub/CLK\n" "qy");
+    ASSERT_EQ(saved.exit_code, 0);
+    EXPECT_TRUE(std::filesystem::exists("sub/CLK.KVN"));
+    EXPECT_FALSE(std::filesystem::exists("CLK.KVN"));
+    const ProgramRun loaded = RunProgram("flsub/clk\n" "g" "qy");
+    ASSERT_EQ(loaded.exit_code, 0);
+    EXPECT_EQ(loaded.transcript.find("File not found."), std::string::npos);
+    EXPECT_NE(GatesListing(loaded.transcript, "Enter file name: ").find("D Flip Flop"), std::string::npos);
+}
+
 TEST_F(FileMenuTest, LoadAndSaveUseTheFileThatDiffersOnlyInCase) {
     StoreHalfAdder();
     ASSERT_TRUE(WriteCircuitFile("half.kvn"));
@@ -328,8 +342,9 @@ TEST_F(FileMenuTest, EveryEndGivesBackTheScreenAndEveryFailureChangesNothing) {
         {"sA*\n", "Not a valid file name.", false},
         {"l*\n", "Not a valid file name.", false},
         {"lGOO?\n", "Not a valid file name.", false},
-        {"sA/B\n", "Not a valid file name.", false},
-        {"s../GOOD\n", "Not a valid file name.", false},
+        {"sA/\n", "Not a valid file name.", false},
+        {"sNOSUCH/B\n", "Save failed.", false},     // a folder that is not there
+        {"lNOSUCH/B\n", "File not found.", false},
     };
     for (const auto& c : cases) {
         // Written by hand on Linux: line feeds alone.
