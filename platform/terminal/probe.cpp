@@ -8,6 +8,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
+
+#include "platform/write_all.h"
 
 namespace {
 
@@ -18,15 +21,6 @@ size_t Da1Start(const std::string& buffer) { return buffer.find("\033[?"); }
 bool HasWholeDa1(const std::string& buffer) {
     const size_t start = Da1Start(buffer);
     return start != std::string::npos && buffer.find('c', start) != std::string::npos;
-}
-
-void WriteAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n <= 0) return;
-        done += static_cast<size_t>(n);
-    }
 }
 
 }  // namespace
@@ -81,7 +75,8 @@ TerminalProbe ProbeTerminal(int in_fd, int out_fd, int timeout_ms) {
     quiet.c_cc[VMIN] = 0;
     quiet.c_cc[VTIME] = 0;
     tcsetattr(in_fd, TCSANOW, &quiet);
-    WriteAll(out_fd, kernel_knows ? "\033[c" : "\033[16t\033[c");
+    const std::string queries = kernel_knows ? "\033[c" : "\033[16t\033[c";
+    WriteAll(out_fd, queries.data(), queries.size());
 
     std::string answers;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);

@@ -15,6 +15,7 @@
 #include "platform/render.h"
 #include "platform/terminal/picture.h"
 #include "platform/terminal/sixel.h"
+#include "platform/write_all.h"
 
 namespace {
 
@@ -209,15 +210,6 @@ void PresentBraille() {
     refresh();
 }
 
-void WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) return;
-        done += static_cast<size_t>(n);
-    }
-}
-
 void PresentSixel() {
     StartShowing(Shown::Sixel);
     SetCursor(0);
@@ -230,7 +222,8 @@ void PresentSixel() {
     ScaleIndexedImage(Framebuffer(), width, height, &scaled);
     uint32_t palette[16];
     FramebufferPalette(palette);
-    WriteAll(State.setup.out_fd, "\0337\033[1;1H" + SixelImage(scaled, width, height, palette, 16) + "\0338");
+    const std::string picture = "\0337\033[1;1H" + SixelImage(scaled, width, height, palette, 16) + "\0338";
+    WriteAll(State.setup.out_fd, picture.data(), picture.size());
 }
 
 bool UsesSixel() { return State.setup.sixel && State.setup.cell_width_px > 0 && State.setup.cell_height_px > 0; }
