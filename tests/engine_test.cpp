@@ -10,6 +10,7 @@
 #include "simulation/engine.h"
 #include "tests/circuit_keys.h"
 #include "tests/support/program_run.h"
+#include "tests/support/text_count.h"
 
 namespace {
 
@@ -33,12 +34,6 @@ using Words = std::vector<std::string>;
 const std::string ForbiddenSignal =
     "tone 800\ndelay 100\ntone 1000\ndelay 100\ntone 800\ndelay 100\n"
     "tone 1000\ndelay 100\ntone 800\ndelay 100\ntone 1000\ndelay 200\ntone off\n";
-
-int Count(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
 
 TEST(Engine, InverterChainTakesOneEvaluatePerStage) {
     // Three inverters in a chain from circuit input 1; the output on the last.

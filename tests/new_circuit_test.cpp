@@ -6,6 +6,7 @@
 #include "shell/circuit.h"
 #include "tests/circuit_keys.h"
 #include "tests/support/program_run.h"
+#include "tests/support/text_count.h"
 
 namespace {
 
@@ -18,12 +19,6 @@ const std::string TypeLines =
 std::string Dialogue(const ProgramRun& run) {
     EXPECT_EQ(run.transcript.rfind(MenuBar, 0), 0u);
     return run.transcript.substr(MenuBar.size());
-}
-
-int Count(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
 }
 
 TEST(NewCircuit, TwoInputAndGateWithEveryPromptAsWorded) {

@@ -13,6 +13,7 @@
 #include "simulation/engine.h"
 #include "tests/circuit_keys.h"
 #include "tests/support/program_run.h"
+#include "tests/support/text_count.h"
 
 namespace {
 
@@ -183,12 +184,6 @@ CircuitSpec RandomCircuit(std::mt19937& rng, int max_devices, int max_inputs) {
     return circuit;
 }
 
-int ToneCount(const std::string& events, const std::string& line) {
-    int n = 0;
-    for (size_t at = events.find(line); at != std::string::npos; at = events.find(line, at + 1)) ++n;
-    return n;
-}
-
 // Every pin value of every device in use, engine against model.
 void ExpectSameValues(const Model& model, const char* after) {
     for (int i = 1; i <= model.Devices(); ++i)
@@ -244,8 +239,8 @@ TEST(RandomCircuits, EngineAgreesWithModelOverManyPassesAndCycles) {
             if (HasFatalFailure()) return;
         }
         const std::string& events = HeadlessEvents();
-        EXPECT_EQ(ToneCount(events, "tone 800\n"), 3 * model.Signals());
-        EXPECT_EQ(ToneCount(events, "tone off\n"), model.Signals());
+        EXPECT_EQ(Count(events, "tone 800\n"), 3 * model.Signals());
+        EXPECT_EQ(Count(events, "tone off\n"), model.Signals());
     }
 }
 
@@ -318,7 +313,7 @@ TEST(RandomCircuits, TypedInCircuitsShowTheModelsReportsAndTruthTables) {
         ASSERT_EQ(run.exit_code, 0);
         ASSERT_GE(run.transcript.size(), expected.size());
         EXPECT_EQ(run.transcript.substr(run.transcript.size() - expected.size()), expected);
-        EXPECT_EQ(ToneCount(run.events, "tone off\n"), model.Signals());
+        EXPECT_EQ(Count(run.events, "tone off\n"), model.Signals());
     }
 }
 

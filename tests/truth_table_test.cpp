@@ -9,6 +9,7 @@
 #include "simulation/truth_table.h"
 #include "tests/circuit_keys.h"
 #include "tests/support/program_run.h"
+#include "tests/support/text_count.h"
 
 namespace {
 
@@ -21,12 +22,6 @@ std::string Tables(const std::string& transcript) {
     for (size_t at = transcript.find(heading); at != std::string::npos; at = transcript.find(heading, at + 1))
         tables += transcript.substr(at, transcript.find("\n\n", at) + 2 - at);
     return tables;
-}
-
-int Count(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
 }
 
 TEST(TruthTable, TwoInputAndGateAndTheStateItLeaves) {
