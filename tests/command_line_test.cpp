@@ -66,3 +66,16 @@ TEST(CommandLine, ScriptRunningOutEndsWith124) {
 }
 
 }  // namespace
+
+namespace {
+
+// An output that cannot be written out (a full disk) is said on standard
+// error, not passed over in silence.
+TEST(CommandLine, AnOutputOntoAFullDiskIsReported) {
+    std::string err;
+    RunCommand("printf 'qy' | " + Korvane + " --display headless --transcript /dev/full --screen /dev/full 2>&1", &err);
+    EXPECT_NE(err.find("cannot write /dev/full"), std::string::npos) << err;
+    EXPECT_NE(err.find("cannot write the screen to /dev/full"), std::string::npos) << err;
+}
+
+}  // namespace

@@ -25,7 +25,10 @@ struct Output {
     bool in_memory = false;
     std::string text;
 
-    void Open(const std::string& path) {
+    std::string path;
+
+    void Open(const std::string& where) {
+        path = where;
         if (path.empty()) return;
         file = path == "-" ? stdout : std::fopen(path.c_str(), "wb");
     }
@@ -33,9 +36,12 @@ struct Output {
         if (in_memory) text += s;
         if (file) std::fwrite(s.data(), 1, s.size(), file);
     }
+    // Ends the output; says so on standard error when it could not all be
+    // written (a full disk, say).
     void Close() {
-        if (file && file != stdout) std::fclose(file);
-        if (file == stdout) std::fflush(stdout);
+        if (!file) return;
+        const bool failed = std::ferror(file) != 0 || (file == stdout ? std::fflush(file) : std::fclose(file)) != 0;
+        if (failed) std::fprintf(stderr, "korvane: cannot write %s\n", path.c_str());
         file = nullptr;
     }
 };
@@ -54,7 +60,8 @@ HeadlessState State;
 bool WriteScreenFile(const std::string& path) {
     std::ofstream file(path, std::ios::binary);
     file << HeadlessScreenText();
-    return static_cast<bool>(file);
+    file.close();   // a full disk shows only when the last of it is written out
+    return !file.fail();
 }
 
 bool WriteScreenshotFile(const std::string& path) {
