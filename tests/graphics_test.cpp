@@ -317,14 +317,14 @@ TEST(Graphics, BitmapTextDrawsTheFontsPixelsScaledBySize) {
     GraphOutTextXY(10, 20, "A");
     for (int row = 0; row < 8; ++row)
         for (int col = 0; col < 8; ++col)
-            EXPECT_EQ(PixelAt(10 + col, 20 + row), ((Font8x8['A'][row] >> (7 - col)) & 1) ? 14 : 0) << row << "," << col;
+            EXPECT_EQ(PixelAt(10 + col, 20 + row), ((Font8x8[static_cast<uint8_t>('A')][row] >> (7 - col)) & 1) ? 14 : 0) << row << "," << col;
     ClearPicture();
     GraphSetTextStyle(DefaultFont, HorizontalDirection, 3);
     EXPECT_EQ(GraphTextWidth("AB"), 48);
     GraphOutTextXY(0, 0, "A");
     for (int y = 0; y < 24; ++y)
         for (int x = 0; x < 24; ++x)
-            EXPECT_EQ(PixelAt(x, y), ((Font8x8['A'][y / 3] >> (7 - x / 3)) & 1) ? 14 : 0) << y << "," << x;
+            EXPECT_EQ(PixelAt(x, y), ((Font8x8[static_cast<uint8_t>('A')][y / 3] >> (7 - x / 3)) & 1) ? 14 : 0) << y << "," << x;
 }
 
 TEST(Graphics, TwoAndFourColourModesStoreTheirColours) {
