@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/write_all.h"
 
 namespace {
 
@@ -189,17 +190,6 @@ bool PermissionsFor(const std::string& target, mode_t* mode) {
     const mode_t mask = umask(0);
     umask(mask);
     *mode = 0666 & ~mask;
-    return true;
-}
-
-bool WriteAll(int descriptor, const uint8_t* bytes, long length) {
-    while (length > 0) {
-        const ssize_t put = write(descriptor, bytes, static_cast<size_t>(length));
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        bytes += put;
-        length -= put;
-    }
     return true;
 }
 

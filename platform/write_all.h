@@ -7,5 +7,5 @@
 // write and after a signal (EINTR). Returns false when a write fails or
 // puts nothing; the bytes up to there have been written. Called by the
 // terminal front-end for what it sends past ncurses (the size and sixel
-// queries, sixel pictures).
+// queries, sixel pictures) and by the safe replacement of a circuit file.
 bool WriteAll(int fd, const void* bytes, size_t length);
