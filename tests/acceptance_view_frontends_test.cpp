@@ -58,6 +58,7 @@ int RunInWindow(const char* adapter) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);   // SDL's own drawing, no OpenGL emulation
     Options options;
     options.display = "window";
     options.adapter = adapter;
