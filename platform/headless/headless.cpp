@@ -15,6 +15,7 @@
 #include "platform/machine.h"
 #include "platform/options.h"
 #include "platform/render.h"
+#include "platform/screen_text.h"
 
 namespace {
 
@@ -184,19 +185,4 @@ const FrontendOps* StartHeadlessInMemory(const std::string& script, std::string*
 const std::string& HeadlessTranscript() { return State.transcript.text; }
 const std::string& HeadlessEvents() { return State.events.text; }
 
-std::string HeadlessScreenText() {
-    std::string out;
-    const uint8_t* memory = MachineTextMemory();
-    for (int row = 0; row < Machine.text_rows; ++row) {
-        std::string line;
-        int kept = 0;   // bytes of line up to its last non-blank character
-        for (int col = 0; col < TextColumns; ++col) {
-            const uint8_t code = memory[(row * TextColumns + col) * 2];
-            AppendCp437AsUtf8(&line, code);
-            if (code != ' ' && code != 0) kept = static_cast<int>(line.size());
-        }
-        line.resize(static_cast<size_t>(kept));
-        out += line + "\n";
-    }
-    return out;
-}
+std::string HeadlessScreenText() { return TextScreenLines(); }

@@ -13,6 +13,7 @@
 #include "platform/cp437.h"
 #include "platform/machine.h"
 #include "platform/render.h"
+#include "platform/screen_text.h"
 #include "platform/terminal/picture.h"
 #include "platform/terminal/sixel.h"
 #include "platform/write_all.h"
@@ -137,7 +138,7 @@ void ShowSizeNotice(int rows_needed) {
 }
 
 void PresentText() {
-    const int rows = ScreenTextRows();
+    const int rows = std::max(1, TextScreenRows());
     if (COLS < TextColumns || LINES < rows) {
         ShowSizeNotice(rows);
         return;
@@ -256,11 +257,6 @@ void ScreenStart(const ScreenSetup& setup) {
         const wchar_t ch = code == 0 ? L' ' : static_cast<wchar_t>(Cp437ToUnicode[code]);
         State.cell_char[code] = wcwidth(ch) == 1 ? ch : L'?';
     }
-}
-
-int ScreenTextRows() {
-    const int bytes = Machine.text_mode == 7 ? MonoTextBytes : ColourTextBytes;
-    return std::clamp(Machine.text_rows, 1, bytes / (TextColumns * 2));
 }
 
 void ScreenPresent() {

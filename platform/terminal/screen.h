@@ -32,5 +32,3 @@ void ScreenResized(int cell_width_px, int cell_height_px);
 // input wait sleeps no longer than this, then presents.
 int ScreenPendingWait_ms();
 
-// The size of the emulated text screen: 80 x rows.
-int ScreenTextRows();

@@ -21,6 +21,7 @@
 #include "platform/headless/key_script.h"
 #include "platform/machine.h"
 #include "platform/options.h"
+#include "platform/screen_text.h"
 #include "platform/terminal/keys.h"
 #include "platform/terminal/probe.h"
 #include "platform/terminal/screen.h"
@@ -179,23 +180,6 @@ void Delay(unsigned ms) {
 void Event(const char*) {}
 void Transcript(unsigned char) {}
 
-// The last line of the text screen that holds anything, as UTF-8: what the
-// program said last before it ended (a run-time error report, say).
-std::string LastTextLine() {
-    if (Machine.display != DisplayKind::Text) return "";
-    const uint8_t* memory = MachineTextMemory();
-    auto code_at = [memory](int row, int col) { return memory[(row * TextColumns + col) * 2]; };
-    for (int row = ScreenTextRows() - 1; row >= 0; --row) {
-        int end = TextColumns;
-        while (end > 0 && (code_at(row, end - 1) == ' ' || code_at(row, end - 1) == 0)) --end;
-        if (end == 0) continue;
-        std::string line;
-        for (int col = 0; col < end; ++col) AppendCp437AsUtf8(&line, code_at(row, col));
-        return line;
-    }
-    return "";
-}
-
 // The program ends: the terminal is given back, and what the screen said
 // last is written below the shell's text, since the alternate screen that
 // showed it is gone (a confirmed quit clears the screen first).
@@ -203,7 +187,7 @@ void Finish(int) {
     const bool was_active = Term.active;
     RestoreTerminal();
     if (was_active) {
-        const std::string last = LastTextLine();
+        const std::string last = LastTextScreenLine();
         if (!last.empty()) std::fprintf(stderr, "%s\n", last.c_str());
     }
     if (Term.record) std::fclose(Term.record);

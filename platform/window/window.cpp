@@ -14,6 +14,7 @@
 #include "platform/frontend.h"
 #include "platform/machine.h"
 #include "platform/options.h"
+#include "platform/screen_text.h"
 #include "platform/window/audio.h"
 #include "platform/window/keys.h"
 #include "platform/window/picture.h"
@@ -157,32 +158,13 @@ void Delay(unsigned ms) {
 void Event(const char*) {}
 void Transcript(unsigned char) {}
 
-// The last line of the text screen that holds anything, as UTF-8: what the
-// program said last before it ended on its own ("No graphics card
-// detected!", a run-time error report); empty in graphics mode.
-std::string LastTextLine() {
-    if (Machine.display != DisplayKind::Text) return "";
-    const uint8_t* memory = MachineTextMemory();
-    const int capacity_rows = (Machine.text_mode == 7 ? MonoTextBytes : ColourTextBytes) / 2 / TextColumns;
-    auto code_at = [memory](int row, int col) { return memory[(row * TextColumns + col) * 2]; };
-    for (int row = std::min(Machine.text_rows, capacity_rows) - 1; row >= 0; --row) {
-        int end = TextColumns;
-        while (end > 0 && (code_at(row, end - 1) == ' ' || code_at(row, end - 1) == 0)) --end;
-        if (end == 0) continue;
-        std::string line;
-        for (int col = 0; col < end; ++col) AppendCp437AsUtf8(&line, code_at(row, col));
-        return line;
-    }
-    return "";
-}
-
 // The program ends: the window closes, and what its screen said last goes
 // to standard error, where it outlives the window. A confirmed quit clears
 // the screen first and so writes nothing; closing the window does not come
 // here.
 void Finish(int) {
     if (!Window.open) return;
-    const std::string last = LastTextLine();
+    const std::string last = LastTextScreenLine();
     CloseAll();
     if (!last.empty()) std::fprintf(stderr, "%s\n", last.c_str());
 }
