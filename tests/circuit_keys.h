@@ -21,7 +21,7 @@ struct PinSpec {
 // other types take the pin count of their kind (6: 1, 7 and 8: 2, 9 and 10:
 // 3, above 10: 1) and sources must hold that many entries. outputs is the
 // answer to the outputs question of types above 10.
-struct DeviceSpec {
+struct DevicePlan {
     int kind;
     std::vector<PinSpec> sources;
     int outputs = 1;
@@ -36,11 +36,11 @@ struct TapSpec {
 
 struct CircuitSpec {
     int circuit_inputs = 0;
-    std::vector<DeviceSpec> devices;
+    std::vector<DevicePlan> devices;
     std::vector<TapSpec> outputs;
 };
 
-inline int NumOutputsOf(const DeviceSpec& device) {
+inline int NumOutputsOf(const DevicePlan& device) {
     if (device.kind >= 7 && device.kind <= 10) return 2;
     return device.kind > 10 ? device.outputs : 1;
 }
@@ -55,7 +55,7 @@ inline std::string NewCircuitKeys(const CircuitSpec& circuit) {
     keys += Line(circuit.circuit_inputs) + Line(static_cast<int>(circuit.outputs.size())) +
             Line(static_cast<int>(circuit.devices.size()));
     for (size_t i = 0; i < circuit.devices.size(); ++i) {
-        const DeviceSpec& device = circuit.devices[i];
+        const DevicePlan& device = circuit.devices[i];
         keys += Line(device.kind);
         if (device.kind < 6) keys += Line(static_cast<int>(device.sources.size()));
         if (device.kind > 10) keys += Line(device.outputs);
@@ -81,14 +81,14 @@ inline void StoreCircuit(const CircuitSpec& circuit) {
     CircuitOutputCount = static_cast<int16_t>(circuit.outputs.size());
     DeviceCount = static_cast<int16_t>(circuit.devices.size());
     for (size_t i = 0; i < circuit.devices.size(); ++i) {
-        const DeviceSpec& spec = circuit.devices[i];
+        const DevicePlan& plan = circuit.devices[i];
         Device& device = Devices[i + 1];
-        device.Kind = static_cast<uint8_t>(spec.kind);
-        device.NumInputs = static_cast<uint8_t>(spec.sources.size());
-        device.NumOutputs = static_cast<uint8_t>(NumOutputsOf(spec));
-        for (size_t j = 0; j < spec.sources.size(); ++j)
-            Sources[i + 1][j + 1] = {static_cast<uint8_t>(spec.sources[j].device),
-                                     static_cast<uint8_t>(spec.sources[j].pin)};
+        device.Kind = static_cast<uint8_t>(plan.kind);
+        device.NumInputs = static_cast<uint8_t>(plan.sources.size());
+        device.NumOutputs = static_cast<uint8_t>(NumOutputsOf(plan));
+        for (size_t j = 0; j < plan.sources.size(); ++j)
+            Sources[i + 1][j + 1] = {static_cast<uint8_t>(plan.sources[j].device),
+                                     static_cast<uint8_t>(plan.sources[j].pin)};
     }
     for (size_t k = 0; k < circuit.outputs.size(); ++k) {
         const TapSpec& tap = circuit.outputs[k];

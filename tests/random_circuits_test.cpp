@@ -18,7 +18,7 @@
 namespace {
 
 using circuit_keys::CircuitSpec;
-using circuit_keys::DeviceSpec;
+using circuit_keys::DevicePlan;
 using circuit_keys::PinSpec;
 using circuit_keys::TapSpec;
 
@@ -49,8 +49,8 @@ public:
 
     void SetClock(int v) {
         for (int i = 1; i <= Devices(); ++i)
-            for (size_t j = 0; j < Spec(i).sources.size(); ++j)
-                if (IsClock(Spec(i).sources[j])) in_[i][j + 1] = v;
+            for (size_t j = 0; j < Plan(i).sources.size(); ++j)
+                if (IsClock(Plan(i).sources[j])) in_[i][j + 1] = v;
     }
 
     void ClockPulse() {
@@ -67,25 +67,25 @@ public:
 
     void ApplyInputsOnly() {
         for (int i = 1; i <= Devices(); ++i)
-            for (size_t j = 0; j < Spec(i).sources.size(); ++j) {
-                const PinSpec& s = Spec(i).sources[j];
+            for (size_t j = 0; j < Plan(i).sources.size(); ++j) {
+                const PinSpec& s = Plan(i).sources[j];
                 if (s.device == 0 && s.pin != 0) in_[i][j + 1] = circuit_inputs_[s.pin];
             }
     }
 
     int TapValue(const TapSpec& tap) const {
         if (tap.device == 0) return 0;
-        const int pin = Spec(tap.device).kind > 6 ? tap.pin : 1;
+        const int pin = Plan(tap.device).kind > 6 ? tap.pin : 1;
         return out_[tap.device][pin];
     }
 
 private:
     static bool IsClock(const PinSpec& s) { return s.device == 0 && s.pin == 0; }
-    const DeviceSpec& Spec(int i) const { return circuit_.devices[i - 1]; }
+    const DevicePlan& Plan(int i) const { return circuit_.devices[i - 1]; }
 
     void ReadPins(int i, const std::vector<std::vector<int>>& outputs, bool settle) {
-        for (size_t j = 0; j < Spec(i).sources.size(); ++j) {
-            const PinSpec& s = Spec(i).sources[j];
+        for (size_t j = 0; j < Plan(i).sources.size(); ++j) {
+            const PinSpec& s = Plan(i).sources[j];
             if (s.device == 0 && s.pin != 0) in_[i][j + 1] = circuit_inputs_[s.pin];
             if (s.device != 0) in_[i][j + 1] = outputs[s.device][s.pin];
         }
@@ -97,13 +97,13 @@ private:
         int& q = out_[i][1];
         // Gates look at pins 1 and 2 always, and at 3 up to their input count.
         std::vector<int> looked_at = {in[1], in[2]};
-        for (size_t j = 3; j <= Spec(i).sources.size(); ++j) looked_at.push_back(in[j]);
+        for (size_t j = 3; j <= Plan(i).sources.size(); ++j) looked_at.push_back(in[j]);
         bool all = true, any = false;
         for (int v : looked_at) {
             all = all && v != 0;
             any = any || v != 0;
         }
-        switch (Spec(i).kind) {
+        switch (Plan(i).kind) {
         case 1: q = all; break;
         case 2: q = any; break;
         case 3: q = !all; break;
@@ -149,7 +149,7 @@ CircuitSpec RandomCircuit(std::mt19937& rng, int max_devices, int max_inputs) {
     const int devices = pick(1, max_devices);
     static const int kinds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1, 3, 6, 7, 8, 9, 10, 0, 12};
     for (int i = 1; i <= devices; ++i) {
-        DeviceSpec device;
+        DevicePlan device;
         device.kind = kinds[pick(0, sizeof kinds / sizeof kinds[0] - 1)];
         int pins = 1;
         if (device.kind < 6) pins = pick(0, 8);
