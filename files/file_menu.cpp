@@ -22,30 +22,7 @@ constexpr int ListedNameMax = ListingField - 1;   // a longer name is cut, endin
 // A complete file name: up to 8 typed characters and the extension.
 constexpr int FileNameMax = ShortTextMax + 4;
 
-// Waits for S, L or Q (either case), one key code at a time: of an
-// extended key the 0 is dropped and its scan code is tested like a
-// typed character. Keeps the key in MenuChoice[1].
-char ChooseFilesItem() {
-    for (;;) {
-        while (!ConsoleKeyPressed()) {
-        }
-        MenuChoice[1] = static_cast<char>(ConsoleUpCase(ConsoleReadKey()));
-        if (MenuChoice[1] == 'S' || MenuChoice[1] == 'L' || MenuChoice[1] == 'Q') return MenuChoice[1];
-    }
-}
-
-void OpenFilesMenu() {
-    SetColours(3, 1);
-    SetShortText("Files");
-    OpenBoxWindow(64, 1, 72, 7);
-    ConsoleWriteLineEnd();
-    ConsoleWriteText(" Save");
-    ConsoleWriteLineEnd();
-    ConsoleWriteText(" Load");
-    ConsoleWriteLineEnd();
-    ConsoleWriteText(" Quit ");
-    ConsoleWriteLineEnd();
-}
+constexpr MenuBox FilesBox = {64, 1, 72, 7, 3, 1, "Files", {" Save", " Load", " Quit ", nullptr}};
 
 // One listed name, right-aligned in its field.
 void WriteListedName(const char* name) {
@@ -142,8 +119,10 @@ void LoadCircuit(const char* name) {
 void FileMenu() {
     std::memset(MenuChoice + 1, ' ', 5);
     SaveTextScreen();
-    OpenFilesMenu();
-    const char item = ChooseFilesItem();
+    OpenMenuBox(FilesBox);
+    // S, L or Q (either case), one key code at a time, kept in MenuChoice[1].
+    ChooseMenuItem(1, "SLQ");
+    const char item = MenuChoice[1];
     if (item != 'Q') {
         ListCircuitFiles();
         EnterFileName(item);

@@ -1,9 +1,11 @@
-// SetColours, OpenBoxWindow and the box title ShortText.
+// SetColours, OpenBoxWindow and the box title ShortText, OpenMenuBox and
+// ChooseMenuItem.
 #include "shell/console_routines.h"
 
 #include <cstring>
 
 #include "platform/console.h"
+#include "shell/shell_state.h"
 
 char ShortText[ShortTextMax + 1];
 
@@ -49,4 +51,26 @@ void OpenBoxWindow(int x1, int y1, int x2, int y2) {
     ConsoleWriteChar(' ');
     ConsoleSetWindow(x1 + 1, y1 + 1, x2 - 1, y2 - 1);
     ConsoleClearWindow();
+}
+
+void OpenMenuBox(const MenuBox& box) {
+    SetColours(box.foreground, box.background);
+    SetShortText(box.title);
+    OpenBoxWindow(box.x1, box.y1, box.x2, box.y2);
+    ConsoleWriteLineEnd();
+    for (const char* item : box.items) {
+        if (item == nullptr) break;
+        ConsoleWriteText(item);
+        ConsoleWriteLineEnd();
+    }
+}
+
+void ChooseMenuItem(int level, const char* offered) {
+    for (;;) {
+        while (!ConsoleKeyPressed()) {
+        }
+        const uint8_t key = ConsoleUpCase(ConsoleReadKey());
+        MenuChoice[level] = static_cast<char>(key);
+        if (key != 0 && std::strchr(offered, key) != nullptr) return;
+    }
 }
