@@ -138,14 +138,7 @@ void AddCircuitOutput() {
         return;
     }
     WriteCountLine("There were ", CircuitOutputCount, " circuit outputs.");
-    const int k = ++CircuitOutputCount;
-    WriteCountLine("For output ", k);
-    OutputTap& output = CircuitOutputs[k];
-    output.Device = AskByteWithin("Enter device number: ", 0, MaxDevices);
-    output.Pin = 1;
-    // Device 0 is no device: its type is not read and it shows pin 1.
-    if (IsDeviceNumber(output.Device) && Devices[output.Device].Kind > KindInverter)
-        output.Pin = AskByteWithin("Enter pin number: ", 1, MaxPins);
+    AskCircuitOutput(++CircuitOutputCount);
 }
 
 void DeleteCircuitOutput() { WriteLine("Circuit Outputs "); }

@@ -1,5 +1,5 @@
-// The New command's dialogue and the shared questions AskNumber and
-// AskInputSource.
+// The New command's dialogue and the shared questions AskNumber,
+// AskInputSource and AskCircuitOutput.
 #include "construction/new_circuit.h"
 
 #include <cstdint>
@@ -40,6 +40,17 @@ void AskInputSource(int i, int j) {
     }
 }
 
+void AskCircuitOutput(int k) {
+    ConsoleWriteText("For output ");
+    ConsoleWriteNumber(k);
+    ConsoleWriteLineEnd();
+    OutputTap& tap = CircuitOutputs[k];
+    tap.Device = AskByteWithin("Enter device number: ", 0, MaxDevices);
+    tap.Pin = 1;
+    if (tap.Device != 0 && Devices[tap.Device].Kind > KindInverter)
+        tap.Pin = AskByteWithin("Enter pin number: ", 1, MaxPins);
+}
+
 namespace {
 
 // The pin counts a device of this type gets, asking for the one its type
@@ -73,20 +84,6 @@ void AskDevice(int i) {
         ConsoleWriteLineEnd();
         AskInputSource(i, j);
     }
-}
-
-// The device pin that circuit output k shows. Device 0 is kept (it ends
-// the lists of the reports) and gets pin 1 with no question; the pin is
-// asked only for a device whose type is above 6.
-void AskCircuitOutput(int k) {
-    ConsoleWriteText("For output ");
-    ConsoleWriteNumber(k);
-    ConsoleWriteLineEnd();
-    OutputTap& tap = CircuitOutputs[k];
-    tap.Device = AskByteWithin("Enter device number: ", 0, MaxDevices);
-    tap.Pin = 1;
-    if (tap.Device != 0 && Devices[tap.Device].Kind > KindInverter)
-        tap.Pin = AskByteWithin("Enter pin number: ", 1, MaxPins);
 }
 
 }  // namespace

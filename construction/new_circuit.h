@@ -1,4 +1,4 @@
-// The New command's dialogue, and the two questions the Alter edits share.
+// The New command's dialogue, and the questions the Alter edits share.
 #pragma once
 
 #include <cstdint>
@@ -27,3 +27,10 @@ uint8_t AskByteWithin(const char* prompt, int lo, int hi);
 // A source device above MaxDevices, a pin outside 1..MaxPins on a device
 // source and a circuit input above MaxCircuitInputs are asked again.
 void AskInputSource(int i, int j);
+
+// Writes "For output k" and asks for the device pin that circuit output k
+// shows, storing it in CircuitOutputs[k]. Device 0 is kept (it ends the
+// lists of the reports) and gets pin 1 with no question; the pin is asked
+// only for a device whose type is above 6. k must be 1..MaxCircuitOutputs.
+// Called by EnterNewCircuit and by the Alter edit Circuit, Outputs, Add.
+void AskCircuitOutput(int k);
