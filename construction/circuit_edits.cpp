@@ -53,10 +53,7 @@ void AddGate() {
     WriteLine(GateTypesLine);
     Devices[i].Kind = static_cast<uint8_t>(AskNumber("Enter the type of gate: "));
     AskPinCountsOfNewDevice(i);
-    for (int j = 1; j <= InputPinsOf(i); ++j) {
-        WriteCountLine("For input number ", j, ZeroForInputOrClock);
-        AskInputSource(i, j);
-    }
+    AskInputSources(i);
 }
 
 void ChangeGateType() {

@@ -1,5 +1,5 @@
 // The New command's dialogue and the shared questions AskNumber,
-// AskInputSource and AskCircuitOutput.
+// AskInputSource, AskInputSources and AskCircuitOutput.
 #include "construction/new_circuit.h"
 
 #include <cstdint>
@@ -40,6 +40,17 @@ void AskInputSource(int i, int j) {
     }
 }
 
+void AskInputSources(int i) {
+    const int pins = InputPinsOf(i);
+    for (int j = 1; j <= pins; ++j) {
+        ConsoleWriteText("For input number ");
+        ConsoleWriteNumber(j);
+        ConsoleWriteText("  (If circuit input or clock enter 0)");
+        ConsoleWriteLineEnd();
+        AskInputSource(i, j);
+    }
+}
+
 void AskCircuitOutput(int k) {
     ConsoleWriteText("For output ");
     ConsoleWriteNumber(k);
@@ -77,13 +88,7 @@ void AskDevice(int i) {
     ConsoleWriteLineEnd();
     Devices[i].Kind = static_cast<uint8_t>(AskNumber("Enter the type of gate: "));
     AskPinCounts(Devices[i]);
-    for (int j = 1; j <= Devices[i].NumInputs; ++j) {
-        ConsoleWriteText("For input number ");
-        ConsoleWriteNumber(j);
-        ConsoleWriteText("  (If circuit input or clock enter 0)");
-        ConsoleWriteLineEnd();
-        AskInputSource(i, j);
-    }
+    AskInputSources(i);
 }
 
 }  // namespace

@@ -28,6 +28,12 @@ uint8_t AskByteWithin(const char* prompt, int lo, int hi);
 // source and a circuit input above MaxCircuitInputs are asked again.
 void AskInputSource(int i, int j);
 
+// For every input pin j of device i in use: writes "For input number j
+//   (If circuit input or clock enter 0)" and asks its source
+// (AskInputSource). i must be a device number. Called by the New dialogue
+// for each device and by the Alter edit Gate, Add.
+void AskInputSources(int i);
+
 // Writes "For output k" and asks for the device pin that circuit output k
 // shows, storing it in CircuitOutputs[k]. Device 0 is kept (it ends the
 // lists of the reports) and gets pin 1 with no question; the pin is asked
