@@ -14,12 +14,8 @@
 
 namespace {
 
-constexpr int BodyLength_px = 15;        // b: the flat top and bottom of AND and OR
-constexpr int LeadLength_px = 10;        // every input and output lead
-constexpr int PinSpacing_px = 10;        // input j lies 10j below the top edge
 constexpr int OrBackDepth_px = 5;        // the indentation of the OR, NOR and XOR back
 constexpr int NegationRadius_px = 4;     // the small circle of NAND, NOR and INVERTER
-constexpr int FlipFlopHalfHeight_px = 20;
 
 // The output lead of a gate, from the tip of its front at (x_tip, y) 10
 // pixels to the right.

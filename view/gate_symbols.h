@@ -8,6 +8,12 @@
 // flip-flop's Q and Q-bar leads at y + 10 and y + 30.
 #pragma once
 
+// The measures of every symbol, which the value marks and wires follow.
+constexpr int BodyLength_px = 15;          // b: the flat top and bottom of AND and OR
+constexpr int LeadLength_px = 10;          // every input and output lead
+constexpr int PinSpacing_px = 10;          // input j lies 10j below the top edge
+constexpr int FlipFlopHalfHeight_px = 20;  // a flip-flop's box is 40 pixels high
+
 // Half the body height of a gate with n inputs: 5n + 5.
 int HalfHeight(int n);
 // Horizontal pixels as long as h vertical ones: h * AspectY / AspectX, truncated.

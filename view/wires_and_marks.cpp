@@ -12,11 +12,7 @@
 
 namespace {
 
-constexpr int BodyLength_px = 15;     // b of the symbols
-constexpr int LeadLength_px = 10;
-constexpr int PinSpacing_px = 10;
 constexpr int StubStep_px = 4;        // input j leaves to the left by 4j before it turns
-constexpr int FlipFlopHalfHeight_px = 20;
 
 // Sets every pixel of x1..x2 by y1..y2 (inclusive) to colour 0, column by
 // column.
