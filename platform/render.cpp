@@ -5,13 +5,13 @@
 
 #include <png.h>
 
-#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <vector>
 
 #include "platform/fonts.h"
 #include "platform/machine.h"
+#include "platform/screen_text.h"
 
 const uint32_t PcPalette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
                                 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
@@ -71,8 +71,7 @@ void RenderTextCell(RenderedDisplay* out, int col, int row, uint8_t code, uint8_
 
 void RenderText(RenderedDisplay* out, bool blink_on) {
     const uint8_t* memory = MachineTextMemory();
-    const int capacity_cells = (Machine.text_mode == 7 ? MonoTextBytes : ColourTextBytes) / 2;
-    const int rows = std::min(Machine.text_rows, capacity_cells / TextColumns);
+    const int rows = TextScreenRows();
     out->width_px = TextColumns * CellWidth_px;
     out->height_px = rows * Machine.cell_height_px;
     out->pixels.assign(static_cast<size_t>(out->width_px) * out->height_px, 0);

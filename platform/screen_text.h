@@ -5,7 +5,8 @@
 
 #include <string>
 
-// Rows of the current text mode that its video buffer holds.
+// Rows of the current text mode that its video buffer holds; also the
+// rows the renderer and the terminal's text screen draw.
 int TextScreenRows();
 // Row `row` (0-based) of the text screen, CP437 mapped to Unicode, with
 // its trailing blanks cut.
