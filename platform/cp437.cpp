@@ -56,6 +56,26 @@ void AppendUtf8(std::string* out, char32_t c) {
     }
 }
 
+char32_t NextUtf8CodePoint(const char* text, size_t* at) {
+    const auto byte = [&](int i) { return static_cast<uint8_t>(text[*at + static_cast<size_t>(i)]); };
+    const uint8_t lead = byte(0);
+    const int more = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
+    if (more < 0) {
+        ++*at;
+        return 0xFFFD;
+    }
+    char32_t code = more == 0 ? lead : (lead & (0x3F >> more));
+    for (int i = 1; i <= more; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) {
+            ++*at;
+            return 0xFFFD;
+        }
+        code = (code << 6) | (byte(i) & 0x3F);
+    }
+    *at += static_cast<size_t>(more) + 1;
+    return code;
+}
+
 void AppendCp437AsUtf8(std::string* out, uint8_t cp437) {
     AppendUtf8(out, Cp437ToUnicode[cp437]);
 }

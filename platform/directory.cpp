@@ -33,35 +33,12 @@ std::string DiskName(const char* cp437) {
     return out;
 }
 
-// Decodes one UTF-8 character at text[*at] and advances *at; 0 for a byte
-// that starts no well-formed character (one byte is then passed over).
-char32_t NextCodePoint(const char* text, size_t* at) {
-    const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
-    const uint8_t lead = byte(*at);
-    int more = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
-    char32_t code = more == 0 ? lead : more == 1 ? (lead & 0x1F) : more == 2 ? (lead & 0x0F) : (lead & 0x07);
-    if (more < 0) {
-        ++*at;
-        return 0;
-    }
-    for (int i = 1; i <= more; ++i) {
-        if ((byte(*at + i) & 0xC0) != 0x80) {
-            ++*at;
-            return 0;
-        }
-        code = (code << 6) | (byte(*at + i) & 0x3F);
-    }
-    *at += static_cast<size_t>(more) + 1;
-    return code;
-}
-
 // The CP437 form of a disk name, cut to capacity - 1 characters; "?" for
 // what CP437 cannot show and for codes the console would act on.
 void ProgramName(const char* disk, char* out, size_t capacity) {
     size_t at = 0, length = 0;
     while (disk[at] && length + 1 < capacity) {
-        const char32_t code_point = NextCodePoint(disk, &at);
-        uint8_t code = code_point == 0 ? 0 : UnicodeToCp437(code_point);
+        uint8_t code = UnicodeToCp437(NextUtf8CodePoint(disk, &at));
         if (code < 32) code = '?';
         out[length++] = static_cast<char>(code);
     }

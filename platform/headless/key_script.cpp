@@ -22,20 +22,6 @@ const NamedKey NamedKeys[] = {
     {"Del", true, 83},
 };
 
-// Decodes one UTF-8 character at text[*at]; advances *at. Bad bytes give 0xFFFD.
-char32_t NextCodePoint(const std::string& text, size_t* at) {
-    const unsigned char lead = static_cast<unsigned char>(text[*at]);
-    int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
-    ++*at;
-    if (extra < 0) return 0xFFFD;
-    char32_t c = extra == 0 ? lead : (lead & (0x3F >> extra));
-    for (; extra > 0; --extra, ++*at) {
-        if (*at >= text.size() || (static_cast<unsigned char>(text[*at]) >> 6) != 2) return 0xFFFD;
-        c = (c << 6) | (static_cast<unsigned char>(text[*at]) & 0x3F);
-    }
-    return c;
-}
-
 bool Directive(const std::string& body, ScriptItem* item) {
     for (const char* word : {"screen ", "screenshot "}) {
         const std::string prefix = word;
@@ -96,7 +82,7 @@ bool ParseKeyScript(const std::string& text, std::vector<ScriptItem>* items, std
             at = close + 1;
             continue;
         }
-        const char32_t code_point = NextCodePoint(text, &at);
+        const char32_t code_point = NextUtf8CodePoint(text.c_str(), &at);
         // Control characters (a tab, say) are the keys of their codes.
         const uint8_t code = code_point < 32 || code_point == 127 ? static_cast<uint8_t>(code_point)
                                                                   : UnicodeToCp437(code_point);

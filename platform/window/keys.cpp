@@ -61,28 +61,6 @@ void PushExtended(uint8_t scan_code) {
     if (MachinePushExtendedKey(scan_code)) Record(scan_code, true);
 }
 
-// Decodes the UTF-8 character at *text and advances past it; a malformed
-// sequence gives 0xFFFD and skips one byte.
-char32_t NextCodePoint(const char** text) {
-    const auto* at = reinterpret_cast<const unsigned char*>(*text);
-    const unsigned char lead = at[0];
-    const int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
-    if (extra < 0) {
-        ++*text;
-        return 0xFFFD;
-    }
-    char32_t c = extra == 0 ? lead : (lead & (0x3F >> extra));
-    for (int i = 1; i <= extra; ++i) {
-        if ((at[i] >> 6) != 2) {
-            ++*text;
-            return 0xFFFD;
-        }
-        c = (c << 6) | (at[i] & 0x3F);
-    }
-    *text += 1 + extra;
-    return c;
-}
-
 }  // namespace
 
 void WindowKeysRecordTo(FILE* file) { RecordFile = file; }
@@ -98,8 +76,8 @@ void WindowTakeKeyDown(const SDL_Keysym& key) {
 }
 
 void WindowTakeTextInput(const char* utf8) {
-    while (*utf8) {
-        const uint8_t code = UnicodeToCp437(NextCodePoint(&utf8));
+    for (size_t at = 0; utf8[at];) {
+        const uint8_t code = UnicodeToCp437(NextUtf8CodePoint(utf8, &at));
         if (code != 0) Push(code);
     }
 }
