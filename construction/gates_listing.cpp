@@ -10,6 +10,7 @@ namespace {
 
 // The type name as a 13-character field; no text for a code that is no kind.
 const char* KindName(uint8_t kind) {
+    // By Kind code; index 0 unused (code 0 is no kind, and shows no text).
     static const char* const names[] = {
         "",              "AND          ", "OR           ", "NAND         ", "NOR          ", "XOR          ",
         "INVERTER     ", "D Flip Flop  ", "T Flip Flop  ", "SR Flip Flop ", "JK Flip Flop ",
