@@ -18,7 +18,8 @@
 namespace {
 
 // Starts the front-end the options ask for; auto tries the window, then
-// the terminal, then headless. Exits with status 2 when it cannot start.
+// the terminal, then headless. When none starts, writes the reason on
+// standard error and returns nullptr (main then ends with status 2).
 const FrontendOps* StartFrontend(Options* options) {
     std::string why;
     const std::string& display = options->display;
