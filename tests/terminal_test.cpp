@@ -440,7 +440,7 @@ public:
         static int sessions = 0;
         socket_ = "korvane-test-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
         WriteFile(dir_.File("tmux.conf"), "set -g status off\nset -g default-terminal screen\n");
-        const std::string shell = "env -u DISPLAY -u WAYLAND_DISPLAY PS1='$ ' /bin/sh";
+        const std::string shell = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER -u SDL_RENDER_DRIVER PS1='$ ' /bin/sh";
         Tmux("-f " + Quoted(dir_.File("tmux.conf")) + " new-session -d -x " + std::to_string(cols) + " -y " +
              std::to_string(lines) + " " + Quoted(shell));
     }
