@@ -33,50 +33,73 @@ namespace {
 
 // ---------------------------------------------------------------- keys
 
+// What a decoded key gives the machine: nothing, one code, or 0 and a
+// scan code (Extended, with the scan code in code).
+enum class Gives { None, Plain, Extended, Resize };
+struct Codes {
+    Gives kind;
+    uint8_t code;
+};
+Codes CodesOf(const TerminalKey& key) {
+    switch (key.kind) {
+    case TerminalKey::Plain:
+        return {Gives::Plain, key.code};
+    case TerminalKey::Named: {
+        const PcKeyInfo& info = PcKeyData(key.key);
+        return info.extended ? Codes{Gives::Extended, info.scan_code} : Codes{Gives::Plain, info.character};
+    }
+    case TerminalKey::Resize:
+        return {Gives::Resize, 0};
+    case TerminalKey::None:
+        break;
+    }
+    return {Gives::None, 0};
+}
+
 TEST(TerminalKeys, DecodesCharactersControlsAndNamedKeys) {
     struct Case {
         int status;
         uint32_t value;
-        TerminalKey::Kind kind;
+        Gives kind;
         uint8_t code;
     } cases[] = {
-        {OK, 'a', TerminalKey::Plain, 'a'},
-        {OK, '{', TerminalKey::Plain, '{'},
-        {OK, '\r', TerminalKey::Plain, 13},
-        {OK, '\n', TerminalKey::Plain, 13},
-        {KEY_CODE_YES, static_cast<uint32_t>(KEY_ENTER), TerminalKey::Plain, 13},
-        {OK, 127, TerminalKey::Plain, 8},
-        {OK, 8, TerminalKey::Plain, 8},
-        {KEY_CODE_YES, static_cast<uint32_t>(KEY_BACKSPACE), TerminalKey::Plain, 8},
-        {OK, 27, TerminalKey::Plain, 27},
-        {OK, '\t', TerminalKey::Plain, 9},
-        {OK, 3, TerminalKey::Plain, 3},
-        {OK, 0, TerminalKey::None, 0},              // would read as the start of an extended key
-        {OK, 0x00E9, TerminalKey::Plain, 130},      // UTF-8 input maps to CP437
-        {OK, 0x2502, TerminalKey::Plain, 179},
-        {OK, 0x1F600, TerminalKey::None, 0},        // CP437 has no such character
-        {KEY_CODE_YES, static_cast<uint32_t>(KEY_F(1)), TerminalKey::Extended, 59},
-        {KEY_CODE_YES, static_cast<uint32_t>(KEY_F(10)), TerminalKey::Extended, 68},
-        {KEY_CODE_YES, static_cast<uint32_t>(KEY_F(11)), TerminalKey::None, 0},
-        {KEY_CODE_YES, static_cast<uint32_t>(KEY_UP), TerminalKey::Extended, 72},
-        {KEY_CODE_YES, static_cast<uint32_t>(KEY_DOWN), TerminalKey::Extended, 80},
-        {KEY_CODE_YES, static_cast<uint32_t>(KEY_LEFT), TerminalKey::Extended, 75},
-        {KEY_CODE_YES, static_cast<uint32_t>(KEY_RIGHT), TerminalKey::Extended, 77},
-        {KEY_CODE_YES, static_cast<uint32_t>(KEY_HOME), TerminalKey::Extended, 71},
-        {KEY_CODE_YES, static_cast<uint32_t>(KEY_END), TerminalKey::Extended, 79},
-        {KEY_CODE_YES, static_cast<uint32_t>(KEY_PPAGE), TerminalKey::Extended, 73},
-        {KEY_CODE_YES, static_cast<uint32_t>(KEY_NPAGE), TerminalKey::Extended, 81},
-        {KEY_CODE_YES, static_cast<uint32_t>(KEY_IC), TerminalKey::Extended, 82},
-        {KEY_CODE_YES, static_cast<uint32_t>(KEY_DC), TerminalKey::Extended, 83},
-        {KEY_CODE_YES, static_cast<uint32_t>(KEY_C3), TerminalKey::Extended, 81},
-        {KEY_CODE_YES, static_cast<uint32_t>(KEY_RESIZE), TerminalKey::Resize, 0},
-        {KEY_CODE_YES, static_cast<uint32_t>(KEY_MOUSE), TerminalKey::None, 0},
-        {ERR, 'a', TerminalKey::None, 0},
+        {OK, 'a', Gives::Plain, 'a'},
+        {OK, '{', Gives::Plain, '{'},
+        {OK, '\r', Gives::Plain, 13},
+        {OK, '\n', Gives::Plain, 13},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_ENTER), Gives::Plain, 13},
+        {OK, 127, Gives::Plain, 8},
+        {OK, 8, Gives::Plain, 8},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_BACKSPACE), Gives::Plain, 8},
+        {OK, 27, Gives::Plain, 27},
+        {OK, '\t', Gives::Plain, 9},
+        {OK, 3, Gives::Plain, 3},
+        {OK, 0, Gives::None, 0},              // would read as the start of an extended key
+        {OK, 0x00E9, Gives::Plain, 130},      // UTF-8 input maps to CP437
+        {OK, 0x2502, Gives::Plain, 179},
+        {OK, 0x1F600, Gives::None, 0},        // CP437 has no such character
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_F(1)), Gives::Extended, 59},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_F(10)), Gives::Extended, 68},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_F(11)), Gives::None, 0},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_UP), Gives::Extended, 72},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_DOWN), Gives::Extended, 80},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_LEFT), Gives::Extended, 75},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_RIGHT), Gives::Extended, 77},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_HOME), Gives::Extended, 71},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_END), Gives::Extended, 79},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_PPAGE), Gives::Extended, 73},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_NPAGE), Gives::Extended, 81},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_IC), Gives::Extended, 82},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_DC), Gives::Extended, 83},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_C3), Gives::Extended, 81},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_RESIZE), Gives::Resize, 0},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_MOUSE), Gives::None, 0},
+        {ERR, 'a', Gives::None, 0},
     };
     for (const Case& c : cases) {
-        const TerminalKey key = DecodeTerminalKey(c.status, c.value);
-        EXPECT_EQ(key.kind, c.kind) << "status " << c.status << " value " << c.value;
-        EXPECT_EQ(key.code, c.code) << "status " << c.status << " value " << c.value;
+        const Codes got = CodesOf(DecodeTerminalKey(c.status, c.value));
+        EXPECT_EQ(got.kind, c.kind) << "status " << c.status << " value " << c.value;
+        EXPECT_EQ(got.code, c.code) << "status " << c.status << " value " << c.value;
     }
 }
 
