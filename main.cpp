@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <new>
 #include <string>
 
 #include "platform/frontend.h"
@@ -32,9 +34,8 @@ const FrontendOps* StartFrontend(Options* options) {
     return ops;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Runs Korvane: the options, the front-end, the program; the exit status.
+int Run(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, &options)) return 2;
     if (options.help) {
@@ -51,4 +52,25 @@ int main(int argc, char** argv) {
         return exit.code;
     }
     return 0;
+}
+
+}  // namespace
+
+// No exception leaves Korvane: memory running out, or any other fault,
+// gives the terminal back (MachineEndAfterFault), says what happened in one
+// line and ends with status 1.
+int main(int argc, char** argv) {
+    const char* what = nullptr;
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        what = "out of memory";
+    } catch (const std::exception& fault) {
+        what = fault.what();
+    } catch (...) {
+        what = "an unexpected fault";
+    }
+    MachineEndAfterFault(1);
+    std::fprintf(stderr, "korvane: %s\n", what);
+    return 1;
 }
