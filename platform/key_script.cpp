@@ -19,7 +19,7 @@ int GetByte(KeyScriptReader* reader) {
         reader->pushed_back = -1;
         return byte;
     }
-    if (reader->file) return std::getc(reader->file);
+    if (reader->file) return getc_unlocked(reader->file);   // the script is read by this thread alone
     if (reader->at >= reader->text.size()) return EOF;
     return static_cast<uint8_t>(reader->text[reader->at++]);
 }
