@@ -10,6 +10,7 @@
 
 #include "platform/frontend.h"
 #include "platform/headless/headless.h"
+#include "platform/key_record.h"
 #include "platform/machine.h"
 #include "platform/options.h"
 #include "platform/power_on.h"
@@ -27,9 +28,11 @@ const FrontendOps* StartFrontend(Options* options) {
     const std::string& display = options->display;
     const FrontendOps* ops = nullptr;
     if (display == "window" || display == "auto") ops = StartWindowFrontend(options, &why);
-    if (!ops && (display == "terminal" || (display == "auto" && isatty(0) && isatty(1))))
+    // A record that cannot be written stops the start: no other front-end is tried.
+    if (!ops && !KeyRecordRefused() && (display == "terminal" || (display == "auto" && isatty(0) && isatty(1))))
         ops = StartTerminalFrontend(options, &why);
-    if (!ops && (display == "headless" || display == "auto")) ops = StartHeadlessFrontend(options, &why);
+    if (!ops && !KeyRecordRefused() && (display == "headless" || display == "auto"))
+        ops = StartHeadlessFrontend(options, &why);
     if (!ops) std::fprintf(stderr, "korvane: %s\n", why.c_str());
     return ops;
 }

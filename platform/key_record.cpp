@@ -11,6 +11,7 @@
 namespace {
 
 FILE* RecordFile = nullptr;
+bool Refused = false;   // the last open refused its path
 
 // Writes one key, flushed at once so that a session that ends abruptly
 // keeps every key.
@@ -21,10 +22,8 @@ void Record(uint8_t code, bool extended) {
     std::fflush(RecordFile);
 }
 
-}  // namespace
-
-bool KeyRecordOpen(const std::string& path, bool screen_on_stdout, std::string* why) {
-    KeyRecordClose();
+// Opens path as the record, by the rules of KeyRecordOpen.
+bool OpenRecordFile(const std::string& path, bool screen_on_stdout, std::string* why) {
     if (path.empty()) return true;
     if (path == "-") {
         if (screen_on_stdout) {
@@ -39,6 +38,16 @@ bool KeyRecordOpen(const std::string& path, bool screen_on_stdout, std::string* 
     *why = "cannot write the key record " + path + ": " + std::strerror(errno);
     return false;
 }
+
+}  // namespace
+
+bool KeyRecordOpen(const std::string& path, bool screen_on_stdout, std::string* why) {
+    KeyRecordClose();
+    Refused = !OpenRecordFile(path, screen_on_stdout, why);
+    return !Refused;
+}
+
+bool KeyRecordRefused() { return Refused; }
 
 void KeyRecordClose() {
     if (RecordFile == stdout) std::fflush(stdout);

@@ -17,6 +17,10 @@
 // takes the screen.
 bool KeyRecordOpen(const std::string& path, bool screen_on_stdout, std::string* why);
 
+// Whether the last KeyRecordOpen refused its path. main then tries no
+// other front-end: the user asked for a record that cannot be written.
+bool KeyRecordRefused();
+
 // Ends the record: the file is closed (standard output only flushed).
 // Called by the front-ends' finish hooks and failed starts; safe to call
 // when no record is open.

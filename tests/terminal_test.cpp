@@ -765,7 +765,7 @@ TEST(TerminalInTmux, ARecordThatCannotBeWrittenStopsTheStartWithOneLine) {
               std::string::npos)
         << pane.Screen();
     pane.Type("clear");
-    pane.StartKorvane("--display terminal --record -");
+    pane.StartKorvane("--record -");   // --display auto: the terminal, and no other front-end after it
     ASSERT_TRUE(pane.WaitForText("status=2")) << pane.Screen();
     EXPECT_NE(pane.Screen().find("korvane: cannot write the key record to standard output: the terminal front-end "),
               std::string::npos)
