@@ -667,13 +667,20 @@ std::vector<TypedKey> SessionKeys() {
     return keys;
 }
 
+// The window front-end in this process draws on SDL's offscreen display
+// with its own software drawing (no OpenGL emulation) and no sound device.
+void UseOffscreenWindows() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+}
+
 // Types keys into the window front-end, started in this process on SDL's
 // offscreen display with --record, and takes them out of the machine's
 // keyboard buffer as the program would. The record is closed at the end.
 void TypeIntoTheWindow(const std::vector<TypedKey>& keys, const std::string& record) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
+    UseOffscreenWindows();
     Options options;
     options.display = "window";
     options.record = record;
@@ -772,7 +779,7 @@ TEST(TerminalInTmux, ARecordThatCannotBeWrittenStopsTheStartWithOneLine) {
         << pane.Screen();
 
     // The window gives the same line for the same file.
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    UseOffscreenWindows();
     Options options;
     options.display = "window";
     options.record = missing;
