@@ -47,8 +47,9 @@ void WriteRandomScript(const std::string& path, size_t bytes) {
             if (roll % 5 == 0) {
                 chunk += Named[(roll / 5) % std::size(Named)];
             } else {
+                // No "/": a typed file name stays a plain name in the test's folder.
                 const char c = static_cast<char>(' ' + (roll / 5) % 95);
-                chunk += c == '{' ? "{{" : std::string(1, c);
+                chunk += c == '{' ? "{{" : c == '/' ? std::string(1, '.') : std::string(1, c);
             }
         }
         ASSERT_EQ(std::fwrite(chunk.data(), 1, chunk.size(), file), chunk.size());
@@ -56,11 +57,13 @@ void WriteRandomScript(const std::string& path, size_t bytes) {
     ASSERT_EQ(std::fclose(file), 0);
 }
 
-// Runs korvane headless on the script in a child under a 1 GB address
-// space limit; gives its wait status and its peak resident memory in kB.
-int RunWithRusage(const std::string& script, long* peak_kb) {
+// Runs korvane headless on the script in a child, in folder (where the
+// files the random session saves go) and under a 1 GB address space limit;
+// gives its wait status and its peak resident memory in kB.
+int RunWithRusage(const std::string& script, const std::string& folder, long* peak_kb) {
     const pid_t child = fork();
     if (child == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(127);
         const rlimit limit{1L << 30, 1L << 30};
         setrlimit(RLIMIT_AS, &limit);
         if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr)) _exit(127);
@@ -79,7 +82,7 @@ TEST(Headless, AFiftyMegabyteScriptOfRandomKeysRunsInUnderTwentyMegabytes) {
     TempDir dir;
     WriteRandomScript(dir.File("random.keys"), 50'000'000);
     long peak_kb = 0;
-    const int status = RunWithRusage(dir.File("random.keys"), &peak_kb);
+    const int status = RunWithRusage(dir.File("random.keys"), dir.path(), &peak_kb);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     // The random session ends by a quit it typed (0) or at the script's end (124).
     EXPECT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 124) << WEXITSTATUS(status);
