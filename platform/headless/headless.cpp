@@ -205,8 +205,9 @@ bool ReadyScript(const std::string& path, std::string* why) {
 }
 
 // Reads the whole script once, so that an error stops the run before the
-// program starts, then goes back to its start.
-bool CheckScript(std::string* why) {
+// program starts, then goes back to its start. name is the script's name
+// for a file that cannot be read.
+bool CheckScript(const std::string& name, std::string* why) {
     KeyScriptReader reader = State.script;
     const off_t start = State.script_file ? ftello(State.script_file) : 0;
     ScriptItem item{ScriptItem::Key, 0, {}};
@@ -214,12 +215,16 @@ bool CheckScript(std::string* why) {
     ScriptRead read = ScriptRead::Item;
     while ((read = ReadScriptItem(&reader, &item, &error)) == ScriptRead::Item) {
     }
+    if (read == ScriptRead::Error && State.script_file && std::ferror(State.script_file)) {
+        *why = "cannot read key script " + name + error.substr(error.find(':'));
+        return false;
+    }
     if (read == ScriptRead::Error) {
         *why = "key script, " + error;
         return false;
     }
     if (State.script_file && fseeko(State.script_file, start, SEEK_SET) != 0) {
-        *why = "key script: " + std::string(std::strerror(errno));
+        *why = "cannot read key script " + name + ": " + std::strerror(errno);
         return false;
     }
     return true;
@@ -235,7 +240,9 @@ void ResetState() {
 
 const FrontendOps* StartHeadlessFrontend(Options* options, std::string* why) {
     ResetState();
-    if (!OpenScript(options->keys, why) || !ReadyScript(options->keys, why) || !CheckScript(why)) return nullptr;
+    if (!OpenScript(options->keys, why) || !ReadyScript(options->keys, why) ||
+        !CheckScript(ScriptName(options->keys), why))
+        return nullptr;
     for (auto [output, path] : {std::pair{&State.transcript, &options->transcript}, std::pair{&State.events, &options->events}}) {
         output->Open(*path);
         if (!path->empty() && output->file == nullptr) {
@@ -252,7 +259,7 @@ const FrontendOps* StartHeadlessInMemory(const std::string& script, std::string*
     ResetState();
     State.script_text = script;
     State.script = KeyScriptFromText(State.script_text);
-    if (!CheckScript(why)) return nullptr;
+    if (!CheckScript("", why)) return nullptr;
     State.transcript.in_memory = true;
     State.events.in_memory = true;
     return &HeadlessOps;
