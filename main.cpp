@@ -4,10 +4,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <new>
 #include <string>
 
 #include "platform/frontend.h"
 #include "platform/headless/headless.h"
+#include "platform/key_record.h"
 #include "platform/machine.h"
 #include "platform/options.h"
 #include "platform/power_on.h"
@@ -25,16 +28,17 @@ const FrontendOps* StartFrontend(Options* options) {
     const std::string& display = options->display;
     const FrontendOps* ops = nullptr;
     if (display == "window" || display == "auto") ops = StartWindowFrontend(options, &why);
-    if (!ops && (display == "terminal" || (display == "auto" && isatty(0) && isatty(1))))
+    // A record that cannot be written stops the start: no other front-end is tried.
+    if (!ops && !KeyRecordRefused() && (display == "terminal" || (display == "auto" && isatty(0) && isatty(1))))
         ops = StartTerminalFrontend(options, &why);
-    if (!ops && (display == "headless" || display == "auto")) ops = StartHeadlessFrontend(options, &why);
+    if (!ops && !KeyRecordRefused() && (display == "headless" || display == "auto"))
+        ops = StartHeadlessFrontend(options, &why);
     if (!ops) std::fprintf(stderr, "korvane: %s\n", why.c_str());
     return ops;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Runs Korvane: the options, the front-end, the program; the exit status.
+int Run(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, &options)) return 2;
     if (options.help) {
@@ -51,4 +55,25 @@ int main(int argc, char** argv) {
         return exit.code;
     }
     return 0;
+}
+
+}  // namespace
+
+// No exception leaves Korvane: memory running out, or any other fault,
+// gives the terminal back (MachineEndAfterFault), says what happened in one
+// line and ends with status 1.
+int main(int argc, char** argv) {
+    const char* what = nullptr;
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        what = "out of memory";
+    } catch (const std::exception& fault) {
+        what = fault.what();
+    } catch (...) {
+        what = "an unexpected fault";
+    }
+    MachineEndAfterFault(1);
+    std::fprintf(stderr, "korvane: %s\n", what);
+    return 1;
 }

@@ -252,7 +252,7 @@ void ConsoleReadLine(char* buffer) {
             if (length > 0) --length;
         } else if (key == 27) {
             length = 0;
-        } else if (key >= 32 && length < LineInputMax) {
+        } else if (key >= 32 && key != 127 && length < LineInputMax) {   // DEL types nothing, as ^A to ^_
             buffer[length++] = static_cast<char>(key);
         }
         buffer[length] = '\0';

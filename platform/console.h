@@ -62,7 +62,8 @@ uint8_t ConsoleReadKey();
 uint8_t ConsoleUpCase(uint8_t key);
 
 // Line input at the cursor with echo: Backspace deletes a character, Esc
-// the whole line, Enter ends it and moves to the next line. At most
+// the whole line, Enter ends it and moves to the next line; other control
+// codes and DEL (127) are left out of the line. At most
 // LineInputMax characters. Writes the line (NUL-terminated, at most
 // LineInputMax + 1 bytes) into buffer.
 void ConsoleReadLine(char* buffer);

@@ -56,6 +56,20 @@ void AppendUtf8(std::string* out, char32_t c) {
     }
 }
 
+namespace {
+
+// Whether code, decoded from a lead byte and `more` continuation bytes, is
+// a character UTF-8 allows: in its shortest form (c0 80 is no NUL), no
+// UTF-16 surrogate, nothing past U+10FFFF.
+bool WellFormedCodePoint(char32_t code, int more) {
+    const char32_t least[] = {0, 0x80, 0x800, 0x10000};   // the smallest code for each `more`
+    if (code < least[more]) return false;
+    if (code >= 0xD800 && code <= 0xDFFF) return false;
+    return code <= 0x10FFFF;
+}
+
+}  // namespace
+
 char32_t NextUtf8CodePoint(const char* text, size_t* at) {
     const auto byte = [&](int i) { return static_cast<uint8_t>(text[*at + static_cast<size_t>(i)]); };
     const uint8_t lead = byte(0);
@@ -71,6 +85,10 @@ char32_t NextUtf8CodePoint(const char* text, size_t* at) {
             return 0xFFFD;
         }
         code = (code << 6) | (byte(i) & 0x3F);
+    }
+    if (!WellFormedCodePoint(code, more)) {
+        ++*at;
+        return 0xFFFD;
     }
     *at += static_cast<size_t>(more) + 1;
     return code;

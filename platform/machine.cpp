@@ -161,6 +161,14 @@ void MachineExit(int code) {
     throw ProgramExit{code};
 }
 
+void MachineEndAfterFault(int code) {
+    try {
+        attached->finish(code);
+    } catch (...) {
+        // The end goes on: the status is already decided.
+    }
+}
+
 void MachineTranscript(uint8_t cp437) { attached->transcript(cp437); }
 
 void MachineTranscriptText(const char* cp437) {

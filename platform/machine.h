@@ -105,6 +105,11 @@ void MachineTouchDisplay();
 // throws ProgramExit so that main() or a test returns with the code.
 [[noreturn]] void MachineExit(int code);
 
+// Ends the program after a fault that stopped it (memory ran out): the
+// front-end's finish hook runs (each may run twice), so the terminal
+// is given back and the window closed. Never throws. Called by main.
+void MachineEndAfterFault(int code);
+
 // Thrown by MachineExit and by front-ends that stop the program.
 struct ProgramExit {
     int code;

@@ -82,6 +82,14 @@ TEST_F(ConsoleTest, LineInputEditsWithBackspaceAndEscAndEchoesTheFinishedLine) {
     EXPECT_EQ(HeadlessTranscript(), "xyw\n");
 }
 
+TEST_F(ConsoleTest, LineInputLeavesOutControlCodesAndDel) {
+    Start("a\x7f" "b\x01\x1f" "c\x7f\n");
+    char line[LineInputMax + 1];
+    ConsoleReadLine(line);
+    EXPECT_STREQ(line, "abc");
+    EXPECT_EQ(HeadlessTranscript(), "abc\n");
+}
+
 TEST_F(ConsoleTest, LineInputTakesAtMost126Characters) {
     Start(std::string(130, '7') + "\n");
     char line[LineInputMax + 1];

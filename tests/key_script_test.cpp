@@ -1,7 +1,7 @@
 // The key script: characters, line ends, named keys, outputs and errors.
 #include <gtest/gtest.h>
 
-#include "platform/headless/key_script.h"
+#include "platform/key_script.h"
 
 namespace {
 
@@ -46,6 +46,10 @@ TEST(KeyScript, ErrorsNameLineAndColumn) {
         {"ab\n{Esc}{unclosed\n}", "line 2, column 6"},
         {"{screen}", "line 1, column 1"},
         {"a\xE2\x82\xAC", "line 1, column 2"},   // the euro sign has no PC key
+        {"ab\nc\xC0\x80", "line 2, column 2: invalid UTF-8"},   // an overlong NUL, no key 0
+        {"\xE0\x80\xAF", "line 1, column 1: invalid UTF-8"},    // an overlong "/"
+        {"x\xFFy", "line 1, column 2: invalid UTF-8"},
+        {"{F1}\xC3", "line 1, column 5: invalid UTF-8"},         // cut short at the end
     };
     for (const auto& c : cases) {
         std::vector<ScriptItem> items;
@@ -53,6 +57,13 @@ TEST(KeyScript, ErrorsNameLineAndColumn) {
         EXPECT_FALSE(ParseKeyScript(c.text, &items, &error)) << c.text;
         EXPECT_EQ(error.substr(0, std::string(c.where).size()), c.where) << c.text << ": " << error;
     }
+}
+
+TEST(KeyScript, ABraceLeftOpenInAHugeLineIsRefusedWithoutHoldingTheLine) {
+    std::vector<ScriptItem> items;
+    std::string error;
+    EXPECT_FALSE(ParseKeyScript("ab{" + std::string(100000, 'x') + "}", &items, &error));
+    EXPECT_EQ(error, "line 1, column 3: a {...} longer than 4096 characters");
 }
 
 TEST(KeyScript, RecordedFormsParseBackToTheSameKeys) {

@@ -17,7 +17,13 @@
 #include <thread>
 #include <vector>
 
+#include <SDL.h>
+
 #include "platform/fonts.h"
+#include "platform/frontend.h"
+#include "platform/machine.h"
+#include "platform/options.h"
+#include "platform/power_on.h"
 #include "platform/render.h"
 #include "platform/terminal/colours.h"
 #include "platform/terminal/keys.h"
@@ -26,6 +32,7 @@
 #include "platform/terminal/signals.h"
 #include "platform/terminal/sixel.h"
 #include "platform/terminal/terminal.h"
+#include "platform/window/window.h"
 #include "tests/support/files.h"
 #include "tests/support/screen_text.h"
 
@@ -33,50 +40,73 @@ namespace {
 
 // ---------------------------------------------------------------- keys
 
+// What a decoded key gives the machine: nothing, one code, or 0 and a
+// scan code (Extended, with the scan code in code).
+enum class Gives { None, Plain, Extended, Resize };
+struct Codes {
+    Gives kind;
+    uint8_t code;
+};
+Codes CodesOf(const TerminalKey& key) {
+    switch (key.kind) {
+    case TerminalKey::Plain:
+        return {Gives::Plain, key.code};
+    case TerminalKey::Named: {
+        const PcKeyInfo& info = PcKeyData(key.key);
+        return info.extended ? Codes{Gives::Extended, info.scan_code} : Codes{Gives::Plain, info.character};
+    }
+    case TerminalKey::Resize:
+        return {Gives::Resize, 0};
+    case TerminalKey::None:
+        break;
+    }
+    return {Gives::None, 0};
+}
+
 TEST(TerminalKeys, DecodesCharactersControlsAndNamedKeys) {
     struct Case {
         int status;
         uint32_t value;
-        TerminalKey::Kind kind;
+        Gives kind;
         uint8_t code;
     } cases[] = {
-        {OK, 'a', TerminalKey::Plain, 'a'},
-        {OK, '{', TerminalKey::Plain, '{'},
-        {OK, '\r', TerminalKey::Plain, 13},
-        {OK, '\n', TerminalKey::Plain, 13},
-        {KEY_CODE_YES, static_cast<uint32_t>(KEY_ENTER), TerminalKey::Plain, 13},
-        {OK, 127, TerminalKey::Plain, 8},
-        {OK, 8, TerminalKey::Plain, 8},
-        {KEY_CODE_YES, static_cast<uint32_t>(KEY_BACKSPACE), TerminalKey::Plain, 8},
-        {OK, 27, TerminalKey::Plain, 27},
-        {OK, '\t', TerminalKey::Plain, 9},
-        {OK, 3, TerminalKey::Plain, 3},
-        {OK, 0, TerminalKey::None, 0},              // would read as the start of an extended key
-        {OK, 0x00E9, TerminalKey::Plain, 130},      // UTF-8 input maps to CP437
-        {OK, 0x2502, TerminalKey::Plain, 179},
-        {OK, 0x1F600, TerminalKey::None, 0},        // CP437 has no such character
-        {KEY_CODE_YES, static_cast<uint32_t>(KEY_F(1)), TerminalKey::Extended, 59},
-        {KEY_CODE_YES, static_cast<uint32_t>(KEY_F(10)), TerminalKey::Extended, 68},
-        {KEY_CODE_YES, static_cast<uint32_t>(KEY_F(11)), TerminalKey::None, 0},
-        {KEY_CODE_YES, static_cast<uint32_t>(KEY_UP), TerminalKey::Extended, 72},
-        {KEY_CODE_YES, static_cast<uint32_t>(KEY_DOWN), TerminalKey::Extended, 80},
-        {KEY_CODE_YES, static_cast<uint32_t>(KEY_LEFT), TerminalKey::Extended, 75},
-        {KEY_CODE_YES, static_cast<uint32_t>(KEY_RIGHT), TerminalKey::Extended, 77},
-        {KEY_CODE_YES, static_cast<uint32_t>(KEY_HOME), TerminalKey::Extended, 71},
-        {KEY_CODE_YES, static_cast<uint32_t>(KEY_END), TerminalKey::Extended, 79},
-        {KEY_CODE_YES, static_cast<uint32_t>(KEY_PPAGE), TerminalKey::Extended, 73},
-        {KEY_CODE_YES, static_cast<uint32_t>(KEY_NPAGE), TerminalKey::Extended, 81},
-        {KEY_CODE_YES, static_cast<uint32_t>(KEY_IC), TerminalKey::Extended, 82},
-        {KEY_CODE_YES, static_cast<uint32_t>(KEY_DC), TerminalKey::Extended, 83},
-        {KEY_CODE_YES, static_cast<uint32_t>(KEY_C3), TerminalKey::Extended, 81},
-        {KEY_CODE_YES, static_cast<uint32_t>(KEY_RESIZE), TerminalKey::Resize, 0},
-        {KEY_CODE_YES, static_cast<uint32_t>(KEY_MOUSE), TerminalKey::None, 0},
-        {ERR, 'a', TerminalKey::None, 0},
+        {OK, 'a', Gives::Plain, 'a'},
+        {OK, '{', Gives::Plain, '{'},
+        {OK, '\r', Gives::Plain, 13},
+        {OK, '\n', Gives::Plain, 13},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_ENTER), Gives::Plain, 13},
+        {OK, 127, Gives::Plain, 8},
+        {OK, 8, Gives::Plain, 8},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_BACKSPACE), Gives::Plain, 8},
+        {OK, 27, Gives::Plain, 27},
+        {OK, '\t', Gives::Plain, 9},
+        {OK, 3, Gives::Plain, 3},
+        {OK, 0, Gives::None, 0},              // would read as the start of an extended key
+        {OK, 0x00E9, Gives::Plain, 130},      // UTF-8 input maps to CP437
+        {OK, 0x2502, Gives::Plain, 179},
+        {OK, 0x1F600, Gives::None, 0},        // CP437 has no such character
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_F(1)), Gives::Extended, 59},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_F(10)), Gives::Extended, 68},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_F(11)), Gives::None, 0},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_UP), Gives::Extended, 72},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_DOWN), Gives::Extended, 80},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_LEFT), Gives::Extended, 75},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_RIGHT), Gives::Extended, 77},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_HOME), Gives::Extended, 71},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_END), Gives::Extended, 79},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_PPAGE), Gives::Extended, 73},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_NPAGE), Gives::Extended, 81},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_IC), Gives::Extended, 82},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_DC), Gives::Extended, 83},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_C3), Gives::Extended, 81},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_RESIZE), Gives::Resize, 0},
+        {KEY_CODE_YES, static_cast<uint32_t>(KEY_MOUSE), Gives::None, 0},
+        {ERR, 'a', Gives::None, 0},
     };
     for (const Case& c : cases) {
-        const TerminalKey key = DecodeTerminalKey(c.status, c.value);
-        EXPECT_EQ(key.kind, c.kind) << "status " << c.status << " value " << c.value;
-        EXPECT_EQ(key.code, c.code) << "status " << c.status << " value " << c.value;
+        const Codes got = CodesOf(DecodeTerminalKey(c.status, c.value));
+        EXPECT_EQ(got.kind, c.kind) << "status " << c.status << " value " << c.value;
+        EXPECT_EQ(got.code, c.code) << "status " << c.status << " value " << c.value;
     }
 }
 
@@ -607,6 +637,155 @@ TEST(TerminalInTmux, ARecordedSessionReplaysHeadlessToTheSameScreen) {
                          &out),
               124);
     EXPECT_EQ(ReadFile(replayed), seen);
+}
+
+// One key typed by a person: text (typed as it stands) or a named key, by
+// its name for tmux and its SDL key code for the window.
+struct TypedKey {
+    const char* text;
+    const char* tmux_key;
+    SDL_Keycode sdl_key;
+};
+
+// Every named key, a character beyond ASCII and "{", then the New dialogue
+// of the session above with a typo mended, inputs, Evaluate, Gates, Truth.
+std::vector<TypedKey> SessionKeys() {
+    std::vector<TypedKey> keys = {
+        {"h", nullptr, 0},           {nullptr, "Up", SDLK_UP},       {nullptr, "Down", SDLK_DOWN},
+        {nullptr, "Left", SDLK_LEFT}, {nullptr, "Right", SDLK_RIGHT}, {nullptr, "Home", SDLK_HOME},
+        {nullptr, "End", SDLK_END},  {nullptr, "PageUp", SDLK_PAGEUP}, {nullptr, "PageDown", SDLK_PAGEDOWN},
+        {nullptr, "IC", SDLK_INSERT}, {nullptr, "DC", SDLK_DELETE},   {nullptr, "F1", SDLK_F1},
+        {nullptr, "F9", SDLK_F9},    {nullptr, "F10", SDLK_F10},     {nullptr, "Escape", SDLK_ESCAPE},
+        {nullptr, "Tab", SDLK_TAB},  {"\u00e9{ ", nullptr, 0},        {"n", nullptr, 0},
+    };
+    for (const char* answer : {"2", "1", "1", "1", "23", "0", "1", "0", "2", "1"}) {
+        keys.push_back({answer, nullptr, 0});
+        if (std::string(answer) == "23") keys.push_back({nullptr, "BSpace", SDLK_BACKSPACE});
+        keys.push_back({nullptr, "Enter", SDLK_RETURN});
+    }
+    keys.push_back({"i11egt", nullptr, 0});
+    return keys;
+}
+
+// The window front-end in this process draws on SDL's offscreen display
+// with its own software drawing (no OpenGL emulation) and no sound device.
+void UseOffscreenWindows() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+}
+
+// Types keys into the window front-end, started in this process on SDL's
+// offscreen display with --record, and takes them out of the machine's
+// keyboard buffer as the program would. The record is closed at the end.
+void TypeIntoTheWindow(const std::vector<TypedKey>& keys, const std::string& record) {
+    UseOffscreenWindows();
+    Options options;
+    options.display = "window";
+    options.record = record;
+    std::string why;
+    const FrontendOps* ops = StartWindowFrontend(&options, &why);
+    ASSERT_NE(ops, nullptr) << why;
+    PowerOn(FindAdapter("vga"), ops);
+    for (const TypedKey& key : keys) {
+        SDL_Event event{};
+        if (key.text) {
+            event.type = SDL_TEXTINPUT;
+            std::strncpy(event.text.text, key.text, sizeof event.text.text - 1);
+        } else {
+            event.type = SDL_KEYDOWN;
+            event.key.state = SDL_PRESSED;
+            event.key.keysym.sym = key.sdl_key;
+            event.key.keysym.scancode = SDL_GetScancodeFromKey(key.sdl_key);
+        }
+        SDL_PushEvent(&event);
+        ops->poll_input(0);
+        while (MachineKeyWaiting()) MachinePopKey();
+    }
+    ops->finish(0);
+    MachineReset(FindAdapter("vga"), &NullFrontend);
+}
+
+// Types keys into the terminal front-end in the pane, one by one.
+void TypeIntoTheTerminal(const TmuxPane& pane, const std::vector<TypedKey>& keys) {
+    for (const TypedKey& key : keys) {
+        if (key.text) pane.Tmux("send-keys -l " + std::string("'") + key.text + "'");
+        else pane.Keys(key.tmux_key);
+    }
+}
+
+// The same keys typed at the window and at the terminal are recorded alike,
+// byte for byte, and either record replays headless to the screen the
+// terminal showed.
+TEST(TerminalInTmux, TheWindowAndTheTerminalRecordTheSameKeysByteForByte) {
+    SKIP_WITHOUT_TMUX();
+    const std::vector<TypedKey> keys = SessionKeys();
+    TmuxPane pane(80, 50);
+    const std::string window_record = pane.dir().File("window.keys");
+    const std::string terminal_record = pane.dir().File("terminal.keys");
+    TypeIntoTheWindow(keys, window_record);
+    pane.StartKorvane("--display terminal --record " + terminal_record);
+    ASSERT_TRUE(pane.WaitFor([&](const std::string&) { return pane.Row(1) == MenuBar; })) << pane.Screen();
+    TypeIntoTheTerminal(pane, keys);
+    ASSERT_TRUE(pane.WaitForText("Inputs: 11 Outputs: 1")) << pane.Screen();
+    std::string seen = pane.Screen();
+    ASSERT_TRUE(pane.WaitFor([&](const std::string& screen) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        const bool same = screen == seen;
+        seen = screen;
+        return same;
+    }));
+    pane.Keys("q y");
+    ASSERT_TRUE(pane.WaitForText("status=0")) << pane.Screen();
+
+    std::string terminal_keys = ReadFile(terminal_record);
+    ASSERT_EQ(terminal_keys.substr(terminal_keys.size() - 2), "qy");
+    terminal_keys.resize(terminal_keys.size() - 2);
+    const std::string window_keys = ReadFile(window_record);
+    EXPECT_EQ(window_keys, terminal_keys);
+    const std::string named = "h{Up}{Down}{Left}{Right}{Home}{End}{PgUp}{PgDn}{Ins}{Del}{F1}{F9}{F10}{Esc}{Tab}\u00e9{{ n2\n";
+    EXPECT_EQ(window_keys.substr(0, named.size()), named);
+    for (const std::string& record : {window_record, terminal_record}) {
+        WriteFile(record, record == window_record ? window_keys : terminal_keys);
+        const std::string replayed = record + ".screen";
+        std::string out;
+        EXPECT_EQ(RunCommand(std::string(KORVANE_BINARY) + " --display headless --keys " + record + " --screen " +
+                                 replayed + " 2>/dev/null",
+                             &out),
+                  124);
+        EXPECT_EQ(ReadFile(replayed), seen) << record;
+    }
+}
+
+// One rule for the record of every front-end: "-" is standard output, which
+// the terminal draws on and so refuses; a file that cannot be opened stops
+// the start with one line and status 2.
+TEST(TerminalInTmux, ARecordThatCannotBeWrittenStopsTheStartWithOneLine) {
+    SKIP_WITHOUT_TMUX();
+    TmuxPane pane(200, 25);   // wide enough for the message on one row
+    const std::string missing = pane.dir().File("no/keys.txt");
+    pane.StartKorvane("--display terminal --record " + missing);
+    ASSERT_TRUE(pane.WaitForText("status=2")) << pane.Screen();
+    EXPECT_NE(pane.Screen().find("korvane: cannot write the key record " + missing + ": No such file or directory\n"
+                                 "status=2"),
+              std::string::npos)
+        << pane.Screen();
+    pane.Type("clear");
+    pane.StartKorvane("--record -");   // --display auto: the terminal, and no other front-end after it
+    ASSERT_TRUE(pane.WaitForText("status=2")) << pane.Screen();
+    EXPECT_NE(pane.Screen().find("korvane: cannot write the key record to standard output: the terminal front-end "),
+              std::string::npos)
+        << pane.Screen();
+
+    // The window gives the same line for the same file.
+    UseOffscreenWindows();
+    Options options;
+    options.display = "window";
+    options.record = missing;
+    std::string why;
+    EXPECT_EQ(StartWindowFrontend(&options, &why), nullptr);
+    EXPECT_EQ(why, "cannot write the key record " + missing + ": No such file or directory");
 }
 
 // ---------------------------------------------------------------- a terminal that answers

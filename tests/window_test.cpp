@@ -21,7 +21,7 @@
 #include "platform/fonts.h"
 #include "platform/frontend.h"
 #include "platform/graphics.h"
-#include "platform/headless/key_script.h"
+#include "platform/key_script.h"
 #include "platform/machine.h"
 #include "platform/options.h"
 #include "platform/power_on.h"

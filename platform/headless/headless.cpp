@@ -2,22 +2,24 @@
 // and the outputs a script or test asks for.
 #include "platform/headless/headless.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
-#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/frontend.h"
-#include "platform/headless/key_script.h"
+#include "platform/key_script.h"
 #include "platform/machine.h"
 #include "platform/options.h"
 #include "platform/render.h"
 #include "platform/screen_text.h"
 
 namespace {
+
+void OutputFailed(const std::string& what);
 
 // Where the outputs go: a file, standard output, or (in-process tests)
 // a string kept in memory.
@@ -42,14 +44,16 @@ struct Output {
     void Close() {
         if (!file) return;
         const bool failed = std::ferror(file) != 0 || (file == stdout ? std::fflush(file) : std::fclose(file)) != 0;
-        if (failed) std::fprintf(stderr, "korvane: cannot write %s\n", path.c_str());
+        if (failed) OutputFailed("cannot write " + path);
         file = nullptr;
     }
 };
 
 struct HeadlessState {
-    std::vector<ScriptItem> script;
-    size_t next = 0;
+    FILE* script_file = nullptr;   // the key script's file, or null when its text is held
+    std::string script_text;       // the script read from a pipe, held as its text
+    KeyScriptReader script;
+    bool output_failed = false;    // an output could not be written: a clean end is status 1
     Output transcript;
     Output events;
     std::string screen_path;
@@ -57,6 +61,13 @@ struct HeadlessState {
     bool finished = false;
 };
 HeadlessState State;
+
+// Says on standard error that an output could not be written, and marks the
+// run so that an end with status 0 becomes 1.
+void OutputFailed(const std::string& what) {
+    std::fprintf(stderr, "korvane: %s\n", what.c_str());
+    State.output_failed = true;
+}
 
 bool WriteScreenFile(const std::string& path) {
     std::ofstream file(path, std::ios::binary);
@@ -75,9 +86,9 @@ void WriteFinalOutputs() {
     if (State.finished) return;
     State.finished = true;
     if (!State.screen_path.empty() && !WriteScreenFile(State.screen_path))
-        std::fprintf(stderr, "korvane: cannot write the screen to %s\n", State.screen_path.c_str());
+        OutputFailed("cannot write the screen to " + State.screen_path);
     if (!State.screenshot_path.empty() && !WriteScreenshotFile(State.screenshot_path))
-        std::fprintf(stderr, "korvane: cannot write the screenshot to %s\n", State.screenshot_path.c_str());
+        OutputFailed("cannot write the screenshot to " + State.screenshot_path);
     State.transcript.Close();
     State.events.Close();
 }
@@ -86,31 +97,47 @@ void Event(const char* line) { State.events.Write(std::string(line) + "\n"); }
 
 void Present() {}
 
+// Runs one item of the script; true when it gave the machine a key.
+bool RunScriptItem(const ScriptItem& item) {
+    switch (item.kind) {
+    case ScriptItem::Screen:
+        if (!WriteScreenFile(item.file)) OutputFailed("cannot write " + item.file);
+        return false;
+    case ScriptItem::Screenshot:
+        if (!WriteScreenshotFile(item.file)) OutputFailed("cannot write " + item.file);
+        return false;
+    case ScriptItem::Key:
+        MachinePushKey(item.code);
+        return true;
+    case ScriptItem::ExtendedKey:
+        MachinePushExtendedKey(item.code);
+        return true;
+    }
+    return false;
+}
+
+// Ends the run when the script has no more keys (124), or when its file
+// went bad since it was checked (2).
+[[noreturn]] void ScriptEnded(ScriptRead read, const std::string& error) {
+    const int code = read == ScriptRead::Error ? 2 : 124;
+    Event(code == 2 ? "exit 2" : "exit 124");
+    WriteFinalOutputs();
+    if (code == 2) std::fprintf(stderr, "korvane: key script, %s\n", error.c_str());
+    else std::fprintf(stderr, "korvane: key script ended\n");
+    throw ProgramExit{code};
+}
+
 // The program asks for a key: run the outputs the script asks for here,
 // then hand over its next key; with none left the run ends with 124.
 void PollInput(int) {
     if (MachineKeyWaiting()) return;
-    while (State.next < State.script.size()) {
-        const ScriptItem& item = State.script[State.next++];
-        switch (item.kind) {
-        case ScriptItem::Screen:
-            if (!WriteScreenFile(item.file)) std::fprintf(stderr, "korvane: cannot write %s\n", item.file.c_str());
-            break;
-        case ScriptItem::Screenshot:
-            if (!WriteScreenshotFile(item.file)) std::fprintf(stderr, "korvane: cannot write %s\n", item.file.c_str());
-            break;
-        case ScriptItem::Key:
-            MachinePushKey(item.code);
-            return;
-        case ScriptItem::ExtendedKey:
-            MachinePushExtendedKey(item.code);
-            return;
-        }
+    ScriptItem item{ScriptItem::Key, 0, {}};
+    std::string error;
+    for (;;) {
+        const ScriptRead read = ReadScriptItem(&State.script, &item, &error);
+        if (read != ScriptRead::Item) ScriptEnded(read, error);
+        if (RunScriptItem(item)) return;
     }
-    Event("exit 124");
-    WriteFinalOutputs();
-    std::fprintf(stderr, "korvane: key script ended\n");
-    throw ProgramExit{124};
 }
 
 void Speaker(unsigned) {}
@@ -127,42 +154,95 @@ void Transcript(unsigned char cp437) {
     State.transcript.Write(utf8);
 }
 
-void Finish(int) { WriteFinalOutputs(); }
+// Writes the outputs; an output that could not be written turns a clean
+// end (0) into 1, by ending with that status instead.
+void Finish(int exit_code) {
+    WriteFinalOutputs();
+    if (exit_code == 0 && State.output_failed) throw ProgramExit{1};
+}
 
 const FrontendOps HeadlessOps = {"headless", Present, PollInput, Speaker, Delay, Event, Transcript, Finish};
 
-bool ReadWholeFile(const std::string& path, std::string* text) {
-    if (path.empty() || path == "-") {
-        text->assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        return true;
+// The name of the script in messages.
+std::string ScriptName(const std::string& path) { return path.empty() || path == "-" ? "standard input" : path; }
+
+// Opens the script for reading: its file, or standard input for "" and
+// "-". A folder, or a file that cannot be opened, gives false and why.
+bool OpenScript(const std::string& path, std::string* why) {
+    const bool from_stdin = path.empty() || path == "-";
+    FILE* file = from_stdin ? stdin : std::fopen(path.c_str(), "rb");
+    struct stat status{};
+    int error = file ? 0 : errno;
+    if (file && fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) error = EISDIR;
+    if (error != 0) {
+        if (file && !from_stdin) std::fclose(file);
+        *why = "cannot read key script " + ScriptName(path) + ": " + std::strerror(error);
+        return false;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    std::ostringstream buffer;
-    buffer << file.rdbuf();
-    *text = buffer.str();
+    State.script_file = file;
     return true;
 }
 
-bool LoadScript(const std::string& text, std::string* why) {
-    State = HeadlessState{};
+// Readies the opened script to be read from its start, twice: a file that
+// can seek is read where it lies; a pipe is read once and held as its text.
+bool ReadyScript(const std::string& path, std::string* why) {
+    FILE* file = State.script_file;
+    const off_t start = ftello(file);
+    if (start >= 0 && fseeko(file, start, SEEK_SET) == 0) {
+        State.script = KeyScriptFromFile(file);
+        return true;
+    }
+    char buffer[65536];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) State.script_text.append(buffer, got);
+    if (std::ferror(file)) {
+        *why = "cannot read key script " + ScriptName(path) + ": " + std::strerror(errno);
+        return false;
+    }
+    State.script_file = nullptr;
+    State.script = KeyScriptFromText(State.script_text);
+    return true;
+}
+
+// Reads the whole script once, so that an error stops the run before the
+// program starts, then goes back to its start. name is the script's name
+// for a file that cannot be read.
+bool CheckScript(const std::string& name, std::string* why) {
+    KeyScriptReader reader = State.script;
+    const off_t start = State.script_file ? ftello(State.script_file) : 0;
+    ScriptItem item{ScriptItem::Key, 0, {}};
     std::string error;
-    if (!ParseKeyScript(text, &State.script, &error)) {
+    ScriptRead read = ScriptRead::Item;
+    while ((read = ReadScriptItem(&reader, &item, &error)) == ScriptRead::Item) {
+    }
+    if (read == ScriptRead::Error && State.script_file && std::ferror(State.script_file)) {
+        *why = "cannot read key script " + name + error.substr(error.find(':'));
+        return false;
+    }
+    if (read == ScriptRead::Error) {
         *why = "key script, " + error;
+        return false;
+    }
+    if (State.script_file && fseeko(State.script_file, start, SEEK_SET) != 0) {
+        *why = "cannot read key script " + name + ": " + std::strerror(errno);
         return false;
     }
     return true;
 }
 
+// Makes the state fresh, closing a script file left from an earlier run.
+void ResetState() {
+    if (State.script_file && State.script_file != stdin) std::fclose(State.script_file);
+    State = HeadlessState{};
+}
+
 }  // namespace
 
 const FrontendOps* StartHeadlessFrontend(Options* options, std::string* why) {
-    std::string text;
-    if (!ReadWholeFile(options->keys, &text)) {
-        *why = "cannot read the key script " + options->keys;
+    ResetState();
+    if (!OpenScript(options->keys, why) || !ReadyScript(options->keys, why) ||
+        !CheckScript(ScriptName(options->keys), why))
         return nullptr;
-    }
-    if (!LoadScript(text, why)) return nullptr;
     for (auto [output, path] : {std::pair{&State.transcript, &options->transcript}, std::pair{&State.events, &options->events}}) {
         output->Open(*path);
         if (!path->empty() && output->file == nullptr) {
@@ -176,7 +256,10 @@ const FrontendOps* StartHeadlessFrontend(Options* options, std::string* why) {
 }
 
 const FrontendOps* StartHeadlessInMemory(const std::string& script, std::string* why) {
-    if (!LoadScript(script, why)) return nullptr;
+    ResetState();
+    State.script_text = script;
+    State.script = KeyScriptFromText(State.script_text);
+    if (!CheckScript("", why)) return nullptr;
     State.transcript.in_memory = true;
     State.events.in_memory = true;
     return &HeadlessOps;

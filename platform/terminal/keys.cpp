@@ -7,26 +7,28 @@
 
 namespace {
 
-// The KEY_ codes of ncurses that have a PC scan code.
-struct ScanCode {
+// The KEY_ codes of ncurses that name a PC key.
+struct CursesKey {
     int curses_key;
-    uint8_t scan_code;
+    PcKey key;
 };
-const ScanCode ScanCodes[] = {
-    {KEY_UP, 72},    {KEY_DOWN, 80},  {KEY_LEFT, 75}, {KEY_RIGHT, 77}, {KEY_HOME, 71}, {KEY_END, 79},
-    {KEY_PPAGE, 73}, {KEY_NPAGE, 81}, {KEY_IC, 82},   {KEY_DC, 83},
+const CursesKey CursesKeys[] = {
+    {KEY_ENTER, PcKey::Enter}, {KEY_BACKSPACE, PcKey::Backspace},
+    {KEY_UP, PcKey::Up},       {KEY_DOWN, PcKey::Down},  {KEY_LEFT, PcKey::Left}, {KEY_RIGHT, PcKey::Right},
+    {KEY_HOME, PcKey::Home},   {KEY_END, PcKey::End},    {KEY_PPAGE, PcKey::PgUp}, {KEY_NPAGE, PcKey::PgDn},
+    {KEY_IC, PcKey::Ins},      {KEY_DC, PcKey::Del},
     // The keypad with Num Lock off.
-    {KEY_A1, 71},    {KEY_A3, 73},    {KEY_C1, 79},   {KEY_C3, 81},
+    {KEY_A1, PcKey::Home},     {KEY_A3, PcKey::PgUp},    {KEY_C1, PcKey::End},    {KEY_C3, PcKey::PgDn},
 };
+
+TerminalKey Named(PcKey key) { return {TerminalKey::Named, 0, key}; }
 
 TerminalKey DecodeFunctionKey(uint32_t value) {
     const int key = static_cast<int>(value);
     if (key == KEY_RESIZE) return {TerminalKey::Resize, 0};
-    if (key == KEY_BACKSPACE) return {TerminalKey::Plain, 8};
-    if (key == KEY_ENTER) return {TerminalKey::Plain, 13};
-    if (key >= KEY_F(1) && key <= KEY_F(10)) return {TerminalKey::Extended, static_cast<uint8_t>(59 + key - KEY_F(1))};
-    for (const ScanCode& entry : ScanCodes)
-        if (entry.curses_key == key) return {TerminalKey::Extended, entry.scan_code};
+    if (key >= KEY_F(1) && key <= KEY_F(10)) return Named(PcFunctionKey(key - KEY_F(1) + 1));
+    for (const CursesKey& entry : CursesKeys)
+        if (entry.curses_key == key) return Named(entry.key);
     return {TerminalKey::None, 0};
 }
 
@@ -35,8 +37,10 @@ TerminalKey DecodeFunctionKey(uint32_t value) {
 TerminalKey DecodeTerminalKey(int status, uint32_t value) {
     if (status == KEY_CODE_YES) return DecodeFunctionKey(value);
     if (status != OK) return {TerminalKey::None, 0};
-    if (value == '\r' || value == '\n') return {TerminalKey::Plain, 13};
-    if (value == 127 || value == 8) return {TerminalKey::Plain, 8};
+    if (value == '\r' || value == '\n') return Named(PcKey::Enter);
+    if (value == 127 || value == 8) return Named(PcKey::Backspace);
+    if (value == 27) return Named(PcKey::Esc);
+    if (value == '\t') return Named(PcKey::Tab);
     // NUL would read as the first code of an extended key: no key types it.
     if (value == 0) return {TerminalKey::None, 0};
     if (value < 32) return {TerminalKey::Plain, static_cast<uint8_t>(value)};

@@ -18,7 +18,7 @@
 
 #include "platform/cp437.h"
 #include "platform/frontend.h"
-#include "platform/headless/key_script.h"
+#include "platform/key_record.h"
 #include "platform/machine.h"
 #include "platform/options.h"
 #include "platform/screen_text.h"
@@ -40,19 +40,9 @@ constexpr int HangUpExitCode = 129;  // as for the end by SIGHUP
 struct TerminalState {
     SCREEN* screen = nullptr;
     bool active = false;      // ncurses has the terminal
-    FILE* record = nullptr;   // --record: the keys pressed, as a key script
     unsigned speaker_hz = 0;
 };
 TerminalState Term;
-
-// Writes one key to the record, flushed at once so a session that ends
-// abruptly keeps every key.
-void RecordKey(uint8_t code, bool extended) {
-    if (!Term.record) return;
-    const std::string form = KeyScriptFormOf(code, extended);
-    std::fputs(form.c_str(), Term.record);
-    std::fflush(Term.record);
-}
 
 // Gives the terminal back: cursor, keypad, modes, the normal screen.
 void RestoreTerminal() {
@@ -95,12 +85,10 @@ void DrainKeys() {
         const TerminalKey key = DecodeTerminalKey(status, static_cast<uint32_t>(value));
         switch (key.kind) {
         case TerminalKey::Plain:
-            MachinePushKey(key.code);
-            RecordKey(key.code, false);
+            TypeCharacter(key.code);
             break;
-        case TerminalKey::Extended:
-            MachinePushExtendedKey(key.code);
-            RecordKey(key.code, true);
+        case TerminalKey::Named:
+            TypePcKey(key.key);
             break;
         case TerminalKey::Resize:
             HandleResize();
@@ -190,8 +178,7 @@ void Finish(int) {
         const std::string last = LastTextScreenLine();
         if (!last.empty()) std::fprintf(stderr, "%s\n", last.c_str());
     }
-    if (Term.record) std::fclose(Term.record);
-    Term.record = nullptr;
+    KeyRecordClose();
 }
 
 const FrontendOps TerminalOps = {"terminal", Present, PollInput, Speaker, Delay, Event, Transcript, Finish};
@@ -262,16 +249,6 @@ void SetInputModes() {
     def_prog_mode();
 }
 
-// Opens the --record file (none for ""); false with the reason when it
-// cannot be written.
-bool OpenRecord(const std::string& path, std::string* why) {
-    if (path.empty()) return true;
-    Term.record = std::fopen(path.c_str(), "w");
-    if (Term.record) return true;
-    *why = "cannot write the key record " + path + ": " + std::strerror(errno);
-    return false;
-}
-
 // Starts ncurses on the terminal; false with the reason when the terminal
 // type is unknown or cannot place the cursor.
 bool TakeTerminal(std::string* why) {
@@ -311,13 +288,13 @@ const FrontendOps* StartTerminalFrontend(Options* options, std::string* why) {
         *why = "the terminal front-end needs a terminal on standard input and output";
         return nullptr;
     }
-    if (!OpenRecord(options->record, why)) return nullptr;
+    // Standard output is the terminal drawn on: no place for the record.
+    if (!KeyRecordOpen(options->record, true, why)) return nullptr;
     termios saved_modes{};
     tcgetattr(InFd, &saved_modes);
     UseUtf8Characters();
     if (!TakeTerminal(why)) {
-        if (Term.record) std::fclose(Term.record);
-        Term.record = nullptr;
+        KeyRecordClose();
         return nullptr;
     }
     SetInputModes();

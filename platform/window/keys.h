@@ -1,15 +1,9 @@
 // The keyboard of the window front-end: SDL key and text events turned into
-// PC key codes in the machine's key buffer, and recorded as a key script.
+// PC key codes in the machine's key buffer (and the --record file, by
+// platform/key_record).
 #pragma once
 
 #include <SDL.h>
-
-#include <cstdio>
-
-// Writes every key that reaches the machine from now on to file, in the key
-// script form, flushed key by key; nullptr stops the record (the caller
-// closes the file). Called by StartWindowFrontend with --record.
-void WindowKeysRecordTo(FILE* file);
 
 // A key press. Enter, Backspace, Esc and Tab give their codes (13, 8, 27,
 // 9); F1 to F10, the arrows, Home, End, PgUp, PgDn, Ins and Del (and the

@@ -12,6 +12,7 @@
 
 #include "platform/cp437.h"
 #include "platform/frontend.h"
+#include "platform/key_record.h"
 #include "platform/machine.h"
 #include "platform/options.h"
 #include "platform/screen_text.h"
@@ -29,7 +30,6 @@ struct WindowState {
     bool open = false;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    FILE* record = nullptr;
     bool close_requested = false;
     bool needs_redraw = false;
 };
@@ -42,9 +42,7 @@ bool CursorBlinks() { return Machine.display == DisplayKind::Text && Machine.cur
 // Closes the record, the audio, the picture and the window, and stops SDL.
 // Called by the finish hook, on a close request, and when a start fails.
 void CloseAll() {
-    WindowKeysRecordTo(nullptr);
-    if (Window.record == stdout) std::fflush(stdout);
-    if (Window.record && Window.record != stdout) std::fclose(Window.record);
+    KeyRecordClose();
     WindowAudioStop();
     WindowPictureClose();
     if (Window.renderer) SDL_DestroyRenderer(Window.renderer);
@@ -179,14 +177,9 @@ const FrontendOps* StartWindowFrontend(Options* options, std::string* why) {
         CloseAll();
         return nullptr;
     }
-    if (!options->record.empty()) {
-        Window.record = options->record == "-" ? stdout : std::fopen(options->record.c_str(), "wb");
-        if (!Window.record) {
-            *why = "cannot write the key record to " + options->record;
-            CloseAll();
-            return nullptr;
-        }
-        WindowKeysRecordTo(Window.record);
+    if (!KeyRecordOpen(options->record, false, why)) {
+        CloseAll();
+        return nullptr;
     }
     WindowAudioStart();
     WindowPictureOpen(Window.renderer);
