@@ -96,7 +96,7 @@ bool ParseKeyScript(const std::string& text, std::vector<ScriptItem>* items, std
 std::string KeyScriptFormOf(uint8_t code, bool extended) {
     for (const auto& key : NamedKeys)
         if (key.extended == extended && key.code == code && (extended || code != 32))
-            return code == 13 ? std::string("\n") : "{" + std::string(key.name) + "}";
+            return code == 13 ? std::string("\n") : std::string("{").append(key.name).append("}");
     if (extended) return "";   // a scan code the script has no name for
     if (code == '{') return "{{";
     std::string out;
