@@ -1,5 +1,5 @@
-// The korvane(1) manual page as the build writes it, and the icons the
-// build draws: read as a user's man and desktop read them.
+// The korvane(1) manual page as the build writes it, the icons the build
+// draws and the desktop files: read as a user's man and desktop read them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -55,6 +55,20 @@ TEST(Icon, IsDrawnAtEachSizeAndAsAScalablePicture) {
     const std::string svg = ReadFile(Build + "/icons/korvane.svg");
     EXPECT_NE(svg.find("viewBox=\"0 0 64 64\""), std::string::npos);
     EXPECT_NE(svg.find("<rect x="), std::string::npos);   // the gate's pixels
+}
+
+// What a software centre and a file manager read: the metainfo file and
+// the desktop entry, as their own validators see them.
+TEST(DesktopFiles, AppStreamAndTheDesktopEntryValidatorAcceptThem) {
+    std::string out;
+    EXPECT_EQ(RunCommand("appstreamcli validate --no-net " + Build + "/org.korvane.Korvane.metainfo.xml 2>&1", &out), 0)
+        << out;
+    EXPECT_EQ(RunCommand("desktop-file-validate " + std::string(KORVANE_SOURCE_DIR) +
+                             "/package/org.korvane.Korvane.desktop 2>&1",
+                         &out),
+              0)
+        << out;
+    EXPECT_EQ(out, "");
 }
 
 }  // namespace

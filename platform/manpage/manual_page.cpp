@@ -4,6 +4,10 @@
 
 #include "platform/options.h"
 
+#ifndef KORVANE_EXAMPLES_DIR
+#error "The build gives KORVANE_EXAMPLES_DIR, where the example circuits are installed"
+#endif
+
 namespace {
 
 std::string HeaderSection() {
@@ -236,7 +240,7 @@ inputs, its number of outputs, its kind (1 AND, 2 OR, 3 NAND, 4 NOR, 5 XOR,
 (device 0: circuit input, pin 0 the clock), and its X and Y position in
 pixels.
 .TP
-.I /usr/share/korvane/examples/
+.I )roff" KORVANE_EXAMPLES_DIR R"roff(/
 Example circuits: a half adder (HALFADD), a full adder (FULLADD), a 2\-to\-1
 multiplexer (MUX2), an SR latch (SRLATCH), a 4\-bit shift register (SHIFT4)
 and a 3\-bit counter (COUNT3), with a README that names their inputs and
@@ -254,7 +258,8 @@ and
 .BR \-\-version .
 .TP
 .B 1
-when the graphics drivers or fonts cannot be registered.
+when graphics cannot be started: a graphics driver or font cannot be
+registered, or a drawing finds no graphics mode.
 .TP
 .B 2
 for a wrong option or value, a
@@ -277,7 +282,7 @@ Open an example circuit in the window or the terminal, then press S to see it:
 .PP
 .RS
 .EX
-korvane /usr/share/korvane/examples/FULLADD.KVN
+korvane )roff" KORVANE_EXAMPLES_DIR R"roff(/FULLADD.KVN
 .EE
 .RE
 .PP
