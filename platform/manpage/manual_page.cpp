@@ -138,6 +138,9 @@ adds a circuit output and the device and pin it shows.
 .TP
 .B Quit
 closes the menu.
+.PP
+The other items change nothing: Delete in a gate's Inputs, and Delete and
+Change of the circuit inputs and of the circuit outputs.
 .SS The File menu
 .B Save
 and
