@@ -22,7 +22,9 @@ cmake_minimum_required(VERSION 3.25)
 set(program_folders "shell|simulation|construction|files|view")
 set(machine_names "machine|frontend|fonts|cp437|write_all")
 set(platform_names "console|graphics|directory|power_on")
-set(frontend_folders "headless|window|terminal|web")
+# Other folders of platform/ (the web edition's, the build tools') keep their
+# own rules and are not checked here.
+set(frontend_folders "headless|window|terminal")
 set(failures "")
 
 # The layer of a file relative to SOURCE_DIR.
@@ -88,7 +90,7 @@ file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}"
   "${SOURCE_DIR}/shell/*" "${SOURCE_DIR}/simulation/*" "${SOURCE_DIR}/construction/*"
   "${SOURCE_DIR}/files/*" "${SOURCE_DIR}/view/*" "${SOURCE_DIR}/platform/*")
 foreach(file ${files})
-  if(NOT file MATCHES "\\.(cpp|h)$" OR file MATCHES "^platform/(fontgen|manpage)/")
+  if(NOT file MATCHES "\\.(cpp|h)$")
     continue()
   endif()
   layer_of("${file}" layer)
