@@ -8,14 +8,20 @@
 #include <new>
 #include <string>
 
+#include "platform/console.h"
+#include "platform/directory.h"
 #include "platform/frontend.h"
 #include "platform/headless/headless.h"
 #include "platform/key_record.h"
 #include "platform/machine.h"
 #include "platform/options.h"
 #include "platform/power_on.h"
+#if KORVANE_TERMINAL
 #include "platform/terminal/terminal.h"
+#endif
+#if KORVANE_WINDOW
 #include "platform/window/window.h"
+#endif
 #include "shell/main_program.h"
 
 namespace {
@@ -27,10 +33,18 @@ const FrontendOps* StartFrontend(Options* options) {
     std::string why;
     const std::string& display = options->display;
     const FrontendOps* ops = nullptr;
+#if KORVANE_WINDOW
     if (display == "window" || display == "auto") ops = StartWindowFrontend(options, &why);
+#else
+    if (display == "window") why = "this Korvane was built without the window front-end";
+#endif
     // A record that cannot be written stops the start: no other front-end is tried.
+#if KORVANE_TERMINAL
     if (!ops && !KeyRecordRefused() && (display == "terminal" || (display == "auto" && isatty(0) && isatty(1))))
         ops = StartTerminalFrontend(options, &why);
+#else
+    if (display == "terminal") why = "this Korvane was built without the terminal front-end";
+#endif
     if (!ops && !KeyRecordRefused() && (display == "headless" || display == "auto"))
         ops = StartHeadlessFrontend(options, &why);
     if (!ops) std::fprintf(stderr, "korvane: %s\n", why.c_str());
@@ -41,14 +55,20 @@ const FrontendOps* StartFrontend(Options* options) {
 int Run(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, &options)) return 2;
-    if (options.help) {
-        std::fputs(UsageText(), stdout);
+    if (options.help || options.version) {
+        std::fputs(options.help ? UsageText() : VersionText(), stdout);
         return 0;
+    }
+    if (options.file.size() > static_cast<size_t>(SearchPatternMax)) {
+        std::fprintf(stderr, "korvane: %s: name too long (at most %d characters)\n", options.file.c_str(),
+                     SearchPatternMax);
+        return 2;
     }
     const FrontendOps* frontend = StartFrontend(&options);
     if (!frontend) return 2;
     const AdapterInfo* adapter = FindAdapter(options.adapter.empty() ? "vga" : options.adapter.c_str());
     PowerOn(adapter, frontend);
+    ConsoleSetStartFile(options.file.c_str());
     try {
         MainProgram();
     } catch (const ProgramExit& exit) {

@@ -89,7 +89,7 @@ bool FindCircuitFile(const char* name, char* found) {
     DirectorySearch search;
     bool any = false;
     for (int status = FindFirstFile(name, &search); status == 0; status = FindNextFile(&search)) {
-        if (std::strlen(search.Name) > FileNameMax) continue;
+        if (std::strlen(search.Name) > FoundNameMax) continue;
         if (!any || std::strcmp(search.Name, name) == 0) std::strcpy(found, search.Name);
         any = true;
         if (std::strcmp(search.Name, name) == 0) {
@@ -101,13 +101,13 @@ bool FindCircuitFile(const char* name, char* found) {
 }
 
 void SaveCircuit(const char* name) {
-    char target[FileNameMax + 1];
+    char target[FoundNameMax + 1];
     if (!FindCircuitFile(name, target)) std::strcpy(target, name);
     if (!WriteCircuitFile(target)) Complain("Save failed.");
 }
 
 void LoadCircuit(const char* name) {
-    char found[FileNameMax + 1];
+    char found[FoundNameMax + 1];
     if (!FindCircuitFile(name, found))
         Complain("File not found.");
     else if (!ReadCircuitFile(found))
@@ -136,5 +136,21 @@ void FileMenu() {
         else
             LoadCircuit(name);
     }
+    RestoreTextScreen();
+}
+
+void LoadNamedCircuit(const char* name) {
+    SaveTextScreen();
+    SetColours(7, 4);
+    SetShortText("Load");
+    OpenBoxWindow(50, 8, 78, 12);
+    ConsoleWriteLineEnd();
+    const char* slash = std::strrchr(name, '/');
+    ConsoleWriteText(slash ? slash + 1 : name);
+    ConsoleWriteLineEnd();
+    if (!IsUsableName(name))
+        Complain("Not a valid file name.");
+    else
+        LoadCircuit(name);
     RestoreTextScreen();
 }

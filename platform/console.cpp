@@ -152,6 +152,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 void ConsoleReset() {
     Con = {1, 1, TextColumns, 25, 1, 1, StartAttribute};
     SyncHardwareCursor();
+    ConsoleSetStartFile(nullptr);
 }
 
 int ConsoleScreenRows() { return Machine.text_rows; }

@@ -91,3 +91,12 @@ uint8_t* ConsoleTextMemory();
 // The run-time error report: "Runtime error NNN at SSSS:OOOO." and a line
 // end on the console, then the program ends with the error number.
 [[noreturn]] void ConsoleRuntimeError(int error_number, uint16_t segment, uint16_t offset);
+
+// The circuit file named on the command line, for the program to load
+// after its title screen: set by main() after PowerOn from the name as
+// the command line gave it (UTF-8), kept as CP437 text as the program
+// types names; cleared by ConsoleReset.
+void ConsoleSetStartFile(const char* utf8_name);
+// The start file as CP437 text, or nullptr when none was named. Read by
+// the start-up of the program.
+const char* ConsoleStartFile();

@@ -13,7 +13,7 @@
 // Longest name a search reports, in CP437 characters; longer disk names
 // are found and matched in full but reported cut to this length.
 constexpr int FoundNameMax = 255;
-constexpr int SearchPatternMax = 63;
+constexpr int SearchPatternMax = 255;   // room for a path named on the command line
 
 // One directory search. Name holds the file found while the last
 // FindFirstFile / FindNextFile returned 0, behind the folder part of the

@@ -159,7 +159,7 @@ std::string KeyScriptFormOf(uint8_t code, bool extended) {
     const PcKey key = extended ? PcKeyOfScanCode(code) : PcKeyOfCharacter(code);
     // A space is written as itself, Enter as a line feed.
     if (key != PcKey::None && key != PcKey::Space)
-        return key == PcKey::Enter ? std::string("\n") : "{" + std::string(PcKeyData(key).script_name) + "}";
+        return key == PcKey::Enter ? std::string("\n") : std::string("{").append(PcKeyData(key).script_name).append("}");
     if (extended) return "";   // a scan code the script has no name for
     if (code == '{') return "{{";
     std::string out;

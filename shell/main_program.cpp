@@ -84,6 +84,7 @@ void StartUp() {
     ConsoleSetTextMode(TextScreenMode);
     ClearCircuit();
     DrawMenuBar();
+    if (const char* start_file = ConsoleStartFile()) LoadNamedCircuit(start_file);
 }
 
 // The quit question: 'q' in CommandKey after Y, a blank otherwise.

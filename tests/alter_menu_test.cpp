@@ -42,7 +42,7 @@ void ExpectBox(const Box& box) {
         inside += std::string(width - 2 - inside.size(), ' ');
         EXPECT_EQ(Cells(box.x1, box.x2, y), "\xB3" + inside + "\xB3") << box.title << " row " << y;
     }
-    EXPECT_EQ(Cells(box.x1, box.x2, box.y2), "\xC0" + std::string(width - 2, '\xC4') + "\xD9") << box.title;
+    EXPECT_EQ(Cells(box.x1, box.x2, box.y2), std::string("\xC0").append(width - 2, '\xC4').append("\xD9")) << box.title;
     for (int y = box.y1; y <= box.y2; ++y)
         for (int x = box.x1; x <= box.x2; ++x)
             ASSERT_EQ(AttributeAt(x, y), box.attribute) << box.title << " at " << x << "," << y;

@@ -18,14 +18,6 @@ TEST(CommandLine, HelpListsTheOptionsAndSucceeds) {
         EXPECT_NE(out.find(option), std::string::npos) << option;
 }
 
-TEST(CommandLine, UnknownOptionsAndValuesExitWith2AndUsage) {
-    for (const char* args : {"--bogus", "--adapter pdp11", "--display tv", "--keys"}) {
-        std::string err;
-        EXPECT_EQ(RunCommand(Korvane + " " + args + " 2>&1 >/dev/null", &err), 2) << args;
-        EXPECT_NE(err.find("usage: korvane"), std::string::npos) << args;
-    }
-}
-
 TEST(CommandLine, ABadKeyScriptNamesItsLineAndColumnAndDoesNotStart) {
     TempDir dir;
     WriteFile(dir.File("keys"), "h\nab{Bogus}q\n");

@@ -226,7 +226,7 @@ TEST_F(FileMenuTest, ListingScrollsCutsLongNamesAndShowsCodePageLetters) {
 
     std::filesystem::remove("AVERYLONGNAME.KVN");
     std::filesystem::remove("\xC3\x84X.KVN");
-    for (int i = 1; i <= 37; ++i) WriteFile("F" + std::to_string(i) + ".KVN", "");
+    for (int i = 1; i <= 37; ++i) WriteFile(std::string("F").append(std::to_string(i)).append(".KVN"), "");
     PrepareScreen("l");
     ASSERT_FALSE(RunFileMenu());
     // 37 names take 8 rows after the empty line: the window has scrolled by

@@ -33,6 +33,7 @@ std::string Differences(const std::vector<uint8_t>& expected, const std::vector<
     int count = 0;
     for (size_t k = 0; k < expected.size(); ++k)
         if (expected[k] != actual[k] && ++count <= 8)
-            where += "(" + std::to_string(k % Machine.fb_width_px) + "," + std::to_string(k / Machine.fb_width_px) + ") ";
+            where.append("(").append(std::to_string(k % Machine.fb_width_px)).append(",")
+                .append(std::to_string(k / Machine.fb_width_px)).append(") ");
     return count ? std::to_string(count) + " pixels differ: " + where : "";
 }
