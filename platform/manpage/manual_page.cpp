@@ -262,12 +262,14 @@ and
 .TP
 .B 1
 when graphics cannot be started: a graphics driver or font cannot be
-registered, or a drawing finds no graphics mode.
+registered, or a drawing finds no graphics mode; when a headless output
+cannot be written (a run that would have ended with 0); when memory runs out.
 .TP
 .B 2
 for a wrong option or value, a
 .I FILE
-that does not exist, a bad key script, or a front\-end that cannot start.
+that does not exist, a bad or unreadable key script, a key record that
+cannot be written, or a front\-end that cannot start.
 .TP
 .B 124
 when a headless key script runs out while Korvane waits for a key.
