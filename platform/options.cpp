@@ -31,6 +31,10 @@ const OptionInfo OptionTable[] = {
     {"--screen", "FILE", &Options::screen, "headless: the text screen when the program ends, as UTF-8 lines"},
     {"--screenshot", "FILE", &Options::screenshot, "headless: a PNG of the display when the program ends"},
     {"--record", "FILE", &Options::record, "window and terminal: write every key pressed to FILE as a key script"},
+    {"--scale", "MODE", &Options::scale,
+     "window: fit (default: the 4:3 picture fills the window, sharp at any size) or integer (whole factors only)"},
+    {"--picture", "KIND", &Options::picture,
+     "terminal: how graphics are drawn: auto (default: the best the terminal answers to), kitty, sixel or braille"},
     {"--help", nullptr, nullptr, "show this text and exit"},
 };
 
@@ -120,5 +124,8 @@ bool ParseOptions(int argc, char** argv, Options* options) {
         return Fail("unknown display", d.c_str());
     if (!options->adapter.empty() && !FindAdapter(options->adapter.c_str()))
         return Fail("unknown adapter", options->adapter.c_str());
+    if (options->scale != "fit" && options->scale != "integer") return Fail("unknown scale", options->scale.c_str());
+    const std::string& p = options->picture;
+    if (p != "auto" && p != "kitty" && p != "sixel" && p != "braille") return Fail("unknown picture", p.c_str());
     return true;
 }

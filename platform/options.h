@@ -13,6 +13,8 @@ struct Options {
     std::string screen;
     std::string screenshot;
     std::string record;             // window and terminal: keys pressed, as a key script
+    std::string scale = "fit";      // window: fit (4:3, sharp scaling) or integer (whole factors)
+    std::string picture = "auto";   // terminal graphics: auto, kitty, sixel or braille
     bool help = false;
 };
 
