@@ -75,11 +75,12 @@ protected:
     }
 
     // Opens the window front-end and attaches it to a fresh machine.
-    void Start(const std::string& adapter = "vga", const std::string& record = "") {
+    void Start(const std::string& adapter = "vga", const std::string& record = "", const std::string& scale = "fit") {
         Options options;
         options.display = "window";
         options.adapter = adapter;
         options.record = record;
+        options.scale = scale;
         std::string why;
         ops_ = StartWindowFrontend(&options, &why);
         ASSERT_NE(ops_, nullptr) << why;
@@ -178,12 +179,12 @@ TEST_F(WindowTest, TextScreensShowTheirCellsWithTheFontAndColoursOfTheMode) {
         int window_h;
     } cases[] = {
         {"vga", TextMode80x25Colour, 1280, 960},   // 640 x 400: twice across, 2.4 times down
-        {"vga", TextModeFont8x8, 640, 480},         // 640 x 400 with the 8 x 8 font, 50 rows
+        {"vga", TextModeFont8x8, 1280, 960},        // 640 x 400 with the 8 x 8 font, 50 rows
         {"ega", TextModeFont8x8, 1400, 1000},       // 640 x 344, letterboxed
         {"cga", TextMode80x25Colour, 1920, 1440},   // 640 x 200: three times across
     };
     for (const Case& c : cases) {
-        Start(c.adapter);
+        Start(c.adapter, "", "integer");
         ConsoleSetTextMode(c.mode);
         WriteKnownText();
         WindowResize(c.window_w, c.window_h);
@@ -212,7 +213,7 @@ TEST_F(WindowTest, GraphicsShowEachFramebufferLineScaledIntoTheFrame) {
         {"herc", 800, 700, {40, 80, 720, 540}},     // 720 x 348
     };
     for (const Case& c : cases) {
-        Start(c.adapter);
+        Start(c.adapter, "", "integer");
         const AdapterInfo* adapter = FindAdapter(c.adapter);
         const int w = adapter->graphics_width_px;
         const int h = adapter->graphics_height_px;
@@ -249,26 +250,34 @@ TEST_F(WindowTest, GraphicsShowEachFramebufferLineScaledIntoTheFrame) {
     }
 }
 
-TEST_F(WindowTest, ThePictureFitsAWholeFactorOfItsFourByThreeFrame) {
+TEST_F(WindowTest, ThePictureFillsTheWindowAtFourByThreeOrAWholeFactorOfIt) {
     struct Case {
         int native_w;
         int window_w;
         int window_h;
+        bool whole_factors;
         WindowPictureRect want;
     } cases[] = {
-        {640, 1280, 960, {0, 0, 1280, 960}},
-        {640, 1279, 960, {319, 240, 640, 480}},     // a pixel short of twice: once, centred
-        {640, 3840, 2160, {640, 120, 2560, 1920}},  // four times, letterboxed on all sides
-        {720, 1920, 1080, {240, 0, 1440, 1080}},
-        {1024, 1920, 1080, {448, 156, 1024, 768}},
-        {640, 500, 300, {50, 0, 400, 300}},   // smaller than one frame: the largest 4:3 that fits
+        {640, 1000, 750, false, {0, 0, 1000, 750}},     // fit: 4:3 fills 4:3 exactly
+        {640, 1366, 768, false, {171, 0, 1024, 768}},   // a laptop's full screen
+        {720, 1920, 1080, false, {240, 0, 1440, 1080}},
+        {640, 500, 300, false, {50, 0, 400, 300}},      // smaller than the emulated screen: shrunk, not cropped
+        {640, 1280, 960, true, {0, 0, 1280, 960}},
+        {640, 1279, 960, true, {319, 240, 640, 480}},     // a pixel short of twice: once, centred
+        {640, 3840, 2160, true, {640, 120, 2560, 1920}},  // four times, letterboxed on all sides
+        {720, 1920, 1080, true, {240, 0, 1440, 1080}},
+        {1024, 1920, 1080, true, {448, 156, 1024, 768}},
+        {640, 1366, 768, true, {363, 144, 640, 480}},
+        {640, 500, 300, true, {50, 0, 400, 300}},   // smaller than one frame: the largest 4:3 that fits
     };
     for (const Case& c : cases) {
-        const WindowPictureRect got = WindowFitPicture(c.native_w, c.window_w, c.window_h);
-        EXPECT_EQ(got.x, c.want.x) << c.native_w << " in " << c.window_w << "x" << c.window_h;
-        EXPECT_EQ(got.y, c.want.y) << c.native_w << " in " << c.window_w << "x" << c.window_h;
-        EXPECT_EQ(got.w, c.want.w) << c.native_w << " in " << c.window_w << "x" << c.window_h;
-        EXPECT_EQ(got.h, c.want.h) << c.native_w << " in " << c.window_w << "x" << c.window_h;
+        const WindowPictureRect got = WindowFitPicture(c.native_w, c.window_w, c.window_h, c.whole_factors);
+        const std::string label = std::to_string(c.native_w) + " in " + std::to_string(c.window_w) + "x" +
+                                  std::to_string(c.window_h) + (c.whole_factors ? " integer" : " fit");
+        EXPECT_EQ(got.x, c.want.x) << label;
+        EXPECT_EQ(got.y, c.want.y) << label;
+        EXPECT_EQ(got.w, c.want.w) << label;
+        EXPECT_EQ(got.h, c.want.h) << label;
     }
 }
 
@@ -276,7 +285,7 @@ TEST_F(WindowTest, TheCursorBlinksWhileTheProgramWaitsForAKey) {
     Start();
     ConsoleSetTextMode(TextMode80x25Colour);
     ConsoleGotoXY(5, 3);
-    WindowResize(640, 480);
+    WindowResize(1280, 960);
     ops_->present();
     // The cursor's lines at the bottom of its cell, in the middle of the cell.
     const int x = 4 * 8 + 4;
@@ -346,8 +355,7 @@ TEST_F(WindowTest, AltEnterTogglesFullScreenAndThePictureKeepsItsShape) {
     ops_->present();
     const Shot full = TakeShot();
     EXPECT_EQ(full.place.w * 3, full.place.h * 4);
-    EXPECT_EQ(full.place.w % 640, 0);
-    ExpectTextScreenShown(full, "full screen");
+    EXPECT_GE(full.place.w, 640);
     PushKeyDown(SDLK_KP_ENTER, KMOD_RALT);
     ops_->poll_input(0);
     EXPECT_FALSE(WindowIsFullScreen());
