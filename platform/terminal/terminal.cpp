@@ -57,6 +57,7 @@ void RecordKey(uint8_t code, bool extended) {
 // Gives the terminal back: cursor, keypad, modes, the normal screen.
 void RestoreTerminal() {
     if (!Term.active) return;
+    ScreenStop();
     Term.active = false;
     DisarmTerminalRestore();
     curs_set(1);
@@ -325,7 +326,7 @@ const FrontendOps* StartTerminalFrontend(Options* options, std::string* why) {
     // a dumb one would print the question.
     const TerminalProbe probe = ProbeTerminal(InFd, OutFd, ProbeTimeout_ms);
     if (options->adapter.empty()) options->adapter = AdapterForTerminalLines(TerminalLines());
-    ScreenStart({DepthOfTerminal(), probe.sixel, probe.cell_width_px, probe.cell_height_px, OutFd});
+    ScreenStart({DepthOfTerminal(), PictureFor(options->picture, probe), probe.cell_width_px, probe.cell_height_px, OutFd});
     ArmTerminalRestore(InFd, OutFd, saved_modes, RestoreSequence());
     static bool at_exit_registered = false;
     if (!at_exit_registered) std::atexit(RestoreAtExit);
