@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -278,6 +279,66 @@ TEST_F(WindowTest, ThePictureFillsTheWindowAtFourByThreeOrAWholeFactorOfIt) {
         EXPECT_EQ(got.y, c.want.y) << label;
         EXPECT_EQ(got.w, c.want.w) << label;
         EXPECT_EQ(got.h, c.want.h) << label;
+    }
+}
+
+// The box of the lit pixels of a shot: x0, y0, x1, y1.
+void LitBox(const Shot& shot, int box[4]) {
+    box[0] = shot.w, box[1] = shot.h, box[2] = 0, box[3] = 0;
+    for (int y = 0; y < shot.h; ++y)
+        for (int x = 0; x < shot.w; ++x)
+            if (shot.At(x, y)) {
+                box[0] = std::min(box[0], x), box[1] = std::min(box[1], y);
+                box[2] = std::max(box[2], x + 1), box[3] = std::max(box[3], y + 1);
+            }
+}
+
+// Every adapter's graphics screen, whatever its pixel grid, fills the window
+// at 4:3 (a border drawn round the emulated screen marks its edges), and a
+// one-pixel vertical line stays at most 3 pixels wide with at most one
+// blended column on each side. A window smaller than the screen shows all
+// of it, shrunk.
+TEST_F(WindowTest, EveryAdapterFillsTheWindowAtFourByThreeWithSharpEdges) {
+    struct Size {
+        int w;
+        int h;
+        WindowPictureRect place;
+    } sizes[] = {{1000, 750, {0, 0, 1000, 750}}, {1366, 768, {171, 0, 1024, 768}}, {400, 300, {0, 0, 400, 300}}};
+    for (const char* name : {"cga", "ega", "herc", "att400", "pc3270", "ibm8514", "vga"}) {
+        Start(name);
+        const AdapterInfo* adapter = FindAdapter(name);
+        const int w = adapter->graphics_width_px, h = adapter->graphics_height_px;
+        MachineSetGraphicsMode(w, h, adapter->graphics_colours);
+        const uint8_t ink = static_cast<uint8_t>(adapter->graphics_colours - 1);
+        for (int x = 0; x < w; ++x) Machine.framebuffer[x] = Machine.framebuffer[(h - 1) * w + x] = ink;
+        for (int y = 0; y < h; ++y)
+            Machine.framebuffer[y * w] = Machine.framebuffer[y * w + w - 1] = Machine.framebuffer[y * w + w / 3] = ink;
+        MachineTouchDisplay();
+        for (const Size& size : sizes) {
+            WindowResize(size.w, size.h);
+            ops_->present();
+            const Shot shot = TakeShot();
+            const std::string label = std::string(name) + " in " + std::to_string(size.w) + "x" + std::to_string(size.h);
+            int box[4];
+            LitBox(shot, box);
+            EXPECT_EQ(box[0], size.place.x) << label;
+            EXPECT_EQ(box[1], size.place.y) << label;
+            EXPECT_EQ(box[2] - box[0], size.place.w) << label;
+            EXPECT_EQ(box[3] - box[1], size.place.h) << label;
+            if (size.w < w) continue;   // shrunk, the line may blend with the border
+            const int centre = size.place.x + (w / 3 * size.place.w + size.place.w / 2) / w;
+            const int y = size.place.y + size.place.h / 2;
+            int lit = 0, blended = 0;
+            for (int x = centre - 4; x <= centre + 4; ++x) {
+                if (!shot.At(x, y)) continue;
+                ++lit;
+                if (shot.At(x, y) != ColourOf(ink)) ++blended;
+            }
+            EXPECT_GE(lit, 1) << label;
+            EXPECT_LE(lit, 3) << label;
+            EXPECT_LE(blended, 2) << label;
+        }
+        ops_->finish(0);
     }
 }
 
