@@ -297,13 +297,14 @@ void LitBox(const Shot& shot, int box[4]) {
 // at 4:3 (a border drawn round the emulated screen marks its edges), and a
 // one-pixel vertical line stays at most 3 pixels wide with at most one
 // blended column on each side. A window smaller than the screen shows all
-// of it, shrunk.
+// of it, shrunk, the line still there.
 TEST_F(WindowTest, EveryAdapterFillsTheWindowAtFourByThreeWithSharpEdges) {
     struct Size {
         int w;
         int h;
         WindowPictureRect place;
-    } sizes[] = {{1000, 750, {0, 0, 1000, 750}}, {1366, 768, {171, 0, 1024, 768}}, {400, 300, {0, 0, 400, 300}}};
+    } sizes[] = {{1000, 750, {0, 0, 1000, 750}}, {1366, 768, {171, 0, 1024, 768}}, {400, 300, {0, 0, 400, 300}},
+                 {320, 240, {0, 0, 320, 240}}};
     for (const char* name : {"cga", "ega", "herc", "att400", "pc3270", "ibm8514", "vga"}) {
         Start(name);
         const AdapterInfo* adapter = FindAdapter(name);
@@ -325,7 +326,6 @@ TEST_F(WindowTest, EveryAdapterFillsTheWindowAtFourByThreeWithSharpEdges) {
             EXPECT_EQ(box[1], size.place.y) << label;
             EXPECT_EQ(box[2] - box[0], size.place.w) << label;
             EXPECT_EQ(box[3] - box[1], size.place.h) << label;
-            if (size.w < w) continue;   // shrunk, the line may blend with the border
             const int centre = size.place.x + (w / 3 * size.place.w + size.place.w / 2) / w;
             const int y = size.place.y + size.place.h / 2;
             int lit = 0, blended = 0;
@@ -334,9 +334,11 @@ TEST_F(WindowTest, EveryAdapterFillsTheWindowAtFourByThreeWithSharpEdges) {
                 ++lit;
                 if (shot.At(x, y) != ColourOf(ink)) ++blended;
             }
-            EXPECT_GE(lit, 1) << label;
+            EXPECT_GE(lit, 1) << label;   // shrunk too: each pixel the average of its area
             EXPECT_LE(lit, 3) << label;
-            EXPECT_LE(blended, 2) << label;
+            if (size.place.w >= w) {
+                EXPECT_LE(blended, 2) << label;
+            }
         }
         ops_->finish(0);
     }

@@ -2,20 +2,23 @@
 // enlarged by the nearest whole factor with nearest-neighbour pixels, then
 // brought to the final size with linear filtering, so pixel edges stay
 // crisp (at most one blended pixel on each side) at fractional scales.
-// Shrinking below the emulated size is plain linear filtering. Pure
-// functions over pixel arrays; no SDL.
+// Where that last step reduces (and below the emulated size) each pixel is
+// the average of the area it covers, so one-pixel lines never drop out.
+// Pure functions over pixel arrays; no SDL.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 // How one axis of the final picture samples the emulated screen: output
-// pixel i blends source pixels first[i] and second[i], second weighted
-// weight[i] / 256.
+// pixel i is the sum of source pixels index[k] weighted weight[k] / 256,
+// for k in [begin[i], begin[i + 1]); its weights add up to 256.
 struct SharpAxis {
-    std::vector<int> first;
-    std::vector<int> second;
+    std::vector<int> begin;   // one more entry than the axis has pixels
+    std::vector<int> index;
     std::vector<int> weight;
+
+    int size() const { return begin.empty() ? 0 : static_cast<int>(begin.size()) - 1; }
 };
 
 // The whole factor the emulated screen is first enlarged by along an axis
@@ -33,9 +36,9 @@ void SharpAxisFor(int native_px, int final_px, SharpAxis* axis);
 // a change touched.
 void SharpRowsReading(const SharpAxis& rows, int native_first, int native_end, int* final_first, int* final_end);
 
-// Writes rows [final_first, final_end) of the final picture, columns.first
-// .size() pixels wide, from the source (0xRRGGBB, native_w pixels a row)
-// into out (0xRRGGBB, out_pitch_px pixels a row, row 0 of out being final
-// row final_first).
+// Writes rows [final_first, final_end) of the final picture, columns.size()
+// pixels wide, from the source (0xRRGGBB, native_w pixels a row) into out
+// (0xRRGGBB, out_pitch_px pixels a row, row 0 of out being final row
+// final_first).
 void SharpScaleRows(const uint32_t* source, int native_w, const SharpAxis& columns, const SharpAxis& rows,
                     int final_first, int final_end, uint32_t* out, int out_pitch_px);
