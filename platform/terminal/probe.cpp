@@ -83,7 +83,7 @@ bool KernelCellSize(int fd, int* width_px, int* height_px) {
     return true;
 }
 
-TerminalProbe ProbeTerminal(int in_fd, int out_fd, int timeout_ms) {
+TerminalProbe ProbeTerminal(int in_fd, int out_fd, int timeout_ms, bool ask_kitty) {
     TerminalProbe probe;
     const bool kernel_knows = KernelCellSize(out_fd, &probe.cell_width_px, &probe.cell_height_px);
     termios saved{};
@@ -93,7 +93,8 @@ TerminalProbe ProbeTerminal(int in_fd, int out_fd, int timeout_ms) {
     quiet.c_cc[VMIN] = 0;
     quiet.c_cc[VTIME] = 0;
     tcsetattr(in_fd, TCSANOW, &quiet);
-    const std::string queries = std::string(kernel_knows ? "" : "\033[16t") + KittyGraphicsQuery + "\033[c";
+    const std::string queries =
+        std::string(kernel_knows ? "" : "\033[16t") + (ask_kitty ? KittyGraphicsQuery : "") + "\033[c";
     WriteAll(out_fd, queries.data(), queries.size());
 
     std::string answers;

@@ -36,11 +36,12 @@ bool ParseCellSizeAnswer(const std::string& answer, int* width_px, int* height_p
 
 // Asks the terminal on in_fd/out_fd, before ncurses takes it over: sends
 // CSI 16 t (only when the kernel does not know the cell size), the kitty
-// graphics query and DA1, and
-// reads the answers for at most timeout_ms. DA1 is answered by nearly every
-// terminal and comes last, so its answer ends the wait. Keys typed
-// meanwhile are lost. A terminal that answers nothing leaves the defaults.
-TerminalProbe ProbeTerminal(int in_fd, int out_fd, int timeout_ms);
+// graphics query (only with ask_kitty: the Linux console prints what it
+// does not know of it) and DA1, and reads the answers for at most
+// timeout_ms. DA1 is answered by nearly every terminal and comes last, so
+// its answer ends the wait. Keys typed meanwhile are lost. A terminal that
+// answers nothing leaves the defaults.
+TerminalProbe ProbeTerminal(int in_fd, int out_fd, int timeout_ms, bool ask_kitty);
 
 // The cell size from the kernel's window size (TIOCGWINSZ); false when the
 // terminal does not tell it.
