@@ -408,21 +408,28 @@ TEST_F(WindowTest, KeysReachTheMachineAsPcKeyCodes) {
 }
 
 TEST_F(WindowTest, AltEnterTogglesFullScreenAndThePictureKeepsItsShape) {
-    Start();
-    ConsoleSetTextMode(TextMode80x25Colour);
-    WriteKnownText();
-    EXPECT_FALSE(WindowIsFullScreen());
-    PushKeyDown(SDLK_RETURN, KMOD_LALT);
-    ops_->poll_input(0);
-    EXPECT_TRUE(WindowIsFullScreen());
-    ops_->present();
-    const Shot full = TakeShot();
-    EXPECT_EQ(full.place.w * 3, full.place.h * 4);
-    EXPECT_GE(full.place.w, 640);
-    PushKeyDown(SDLK_KP_ENTER, KMOD_RALT);
-    ops_->poll_input(0);
-    EXPECT_FALSE(WindowIsFullScreen());
-    EXPECT_FALSE(MachineKeyWaiting());
+    for (const char* scale : {"fit", "integer"}) {
+        Start("vga", "", scale);
+        ConsoleSetTextMode(TextMode80x25Colour);
+        WriteKnownText();
+        EXPECT_FALSE(WindowIsFullScreen()) << scale;
+        PushKeyDown(SDLK_RETURN, KMOD_LALT);
+        ops_->poll_input(0);
+        EXPECT_TRUE(WindowIsFullScreen()) << scale;
+        ops_->present();
+        const Shot full = TakeShot();
+        EXPECT_EQ(full.place.w * 3, full.place.h * 4) << scale;
+        if (std::string(scale) == "integer") {
+            EXPECT_EQ(full.place.w % 640, 0);
+        } else {
+            EXPECT_EQ(std::min(full.w - full.place.w, full.h - full.place.h), 0);   // it fills one way
+        }
+        PushKeyDown(SDLK_KP_ENTER, KMOD_RALT);
+        ops_->poll_input(0);
+        EXPECT_FALSE(WindowIsFullScreen()) << scale;
+        EXPECT_FALSE(MachineKeyWaiting()) << scale;
+        ops_->finish(0);
+    }
 }
 
 TEST_F(WindowTest, KeysTypedWhileTheProgramWorksOrWaitsAreKeptInOrder) {
