@@ -112,6 +112,20 @@ void RenderDisplay(RenderedDisplay* out, bool blink_on) {
         RenderText(out, blink_on);
 }
 
+bool RenderCursorCell(RenderedDisplay* image, bool blink_on, int* first_row_px, int* end_row_px) {
+    const int rows = TextScreenRows(), height = Machine.cell_height_px;
+    if (Machine.display != DisplayKind::Text || image->width_px != TextColumns * CellWidth_px ||
+        image->height_px != rows * height || image->pixels.size() != static_cast<size_t>(image->width_px) * image->height_px)
+        return false;
+    const int col = Machine.cursor_col, row = Machine.cursor_row;
+    if (col < 0 || col >= TextColumns || row < 0 || row >= rows) return false;
+    const uint8_t* cell = MachineTextMemory() + 2 * (row * TextColumns + col);
+    RenderTextCell(image, col, row, cell[0], cell[1], Machine.cursor_visible && blink_on);
+    *first_row_px = row * height;
+    *end_row_px = (row + 1) * height;
+    return true;
+}
+
 bool WritePng(const char* path, const RenderedDisplay& image) {
     if (image.width_px <= 0 || image.height_px <= 0) return false;
     FILE* file = std::fopen(path, "wb");

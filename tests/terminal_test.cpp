@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <bit>
 #include <chrono>
@@ -19,6 +20,7 @@
 
 #include <SDL.h>
 
+#include "platform/cp437.h"
 #include "platform/fonts.h"
 #include "platform/frontend.h"
 #include "platform/machine.h"
@@ -27,14 +29,19 @@
 #include "platform/render.h"
 #include "platform/terminal/colours.h"
 #include "platform/terminal/keys.h"
+#include "platform/terminal/kitty.h"
+#include "platform/terminal/layout.h"
 #include "platform/terminal/picture.h"
 #include "platform/terminal/probe.h"
 #include "platform/terminal/signals.h"
 #include "platform/terminal/sixel.h"
 #include "platform/terminal/terminal.h"
 #include "platform/window/window.h"
+#include "platform/graphics.h"
 #include "tests/support/files.h"
+#include "tests/support/framebuffer.h"
 #include "tests/support/screen_text.h"
+#include "view/gate_symbols.h"
 
 namespace {
 
@@ -437,6 +444,129 @@ TEST(TerminalProbeAnswers, SixelFromDa1AndTheCellSize) {
     EXPECT_FALSE(ParseCellSizeAnswer("\033[6;0;10t", &w, &h));
 }
 
+TEST(TerminalProbeAnswers, KittyGraphicsAndTheChoiceOfPicture) {
+    EXPECT_TRUE(AnswersKittyGraphics("\033_Gi=31;OK\033\\\033[?62;22c"));
+    EXPECT_FALSE(AnswersKittyGraphics("\033_Gi=31;ENOTSUPPORTED:no\033\\\033[?62;22c"));
+    EXPECT_FALSE(AnswersKittyGraphics("\033_Gi=31;OK"));   // cut short
+    EXPECT_FALSE(AnswersKittyGraphics("\033[?62;4;22c"));
+    TerminalProbe kitty, sixel, sixel_no_cell, plain;
+    kitty.kitty = sixel.sixel = sixel_no_cell.sixel = true;
+    kitty.sixel = true;
+    sixel.cell_width_px = 8;
+    sixel.cell_height_px = 16;
+    struct Case {
+        const char* choice;
+        const TerminalProbe& probe;
+        PictureKind want;
+    } cases[] = {
+        {"auto", kitty, PictureKind::Kitty},   {"auto", sixel, PictureKind::Sixel},
+        {"auto", sixel_no_cell, PictureKind::Braille},   // sixel needs the cell size to fit its image
+        {"auto", plain, PictureKind::Braille}, {"braille", kitty, PictureKind::Braille},
+        {"sixel", plain, PictureKind::Sixel},  {"kitty", plain, PictureKind::Kitty},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(static_cast<int>(PictureFor(c.choice, c.probe)), static_cast<int>(c.want)) << c.choice;
+}
+
+// ---------------------------------------------------------------- layout
+
+TEST(TerminalLayout, TheLargestCentredFourByThreeAreaOnTheRealCells) {
+    struct Case {
+        int cols, lines, cell_w, cell_h;
+        CellArea want;
+    } cases[] = {
+        {80, 50, 0, 0, {0, 10, 80, 30}},      // no cell size told: 1:2 cells
+        {80, 50, 8, 16, {0, 10, 80, 30}},
+        {80, 24, 0, 0, {8, 0, 64, 24}},       // as tall as the terminal, centred across
+        {200, 60, 0, 0, {20, 0, 160, 60}},
+        {80, 25, 8, 8, {23, 0, 33, 25}},      // square cells
+        {100, 40, 9, 20, {0, 3, 100, 34}},    // 900 pixels wide: 675 high, the nearest 34 rows
+    };
+    for (const Case& c : cases) {
+        const CellArea got = FourByThreeCells(c.cols, c.lines, c.cell_w, c.cell_h);
+        const std::string label = std::to_string(c.cols) + "x" + std::to_string(c.lines);
+        EXPECT_EQ(got.col, c.want.col) << label;
+        EXPECT_EQ(got.row, c.want.row) << label;
+        EXPECT_EQ(got.cols, c.want.cols) << label;
+        EXPECT_EQ(got.rows, c.want.rows) << label;
+    }
+}
+
+TEST(TerminalLayout, AShortTerminalShowsTheRowsAroundTheCursor) {
+    struct Case {
+        int rows, lines, cursor_row, want_top;
+    } cases[] = {
+        {25, 24, 0, 0},  {25, 24, 23, 0},   // the menu bar on the first line
+        {25, 24, 24, 1},                     // the cursor on the bottom row: the menu bar gives way
+        {25, 25, 24, 0}, {25, 40, 24, 0},  {50, 24, 30, 7}, {50, 24, 49, 26},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TextViewTop(c.rows, c.lines, c.cursor_row), c.want_top)
+            << c.rows << " rows in " << c.lines << " lines, cursor on " << c.cursor_row;
+    EXPECT_EQ(TextLinesNeeded(25), 24);
+    EXPECT_EQ(TextLinesNeeded(50), 24);
+}
+
+// ---------------------------------------------------------------- kitty graphics
+
+// The bytes of base64 text.
+std::vector<uint8_t> FromBase64(const std::string& text) {
+    std::vector<uint8_t> out;
+    uint32_t bits = 0;
+    int count = 0;
+    for (char c : text) {
+        const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        const char* at = std::strchr(digits, c);
+        if (c == '=' || !at || !c) break;
+        bits = bits << 6 | static_cast<uint32_t>(at - digits);
+        if ((count += 6) >= 8) {
+            count -= 8;
+            out.push_back(static_cast<uint8_t>(bits >> count));
+        }
+    }
+    return out;
+}
+
+// The control keys and the joined payload of the chunks of a kitty image.
+struct KittyChunks {
+    std::vector<std::string> controls;
+    std::string payload;
+};
+
+KittyChunks SplitKitty(const std::string& sequence) {
+    KittyChunks chunks;
+    for (size_t at = sequence.find("\033_G"); at != std::string::npos; at = sequence.find("\033_G", at + 1)) {
+        const size_t semicolon = sequence.find(';', at);
+        const size_t end = sequence.find("\033\\", at);
+        if (semicolon == std::string::npos || end == std::string::npos || semicolon > end) break;
+        chunks.controls.push_back(sequence.substr(at + 3, semicolon - at - 3));
+        const std::string data = sequence.substr(semicolon + 1, end - semicolon - 1);
+        EXPECT_LE(data.size(), 4096u);
+        chunks.payload += data;
+    }
+    return chunks;
+}
+
+TEST(TerminalKitty, AnImageDecodesToItsPixelsInChunksTheTerminalScalesIntoTheArea) {
+    std::vector<uint32_t> pixels(640 * 480);
+    uint32_t seed = 7;
+    for (uint32_t& pixel : pixels) pixel = PcPalette[(seed = seed * 1103515245 + 12345) >> 28];   // hard to compress
+    const std::string image = KittyImage(pixels, 640, 480, 80, 30);
+    const KittyChunks chunks = SplitKitty(image);
+    ASSERT_GT(chunks.controls.size(), 2u);
+    EXPECT_EQ(chunks.controls.front(), "a=T,i=1,p=1,q=2,C=1,f=24,o=z,s=640,v=480,c=80,r=30,m=1");
+    for (size_t i = 1; i + 1 < chunks.controls.size(); ++i) EXPECT_EQ(chunks.controls[i], "m=1");
+    EXPECT_EQ(chunks.controls.back(), "m=0");
+    const std::vector<uint8_t> packed = FromBase64(chunks.payload);
+    std::vector<uint8_t> rgb(640 * 480 * 3);
+    uLongf size = rgb.size();
+    ASSERT_EQ(uncompress(rgb.data(), &size, packed.data(), packed.size()), Z_OK);
+    ASSERT_EQ(size, rgb.size());
+    for (size_t i = 0; i < pixels.size(); ++i)
+        ASSERT_EQ(static_cast<uint32_t>(rgb[3 * i] << 16 | rgb[3 * i + 1] << 8 | rgb[3 * i + 2]), pixels[i]) << i;
+    EXPECT_EQ(KittyImage(pixels, 0, 0, 80, 30), "");
+}
+
 TEST(TerminalStart, AdapterFitsTheTerminalAndRestoreStringsLoseTheirPadding) {
     EXPECT_STREQ(AdapterForTerminalLines(60), "vga");
     EXPECT_STREQ(AdapterForTerminalLines(50), "vga");
@@ -567,15 +697,194 @@ TEST(TerminalInTmux, TheLastWordsOfTheProgramStayAfterTheAlternateScreenGoes) {
 
 TEST(TerminalInTmux, TooSmallATerminalShowsTheSizeItNeedsUntilResized) {
     SKIP_WITHOUT_TMUX();
-    TmuxPane pane(80, 24);
+    TmuxPane pane(80, 23);
     pane.StartKorvane("--display terminal");
-    ASSERT_TRUE(pane.WaitForText("Korvane needs a terminal of at least 80 x 25 characters.")) << pane.Screen();
-    EXPECT_TRUE(pane.WaitForText("This one is 80 x 24.")) << pane.Screen();
+    ASSERT_TRUE(pane.WaitForText("Korvane needs a terminal of at least 80 x 24 characters.")) << pane.Screen();
+    EXPECT_TRUE(pane.WaitForText("This one is 80 x 23.")) << pane.Screen();
     pane.Tmux("resize-window -x 80 -y 25");
     ASSERT_TRUE(pane.WaitFor([&](const std::string&) { return pane.Row(1) == MenuBar; })) << pane.Screen();
     pane.Tmux("resize-window -x 70 -y 25");
     ASSERT_TRUE(pane.WaitForText("This one is 70 x 25.")) << pane.Screen();
+    // A larger terminal shows the text screen centred.
     pane.Tmux("resize-window -x 90 -y 30");
+    ASSERT_TRUE(pane.WaitFor([&](const std::string&) { return pane.Row(3) == "     " + MenuBar; })) << pane.Screen();
+    pane.Keys("q y");
+    EXPECT_TRUE(pane.WaitForText("status=0")) << pane.Screen();
+}
+
+// The prompts of the New dialogue for a half adder, in the order it asks
+// them, with the answer typed to each: two inputs, two outputs, an XOR and
+// an AND on inputs 1 and 2, the XOR on output 1 and the AND on output 2.
+struct PromptAnswer {
+    const char* prompt;
+    const char* answer;
+};
+const PromptAnswer HalfAdderDialogue[] = {
+    {"Enter maximum number of circuit inputs:", "2"},  {"Enter maximum number of circuit outputs:", "2"},
+    {"Enter maximum number of devices:", "2"},         {"Enter the type of gate:", "5"},
+    {"Enter the number of Inputs:", "2"},              {"Enter device number:", "0"},
+    {"Enter input number (0 for clock):", "1"},        {"Enter device number:", "0"},
+    {"Enter input number (0 for clock):", "2"},        {"Enter the type of gate:", "1"},
+    {"Enter the number of Inputs:", "2"},              {"Enter device number:", "0"},
+    {"Enter input number (0 for clock):", "1"},        {"Enter device number:", "0"},
+    {"Enter input number (0 for clock):", "2"},        {"Enter device number:", "1"},
+    {"Enter device number:", "2"},
+};
+
+TEST(TerminalInTmux, EightyByTwentyFourShowsTheMenuBarAndEveryPromptOfTheNewDialogue) {
+    SKIP_WITHOUT_TMUX();
+    TmuxPane pane(80, 24);
+    pane.StartKorvane("--display terminal");
+    ASSERT_TRUE(pane.WaitFor([&](const std::string&) { return pane.Row(1) == MenuBar; })) << pane.Screen();
+    pane.Keys("n");
+    for (const PromptAnswer& step : HalfAdderDialogue) {
+        // The prompt ends its line; the answer is typed on the cursor's line below it.
+        ASSERT_TRUE(pane.WaitFor([&](const std::string& screen) {
+            const int cursor_row = std::atoi(pane.Tmux("display -p '#{cursor_y}'").c_str());   // 0-based
+            return LineOf(screen, cursor_row).rfind(step.prompt, 0) == 0 && LineOf(screen, cursor_row + 1).empty();
+        })) << step.prompt << "\n" << pane.Screen();
+        pane.Tmux(std::string("send-keys -l ") + step.answer + " \\; send-keys Enter");
+    }
+    pane.Keys("q");
+    ASSERT_TRUE(pane.WaitForText("Return to DOS? (Y/N)")) << pane.Screen();
+    pane.Keys("y");
+    EXPECT_TRUE(pane.WaitForText("status=0")) << pane.Screen();
+}
+
+// The characters of UTF-8 text.
+std::u32string Utf32Of(const std::string& text) {
+    std::u32string out;
+    for (size_t at = 0; at < text.size();) out += NextUtf8CodePoint(text.c_str(), &at);
+    return out;
+}
+
+bool HasBraille(const std::string& screen) {
+    for (char32_t ch : Utf32Of(screen))
+        if (ch > 0x2800 && ch <= 0x28FF) return true;
+    return false;
+}
+
+// The braille dots of a captured screen, 2 x 4 to a cell; characters
+// other than braille make none.
+struct DotGrid {
+    int w = 0;
+    int h = 0;
+    std::vector<uint8_t> dots;
+    bool At(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h && dots[static_cast<size_t>(y) * w + x]; }
+};
+
+DotGrid DotsOfScreen(const std::string& screen, int cols, int lines) {
+    DotGrid grid;
+    grid.w = cols * 2;
+    grid.h = lines * 4;
+    grid.dots.assign(static_cast<size_t>(grid.w) * grid.h, 0);
+    for (int row = 0; row < lines; ++row) {
+        const std::u32string line = Utf32Of(LineOf(screen, row + 1));
+        for (int col = 0; col < static_cast<int>(line.size()) && col < cols; ++col) {
+            const char32_t ch = line[static_cast<size_t>(col)];
+            if (ch < 0x2800 || ch > 0x28FF) continue;
+            const unsigned bits = ch - 0x2800;
+            for (int dot_row = 0; dot_row < 4; ++dot_row)
+                for (int dot_col = 0; dot_col < 2; ++dot_col) {
+                    const int bit = dot_row < 3 ? dot_col * 3 + dot_row : 6 + dot_col;
+                    if (bits >> bit & 1) grid.dots[static_cast<size_t>(row * 4 + dot_row) * grid.w + col * 2 + dot_col] = 1;
+                }
+        }
+    }
+    return grid;
+}
+
+// The 8-connected groups of dots inside [x0, x1) x [y0, y1), and the box
+// around all of them.
+int DotGroups(const DotGrid& grid, int x0, int y0, int x1, int y1, int box[4]) {
+    std::vector<uint8_t> seen(grid.dots.size());
+    int groups = 0;
+    box[0] = x1, box[1] = y1, box[2] = x0, box[3] = y0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            if (!grid.At(x, y) || seen[static_cast<size_t>(y) * grid.w + x]) continue;
+            ++groups;
+            std::vector<std::pair<int, int>> todo{{x, y}};
+            seen[static_cast<size_t>(y) * grid.w + x] = 1;
+            while (!todo.empty()) {
+                const auto [px, py] = todo.back();
+                todo.pop_back();
+                box[0] = std::min(box[0], px), box[1] = std::min(box[1], py);
+                box[2] = std::max(box[2], px + 1), box[3] = std::max(box[3], py + 1);
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = px + dx, ny = py + dy;
+                        if (nx < x0 || ny < y0 || nx >= x1 || ny >= y1 || !grid.At(nx, ny)) continue;
+                        if (seen[static_cast<size_t>(ny) * grid.w + nx]) continue;
+                        seen[static_cast<size_t>(ny) * grid.w + nx] = 1;
+                        todo.push_back({nx, ny});
+                    }
+            }
+        }
+    return groups;
+}
+
+// The box [x0, y0, x1, y1) of the ink (leads included) of a symbol drawn alone at (250, y)
+// on the VGA screen.
+void SymbolBox(void (*draw)(int, int, int), int y, int box[4]) {
+    StartViewGraphics("vga");
+    draw(250, y, 2);
+    box[0] = 640, box[1] = 480, box[2] = 0, box[3] = 0;
+    for (int py = 0; py < 480; ++py)
+        for (int px = 0; px < 640; ++px)
+            if (PixelAt(px, py)) {
+                box[0] = std::min(box[0], px), box[1] = std::min(box[1], py);
+                box[2] = std::max(box[2], px + 1), box[3] = std::max(box[3], py + 1);
+            }
+}
+
+// The half adder's schematic at 80 x 50 with no cell size told (1:2 cells):
+// the 4:3 picture takes 80 x 30 cells, so each braille dot is 4 x 4 pixels
+// of the screen, and each gate keeps its outline and its shape.
+TEST(TerminalInTmux, TheSchematicKeepsItsShapeOnTwoByOneCells) {
+    SKIP_WITHOUT_TMUX();
+    TmuxPane pane(80, 50);
+    pane.StartKorvane("--display terminal");
+    ASSERT_TRUE(pane.WaitFor([&](const std::string&) { return pane.Row(1) == MenuBar; })) << pane.Screen();
+    pane.Keys("n");
+    for (const PromptAnswer& step : HalfAdderDialogue)
+        pane.Tmux(std::string("send-keys -l ") + step.answer + " \\; send-keys Enter");
+    pane.Keys("i 1 1 e s");
+    for (const char* answer : {"250", "150", "250", "250"})
+        pane.Tmux(std::string("send-keys -l ") + answer + " \\; send-keys Enter");
+    ASSERT_TRUE(pane.WaitFor(HasBraille)) << pane.Screen();
+    std::string screen = pane.Screen();
+    ASSERT_TRUE(pane.WaitFor([&](const std::string& now) {   // settled: both gates and their marks drawn
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const bool same = now == screen;
+        screen = now;
+        return same;
+    }));
+    for (int row = 32; row <= 50; ++row) EXPECT_EQ(pane.Row(row), "") << "row " << row << "\n" << screen;
+    const DotGrid grid = DotsOfScreen(screen, 80, 50);
+    const CellArea area = FourByThreeCells(80, 50, 0, 0);
+    struct Gate {
+        const char* name;
+        void (*draw)(int, int, int);
+        int y;
+    } gates[] = {{"XOR", DrawXorSymbol, 150}, {"AND", DrawAndSymbol, 250}};
+    for (const Gate& gate : gates) {
+        int px[4];
+        SymbolBox(gate.draw, gate.y, px);
+        px[0] += LeadLength_px;   // the outline: the body without its input and output leads
+        px[2] -= LeadLength_px;
+        // The dots that the symbol's pixels fall in (4 x 4 pixels a dot).
+        const int x0 = area.col * 2 + px[0] / 4, y0 = area.row * 4 + px[1] / 4;
+        const int x1 = area.col * 2 + (px[2] - 1) / 4 + 1, y1 = area.row * 4 + (px[3] - 1) / 4 + 1;
+        int box[4];
+        EXPECT_EQ(DotGroups(grid, x0 - 1, y0 - 1, x1 + 1, y1 + 1, box), 1) << gate.name << "\n" << screen;
+        DotGroups(grid, x0, y0, x1, y1, box);
+        const double want = static_cast<double>(px[2] - px[0]) / (px[3] - px[1]);
+        const double got = static_cast<double>(box[2] - box[0]) / (box[3] - box[1]);
+        EXPECT_NEAR(got / want, 1.0, 0.15) << gate.name << ": " << box[2] - box[0] << " x " << box[3] - box[1]
+                                           << " dots for " << px[2] - px[0] << " x " << px[3] - px[1] << " pixels";
+    }
+    pane.Keys("Escape");
     ASSERT_TRUE(pane.WaitFor([&](const std::string&) { return pane.Row(1) == MenuBar; })) << pane.Screen();
     pane.Keys("q y");
     EXPECT_TRUE(pane.WaitForText("status=0")) << pane.Screen();
@@ -795,7 +1104,9 @@ TEST(TerminalInTmux, ARecordThatCannotBeWrittenStopsTheStartWithOneLine) {
 // told and reads everything Korvane writes.
 class AnsweringTerminal {
 public:
-    explicit AnsweringTerminal(const std::string& da1_answer) : da1_answer_(da1_answer) {
+    // `answer` is written when the device attributes query comes; picture
+    // is the --picture value.
+    explicit AnsweringTerminal(const std::string& answer, const char* picture = "auto") : da1_answer_(answer) {
         winsize size{};
         size.ws_row = 50;
         size.ws_col = 80;
@@ -807,7 +1118,7 @@ public:
             setenv("LANG", "C.UTF-8", 1);
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
-            execl(KORVANE_BINARY, "korvane", "--display", "terminal", static_cast<char*>(nullptr));
+            execl(KORVANE_BINARY, "korvane", "--display", "terminal", "--picture", picture, static_cast<char*>(nullptr));
             _exit(127);
         }
     }
@@ -868,6 +1179,28 @@ TEST(TerminalAnswering, SixelWhereTheTerminalHasIt) {
     EXPECT_EQ(terminal.Terminate(SIGTERM), 128 + SIGTERM);
     const std::string& out = terminal.output();
     EXPECT_LT(out.find("\033Pq"), out.rfind("\033[?1049l"));   // the normal screen back at the end
+}
+
+TEST(TerminalAnswering, KittyGraphicsWhereTheTerminalAnswersItsQuery) {
+    AnsweringTerminal terminal("\033_Gi=31;OK\033\\\033[?62;4;22c");   // sixel too: kitty comes first
+    ASSERT_TRUE(terminal.started());
+    // The title screen at its own 640 x 480 pixels, in the 80 x 50 terminal's
+    // 4:3 area of 8 x 16 cells: 80 x 30 cells from row 11.
+    ASSERT_TRUE(terminal.ReadUntil("\033[11;1H\033_Ga=T,i=1,p=1,q=2,C=1,f=24,o=z,s=640,v=480,c=80,r=30,")) << terminal.output().size() << " bytes";
+    ASSERT_TRUE(terminal.ReadUntil("m=0;"));
+    EXPECT_EQ(terminal.Terminate(SIGTERM), 128 + SIGTERM);
+    const std::string& out = terminal.output();
+    EXPECT_EQ(out.find("\033Pq"), std::string::npos);
+    EXPECT_EQ(out.find("\u28FF"), std::string::npos);
+}
+
+TEST(TerminalAnswering, ThePictureOptionOverridesWhatTheTerminalAnswers) {
+    AnsweringTerminal terminal("\033_Gi=31;OK\033\\\033[?62;4;22c", "braille");
+    ASSERT_TRUE(terminal.started());
+    ASSERT_TRUE(terminal.ReadUntil("\u28FF")) << terminal.output().size() << " bytes";
+    EXPECT_EQ(terminal.output().find("\033_Ga=T"), std::string::npos);
+    EXPECT_EQ(terminal.output().find("\033Pq"), std::string::npos);
+    EXPECT_EQ(terminal.Terminate(SIGTERM), 128 + SIGTERM);
 }
 
 TEST(TerminalAnswering, BrailleWhereItDoesNot) {

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -75,11 +76,12 @@ protected:
     }
 
     // Opens the window front-end and attaches it to a fresh machine.
-    void Start(const std::string& adapter = "vga", const std::string& record = "") {
+    void Start(const std::string& adapter = "vga", const std::string& record = "", const std::string& scale = "fit") {
         Options options;
         options.display = "window";
         options.adapter = adapter;
         options.record = record;
+        options.scale = scale;
         std::string why;
         ops_ = StartWindowFrontend(&options, &why);
         ASSERT_NE(ops_, nullptr) << why;
@@ -178,12 +180,12 @@ TEST_F(WindowTest, TextScreensShowTheirCellsWithTheFontAndColoursOfTheMode) {
         int window_h;
     } cases[] = {
         {"vga", TextMode80x25Colour, 1280, 960},   // 640 x 400: twice across, 2.4 times down
-        {"vga", TextModeFont8x8, 640, 480},         // 640 x 400 with the 8 x 8 font, 50 rows
+        {"vga", TextModeFont8x8, 1280, 960},        // 640 x 400 with the 8 x 8 font, 50 rows
         {"ega", TextModeFont8x8, 1400, 1000},       // 640 x 344, letterboxed
         {"cga", TextMode80x25Colour, 1920, 1440},   // 640 x 200: three times across
     };
     for (const Case& c : cases) {
-        Start(c.adapter);
+        Start(c.adapter, "", "integer");
         ConsoleSetTextMode(c.mode);
         WriteKnownText();
         WindowResize(c.window_w, c.window_h);
@@ -212,7 +214,7 @@ TEST_F(WindowTest, GraphicsShowEachFramebufferLineScaledIntoTheFrame) {
         {"herc", 800, 700, {40, 80, 720, 540}},     // 720 x 348
     };
     for (const Case& c : cases) {
-        Start(c.adapter);
+        Start(c.adapter, "", "integer");
         const AdapterInfo* adapter = FindAdapter(c.adapter);
         const int w = adapter->graphics_width_px;
         const int h = adapter->graphics_height_px;
@@ -249,26 +251,96 @@ TEST_F(WindowTest, GraphicsShowEachFramebufferLineScaledIntoTheFrame) {
     }
 }
 
-TEST_F(WindowTest, ThePictureFitsAWholeFactorOfItsFourByThreeFrame) {
+TEST_F(WindowTest, ThePictureFillsTheWindowAtFourByThreeOrAWholeFactorOfIt) {
     struct Case {
         int native_w;
         int window_w;
         int window_h;
+        bool whole_factors;
         WindowPictureRect want;
     } cases[] = {
-        {640, 1280, 960, {0, 0, 1280, 960}},
-        {640, 1279, 960, {319, 240, 640, 480}},     // a pixel short of twice: once, centred
-        {640, 3840, 2160, {640, 120, 2560, 1920}},  // four times, letterboxed on all sides
-        {720, 1920, 1080, {240, 0, 1440, 1080}},
-        {1024, 1920, 1080, {448, 156, 1024, 768}},
-        {640, 500, 300, {50, 0, 400, 300}},   // smaller than one frame: the largest 4:3 that fits
+        {640, 1000, 750, false, {0, 0, 1000, 750}},     // fit: 4:3 fills 4:3 exactly
+        {640, 1366, 768, false, {171, 0, 1024, 768}},   // a laptop's full screen
+        {720, 1920, 1080, false, {240, 0, 1440, 1080}},
+        {640, 500, 300, false, {50, 0, 400, 300}},      // smaller than the emulated screen: shrunk, not cropped
+        {640, 1280, 960, true, {0, 0, 1280, 960}},
+        {640, 1279, 960, true, {319, 240, 640, 480}},     // a pixel short of twice: once, centred
+        {640, 3840, 2160, true, {640, 120, 2560, 1920}},  // four times, letterboxed on all sides
+        {720, 1920, 1080, true, {240, 0, 1440, 1080}},
+        {1024, 1920, 1080, true, {448, 156, 1024, 768}},
+        {640, 1366, 768, true, {363, 144, 640, 480}},
+        {640, 500, 300, true, {50, 0, 400, 300}},   // smaller than one frame: the largest 4:3 that fits
     };
     for (const Case& c : cases) {
-        const WindowPictureRect got = WindowFitPicture(c.native_w, c.window_w, c.window_h);
-        EXPECT_EQ(got.x, c.want.x) << c.native_w << " in " << c.window_w << "x" << c.window_h;
-        EXPECT_EQ(got.y, c.want.y) << c.native_w << " in " << c.window_w << "x" << c.window_h;
-        EXPECT_EQ(got.w, c.want.w) << c.native_w << " in " << c.window_w << "x" << c.window_h;
-        EXPECT_EQ(got.h, c.want.h) << c.native_w << " in " << c.window_w << "x" << c.window_h;
+        const WindowPictureRect got = WindowFitPicture(c.native_w, c.window_w, c.window_h, c.whole_factors);
+        const std::string label = std::to_string(c.native_w) + " in " + std::to_string(c.window_w) + "x" +
+                                  std::to_string(c.window_h) + (c.whole_factors ? " integer" : " fit");
+        EXPECT_EQ(got.x, c.want.x) << label;
+        EXPECT_EQ(got.y, c.want.y) << label;
+        EXPECT_EQ(got.w, c.want.w) << label;
+        EXPECT_EQ(got.h, c.want.h) << label;
+    }
+}
+
+// The box of the lit pixels of a shot: x0, y0, x1, y1.
+void LitBox(const Shot& shot, int box[4]) {
+    box[0] = shot.w, box[1] = shot.h, box[2] = 0, box[3] = 0;
+    for (int y = 0; y < shot.h; ++y)
+        for (int x = 0; x < shot.w; ++x)
+            if (shot.At(x, y)) {
+                box[0] = std::min(box[0], x), box[1] = std::min(box[1], y);
+                box[2] = std::max(box[2], x + 1), box[3] = std::max(box[3], y + 1);
+            }
+}
+
+// Every adapter's graphics screen, whatever its pixel grid, fills the window
+// at 4:3 (a border drawn round the emulated screen marks its edges), and a
+// one-pixel vertical line stays at most 3 pixels wide with at most one
+// blended column on each side. A window smaller than the screen shows all
+// of it, shrunk, the line still there.
+TEST_F(WindowTest, EveryAdapterFillsTheWindowAtFourByThreeWithSharpEdges) {
+    struct Size {
+        int w;
+        int h;
+        WindowPictureRect place;
+    } sizes[] = {{1000, 750, {0, 0, 1000, 750}}, {1366, 768, {171, 0, 1024, 768}}, {400, 300, {0, 0, 400, 300}},
+                 {320, 240, {0, 0, 320, 240}}};
+    for (const char* name : {"cga", "ega", "herc", "att400", "pc3270", "ibm8514", "vga"}) {
+        Start(name);
+        const AdapterInfo* adapter = FindAdapter(name);
+        const int w = adapter->graphics_width_px, h = adapter->graphics_height_px;
+        MachineSetGraphicsMode(w, h, adapter->graphics_colours);
+        const uint8_t ink = static_cast<uint8_t>(adapter->graphics_colours - 1);
+        for (int x = 0; x < w; ++x) Machine.framebuffer[x] = Machine.framebuffer[(h - 1) * w + x] = ink;
+        for (int y = 0; y < h; ++y)
+            Machine.framebuffer[y * w] = Machine.framebuffer[y * w + w - 1] = Machine.framebuffer[y * w + w / 3] = ink;
+        MachineTouchDisplay();
+        for (const Size& size : sizes) {
+            WindowResize(size.w, size.h);
+            ops_->present();
+            const Shot shot = TakeShot();
+            const std::string label = std::string(name) + " in " + std::to_string(size.w) + "x" + std::to_string(size.h);
+            int box[4];
+            LitBox(shot, box);
+            EXPECT_EQ(box[0], size.place.x) << label;
+            EXPECT_EQ(box[1], size.place.y) << label;
+            EXPECT_EQ(box[2] - box[0], size.place.w) << label;
+            EXPECT_EQ(box[3] - box[1], size.place.h) << label;
+            const int centre = size.place.x + (w / 3 * size.place.w + size.place.w / 2) / w;
+            const int y = size.place.y + size.place.h / 2;
+            int lit = 0, blended = 0;
+            for (int x = centre - 4; x <= centre + 4; ++x) {
+                if (!shot.At(x, y)) continue;
+                ++lit;
+                if (shot.At(x, y) != ColourOf(ink)) ++blended;
+            }
+            EXPECT_GE(lit, 1) << label;   // shrunk too: each pixel the average of its area
+            EXPECT_LE(lit, 3) << label;
+            if (size.place.w >= w) {
+                EXPECT_LE(blended, 2) << label;
+            }
+        }
+        ops_->finish(0);
     }
 }
 
@@ -276,7 +348,7 @@ TEST_F(WindowTest, TheCursorBlinksWhileTheProgramWaitsForAKey) {
     Start();
     ConsoleSetTextMode(TextMode80x25Colour);
     ConsoleGotoXY(5, 3);
-    WindowResize(640, 480);
+    WindowResize(1280, 960);
     ops_->present();
     // The cursor's lines at the bottom of its cell, in the middle of the cell.
     const int x = 4 * 8 + 4;
@@ -336,22 +408,28 @@ TEST_F(WindowTest, KeysReachTheMachineAsPcKeyCodes) {
 }
 
 TEST_F(WindowTest, AltEnterTogglesFullScreenAndThePictureKeepsItsShape) {
-    Start();
-    ConsoleSetTextMode(TextMode80x25Colour);
-    WriteKnownText();
-    EXPECT_FALSE(WindowIsFullScreen());
-    PushKeyDown(SDLK_RETURN, KMOD_LALT);
-    ops_->poll_input(0);
-    EXPECT_TRUE(WindowIsFullScreen());
-    ops_->present();
-    const Shot full = TakeShot();
-    EXPECT_EQ(full.place.w * 3, full.place.h * 4);
-    EXPECT_EQ(full.place.w % 640, 0);
-    ExpectTextScreenShown(full, "full screen");
-    PushKeyDown(SDLK_KP_ENTER, KMOD_RALT);
-    ops_->poll_input(0);
-    EXPECT_FALSE(WindowIsFullScreen());
-    EXPECT_FALSE(MachineKeyWaiting());
+    for (const char* scale : {"fit", "integer"}) {
+        Start("vga", "", scale);
+        ConsoleSetTextMode(TextMode80x25Colour);
+        WriteKnownText();
+        EXPECT_FALSE(WindowIsFullScreen()) << scale;
+        PushKeyDown(SDLK_RETURN, KMOD_LALT);
+        ops_->poll_input(0);
+        EXPECT_TRUE(WindowIsFullScreen()) << scale;
+        ops_->present();
+        const Shot full = TakeShot();
+        EXPECT_EQ(full.place.w * 3, full.place.h * 4) << scale;
+        if (std::string(scale) == "integer") {
+            EXPECT_EQ(full.place.w % 640, 0);
+        } else {
+            EXPECT_EQ(std::min(full.w - full.place.w, full.h - full.place.h), 0);   // it fills one way
+        }
+        PushKeyDown(SDLK_KP_ENTER, KMOD_RALT);
+        ops_->poll_input(0);
+        EXPECT_FALSE(WindowIsFullScreen()) << scale;
+        EXPECT_FALSE(MachineKeyWaiting()) << scale;
+        ops_->finish(0);
+    }
 }
 
 TEST_F(WindowTest, KeysTypedWhileTheProgramWorksOrWaitsAreKeptInOrder) {

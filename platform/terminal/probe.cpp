@@ -25,6 +25,24 @@ bool HasWholeDa1(const std::string& buffer) {
 
 }  // namespace
 
+const char KittyGraphicsQuery[] = "\033_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\033\\";
+
+bool AnswersKittyGraphics(const std::string& answers) {
+    const size_t start = answers.find("\033_Gi=31;");
+    if (start == std::string::npos) return false;
+    const size_t end = answers.find("\033\\", start);
+    return end != std::string::npos && answers.compare(start + 8, 2, "OK") == 0;
+}
+
+PictureKind PictureFor(const std::string& choice, const TerminalProbe& probe) {
+    if (choice == "kitty") return PictureKind::Kitty;
+    if (choice == "sixel") return PictureKind::Sixel;
+    if (choice == "braille") return PictureKind::Braille;
+    if (probe.kitty) return PictureKind::Kitty;
+    if (probe.sixel && probe.cell_width_px > 0 && probe.cell_height_px > 0) return PictureKind::Sixel;
+    return PictureKind::Braille;
+}
+
 bool Da1ListsSixel(const std::string& answer) {
     const size_t start = Da1Start(answer);
     if (start == std::string::npos) return false;
@@ -65,7 +83,7 @@ bool KernelCellSize(int fd, int* width_px, int* height_px) {
     return true;
 }
 
-TerminalProbe ProbeTerminal(int in_fd, int out_fd, int timeout_ms) {
+TerminalProbe ProbeTerminal(int in_fd, int out_fd, int timeout_ms, bool ask_kitty) {
     TerminalProbe probe;
     const bool kernel_knows = KernelCellSize(out_fd, &probe.cell_width_px, &probe.cell_height_px);
     termios saved{};
@@ -75,7 +93,8 @@ TerminalProbe ProbeTerminal(int in_fd, int out_fd, int timeout_ms) {
     quiet.c_cc[VMIN] = 0;
     quiet.c_cc[VTIME] = 0;
     tcsetattr(in_fd, TCSANOW, &quiet);
-    const std::string queries = kernel_knows ? "\033[c" : "\033[16t\033[c";
+    const std::string queries =
+        std::string(kernel_knows ? "" : "\033[16t") + (ask_kitty ? KittyGraphicsQuery : "") + "\033[c";
     WriteAll(out_fd, queries.data(), queries.size());
 
     std::string answers;
@@ -92,6 +111,7 @@ TerminalProbe ProbeTerminal(int in_fd, int out_fd, int timeout_ms) {
     }
     tcsetattr(in_fd, TCSANOW, &saved);
     probe.sixel = Da1ListsSixel(answers);
+    probe.kitty = AnswersKittyGraphics(answers);
     if (!kernel_knows) ParseCellSizeAnswer(answers, &probe.cell_width_px, &probe.cell_height_px);
     return probe;
 }

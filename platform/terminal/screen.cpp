@@ -14,6 +14,8 @@
 #include "platform/machine.h"
 #include "platform/render.h"
 #include "platform/screen_text.h"
+#include "platform/terminal/kitty.h"
+#include "platform/terminal/layout.h"
 #include "platform/terminal/picture.h"
 #include "platform/terminal/sixel.h"
 #include "platform/write_all.h"
@@ -29,7 +31,7 @@ constexpr auto SixelInterval = std::chrono::milliseconds(100);
 constexpr uint32_t NotDrawn = 0;
 constexpr PictureCell PictureNotDrawn{0xFFFFFFFF, 0, false};
 
-enum class Shown { Nothing, Text, Notice, Braille, Sixel };
+enum class Shown { Nothing, Text, Notice, Braille, Sixel, Kitty };
 
 struct ScreenState {
     ScreenSetup setup{};
@@ -37,6 +39,7 @@ struct ScreenState {
     int shown_cols = -1;              // terminal size when `shown` was laid out
     int shown_lines = -1;
     int notice_rows = 0;              // the text rows the shown notice asks for
+    int text_top = 0;                 // the first text row shown
     uint32_t text_shadow[TextRowsMax * TextColumns] = {};   // 1 << 16 | attribute << 8 | code
     std::vector<PictureCell> picture_shadow;
     int cursor = -1;                  // what curs_set was last told
@@ -45,6 +48,8 @@ struct ScreenState {
     wchar_t cell_char[256] = {};      // the character each CP437 code shows as
 };
 ScreenState State;
+
+void WriteText(const std::string& text) { WriteAll(State.setup.out_fd, text.data(), text.size()); }
 
 void SetCursor(int visibility) {
     if (State.cursor == visibility) return;
@@ -57,7 +62,8 @@ void SetCursor(int visibility) {
 // since ncurses does not know they are there.
 bool StartShowing(Shown kind) {
     if (State.shown == kind && State.shown_cols == COLS && State.shown_lines == LINES) return false;
-    if (State.shown == Shown::Sixel) clearok(curscr, TRUE);
+    if (State.shown == Shown::Sixel || State.shown == Shown::Kitty) clearok(curscr, TRUE);
+    if (State.shown == Shown::Kitty) WriteText(KittyDeleteImages());
     erase();
     State.shown = kind;
     State.shown_cols = COLS;
@@ -137,16 +143,12 @@ void ShowSizeNotice(int rows_needed) {
     refresh();
 }
 
-void PresentText() {
-    const int rows = std::max(1, TextScreenRows());
-    if (COLS < TextColumns || LINES < rows) {
-        ShowSizeNotice(rows);
-        return;
-    }
-    StartShowing(Shown::Text);
+// Draws text rows [top, top + shown) at terminal row row0 and column col0,
+// only the cells that changed since they were last drawn there.
+void DrawTextRows(int top, int shown, int row0, int col0) {
     const uint8_t* memory = MachineTextMemory();
     const bool mono = Machine.text_mode == 7;
-    for (int row = 0; row < rows; ++row) {
+    for (int row = top; row < top + shown; ++row) {
         for (int col = 0; col < TextColumns; ++col) {
             const int at = row * TextColumns + col;
             const uint8_t code = memory[at * 2], attribute = memory[at * 2 + 1];
@@ -158,13 +160,30 @@ void PresentText() {
             attr_t extra = 0;
             if (look.underline) extra |= A_UNDERLINE;
             if (look.blink) extra |= A_BLINK;
-            PutCell(row, col, State.cell_char[code], pen, extra);
+            PutCell(row0 + row - top, col0 + col, State.cell_char[code], pen, extra);
         }
     }
-    const bool cursor_shown = Machine.cursor_visible && Machine.cursor_row >= 0 && Machine.cursor_row < rows &&
+}
+
+// The text screen, centred in a larger terminal; in one with fewer lines
+// than the screen has rows, the rows around the cursor.
+void PresentText() {
+    const int rows = std::max(1, TextScreenRows());
+    if (COLS < TextColumns || LINES < TextLinesNeeded(rows)) {
+        ShowSizeNotice(TextLinesNeeded(rows));
+        return;
+    }
+    const int top = TextViewTop(rows, LINES, Machine.cursor_row);
+    if (!StartShowing(Shown::Text) && top != State.text_top)
+        std::fill(std::begin(State.text_shadow), std::end(State.text_shadow), NotDrawn);
+    State.text_top = top;
+    const int shown = std::min(rows, LINES);
+    const int row0 = (LINES - shown) / 2, col0 = (COLS - TextColumns) / 2;
+    DrawTextRows(top, shown, row0, col0);
+    const bool cursor_shown = Machine.cursor_visible && Machine.cursor_row >= top && Machine.cursor_row < top + shown &&
                               Machine.cursor_col >= 0 && Machine.cursor_col < TextColumns;
     SetCursor(cursor_shown ? 1 : 0);
-    if (cursor_shown) move(Machine.cursor_row, Machine.cursor_col);
+    if (cursor_shown) move(row0 + Machine.cursor_row - top, col0 + Machine.cursor_col);
     refresh();
 }
 
@@ -189,26 +208,39 @@ void FramebufferPalette(uint32_t palette[16]) {
     }
 }
 
+// The 4:3 area of the terminal the picture takes.
+CellArea PictureArea() { return FourByThreeCells(COLS, LINES, State.setup.cell_width_px, State.setup.cell_height_px); }
+
 void PresentBraille() {
     StartShowing(Shown::Braille);
+    const CellArea area = PictureArea();
     const IndexedImage image = Framebuffer();
     std::vector<FoundGlyph> glyphs;
     FindTextGlyphs(image, &glyphs);
     std::vector<PictureCell> cells;
-    BrailleCells(image, glyphs, COLS, LINES, &cells);
+    BrailleCells(image, glyphs, area.cols, area.rows, &cells);
     uint32_t palette[16];
     FramebufferPalette(palette);
-    for (int row = 0; row < LINES; ++row) {
-        for (int col = 0; col < COLS; ++col) {
-            const size_t at = static_cast<size_t>(row) * COLS + col;
-            if (cells[at] == State.picture_shadow[at]) continue;
+    for (int row = 0; row < area.rows; ++row) {
+        for (int col = 0; col < area.cols; ++col) {
+            const size_t at = static_cast<size_t>(row) * area.cols + col;
+            if (at >= State.picture_shadow.size() || cells[at] == State.picture_shadow[at]) continue;
             State.picture_shadow[at] = cells[at];
             const TermPen pen = PenFor(palette[cells[at].colour & 15], palette[0], State.setup.depth);
-            PutCell(row, col, static_cast<wchar_t>(cells[at].ch), pen, cells[at].underline ? A_UNDERLINE : 0);
+            PutCell(area.row + row, area.col + col, static_cast<wchar_t>(cells[at].ch), pen,
+                    cells[at].underline ? A_UNDERLINE : 0);
         }
     }
     SetCursor(0);
     refresh();
+}
+
+// The cell size a pixel picture is laid out with: the terminal's, or a
+// common 8 x 16 where it told none.
+void PixelCell(int* w, int* h) {
+    const bool known = State.setup.cell_width_px > 0 && State.setup.cell_height_px > 0;
+    *w = known ? State.setup.cell_width_px : 8;
+    *h = known ? State.setup.cell_height_px : 16;
 }
 
 void PresentSixel() {
@@ -216,30 +248,50 @@ void PresentSixel() {
     SetCursor(0);
     refresh();   // a new layout clears the terminal before the image
     // The last line stays free: an image that reached it would scroll the screen.
+    int cell_w = 0, cell_h = 0;
+    PixelCell(&cell_w, &cell_h);
     int width = 0, height = 0;
-    FitFourByThree(COLS * State.setup.cell_width_px, (LINES - 1) * State.setup.cell_height_px, &width, &height);
+    FitFourByThree(COLS * cell_w, (LINES - 1) * cell_h, &width, &height);
     if (width == 0) return;
     std::vector<uint8_t> scaled;
     ScaleIndexedImage(Framebuffer(), width, height, &scaled);
     uint32_t palette[16];
     FramebufferPalette(palette);
-    const std::string picture = "\0337\033[1;1H" + SixelImage(scaled, width, height, palette, 16) + "\0338";
-    WriteAll(State.setup.out_fd, picture.data(), picture.size());
+    const int col = (COLS * cell_w - width) / 2 / cell_w;
+    WriteText("\0337\033[1;" + std::to_string(col + 1) + "H" + SixelImage(scaled, width, height, palette, 16) + "\0338");
 }
 
-bool UsesSixel() { return State.setup.sixel && State.setup.cell_width_px > 0 && State.setup.cell_height_px > 0; }
+// The framebuffer at its own resolution in the 4:3 area; the terminal
+// scales it into the area's cells.
+void PresentKitty() {
+    StartShowing(Shown::Kitty);
+    SetCursor(0);
+    refresh();
+    const CellArea area = PictureArea();
+    RenderedDisplay rendered;
+    RenderDisplay(&rendered, false);
+    const std::string image = KittyImage(rendered.pixels, rendered.width_px, rendered.height_px, area.cols, area.rows);
+    if (image.empty()) return;
+    WriteText("\0337\033[" + std::to_string(area.row + 1) + ";" + std::to_string(area.col + 1) + "H" + image + "\0338");
+}
+
+bool DrawsPixels() { return State.setup.picture != PictureKind::Braille; }
 
 void PresentGraphics() {
-    const bool sixel = UsesSixel();
-    const Shown kind = sixel ? Shown::Sixel : Shown::Braille;
-    const auto interval = sixel ? SixelInterval : BrailleInterval;
+    const PictureKind picture = State.setup.picture;
+    const Shown kind = picture == PictureKind::Kitty   ? Shown::Kitty
+                       : picture == PictureKind::Sixel ? Shown::Sixel
+                                                       : Shown::Braille;
+    const auto interval = DrawsPixels() ? SixelInterval : BrailleInterval;
     const auto now = Clock::now();
     const bool laid_out = State.shown == kind && State.shown_cols == COLS && State.shown_lines == LINES;
     if (laid_out && now - State.last_picture < interval) {
         State.picture_pending = true;
         return;
     }
-    if (sixel) {
+    if (picture == PictureKind::Kitty) {
+        PresentKitty();
+    } else if (picture == PictureKind::Sixel) {
         PresentSixel();
     } else {
         PresentBraille();
@@ -279,7 +331,12 @@ void ScreenResized(int cell_width_px, int cell_height_px) {
 
 int ScreenPendingWait_ms() {
     if (!State.picture_pending) return -1;
-    const auto interval = UsesSixel() ? SixelInterval : BrailleInterval;
+    const auto interval = DrawsPixels() ? SixelInterval : BrailleInterval;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(State.last_picture + interval - Clock::now());
     return static_cast<int>(std::max<int64_t>(0, left.count()));
+}
+
+void ScreenStop() {
+    if (State.shown == Shown::Kitty) WriteText(KittyDeleteImages());
+    State.shown = Shown::Nothing;
 }

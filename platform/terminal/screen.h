@@ -1,15 +1,18 @@
 // What the terminal shows of the machine: the text screen cell by cell
-// (only the cells that changed), a notice when the terminal is too small
-// for it, and graphics mode as a sixel image or braille cells. Used by the
+// (only the cells that changed), centred, or the window of it around the
+// cursor in a terminal with fewer lines; a notice when the terminal is too
+// small; and graphics mode in the largest 4:3 area of the terminal as a
+// kitty graphics image, a sixel image or braille cells. Used by the
 // terminal front-end once ncurses has the terminal.
 #pragma once
 
 #include "platform/terminal/colours.h"
+#include "platform/terminal/probe.h"
 
 struct ScreenSetup {
     ColourDepth depth;
-    bool sixel;            // draw graphics mode as sixel images
-    int cell_width_px;     // of the terminal, for sixel; 0 when unknown
+    PictureKind picture;   // how graphics mode is drawn
+    int cell_width_px;     // of the terminal; 0 when unknown (cells taken as 1:2)
     int cell_height_px;
     int out_fd;            // where sixel images are written
 };
@@ -19,7 +22,7 @@ void ScreenStart(const ScreenSetup& setup);
 
 // Shows the machine's display now: the text screen's changed cells and the
 // cursor, or the picture of graphics mode. A picture drawn less than its
-// interval ago (33 ms braille, 100 ms sixel) is put off instead, so the
+// interval ago (33 ms braille, 100 ms sixel and kitty) is put off instead, so the
 // terminal is not flooded while the program draws. Called by the present
 // hook and after a resize (with everything shown anew).
 void ScreenPresent();
@@ -31,4 +34,8 @@ void ScreenResized(int cell_width_px, int cell_height_px);
 // Milliseconds until a put-off picture is due; -1 when none waits. The
 // input wait sleeps no longer than this, then presents.
 int ScreenPendingWait_ms();
+
+// Takes any image off the terminal before it is given back. Called by the
+// finish hook while ncurses still has the terminal.
+void ScreenStop();
 

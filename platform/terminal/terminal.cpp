@@ -47,6 +47,7 @@ TerminalState Term;
 // Gives the terminal back: cursor, keypad, modes, the normal screen.
 void RestoreTerminal() {
     if (!Term.active) return;
+    ScreenStop();
     Term.active = false;
     DisarmTerminalRestore();
     curs_set(1);
@@ -300,9 +301,11 @@ const FrontendOps* StartTerminalFrontend(Options* options, std::string* why) {
     SetInputModes();
     // Asked only of a terminal whose type is known to place its cursor:
     // a dumb one would print the question.
-    const TerminalProbe probe = ProbeTerminal(InFd, OutFd, ProbeTimeout_ms);
+    const char* type = std::getenv("TERM");
+    const bool linux_console = type && std::strncmp(type, "linux", 5) == 0;
+    const TerminalProbe probe = ProbeTerminal(InFd, OutFd, ProbeTimeout_ms, !linux_console);
     if (options->adapter.empty()) options->adapter = AdapterForTerminalLines(TerminalLines());
-    ScreenStart({DepthOfTerminal(), probe.sixel, probe.cell_width_px, probe.cell_height_px, OutFd});
+    ScreenStart({DepthOfTerminal(), PictureFor(options->picture, probe), probe.cell_width_px, probe.cell_height_px, OutFd});
     ArmTerminalRestore(InFd, OutFd, saved_modes, RestoreSequence());
     static bool at_exit_registered = false;
     if (!at_exit_registered) std::atexit(RestoreAtExit);

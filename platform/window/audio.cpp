@@ -117,6 +117,12 @@ void WindowAudioIdle() {
         CloseDevice();
 }
 
+int WindowAudioIdleDue_ms() {
+    if (!Audio.device || Audio.tone_hz != 0) return -1;
+    const Uint64 silent_ms = SDL_GetTicks64() - Audio.silent_since_ms;
+    return silent_ms >= CloseAfterSilence_ms ? 0 : static_cast<int>(CloseAfterSilence_ms - silent_ms);
+}
+
 void WindowAudioStop() {
     CloseDevice();
     Audio.tone_hz = 0;

@@ -28,6 +28,9 @@ void WindowAudioTone(unsigned hz);
 // Closes the device and SDL's audio once they have been silent a while, so
 // an idle Korvane keeps no audio thread busy. Called while the program waits.
 void WindowAudioIdle();
+// Milliseconds until WindowAudioIdle would close the device; -1 when no
+// close is due. The window's wait sleeps no longer than this.
+int WindowAudioIdleDue_ms();
 // Closes the device and SDL's audio. Called when the window closes.
 void WindowAudioStop();
 // Whether a sound device is open now. For tests.

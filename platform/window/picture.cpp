@@ -1,108 +1,184 @@
-// The window's picture: the rendered display in a streaming texture, drawn
-// into a letterboxed 4:3 frame with nearest-neighbour scaling.
+// The window's picture: the rendered display, scaled with sharp edges into
+// a streaming texture the size of its 4:3 frame, drawn centred with black
+// around it.
 #include "platform/window/picture.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/render.h"
+#include "platform/window/sharp_scale.h"
 
 namespace {
 
 struct PictureState {
     SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;   // native size of the last rendered display
-    int texture_w = 0;
-    int texture_h = 0;
-    bool blink_on = true;
+    bool whole_factors = false;
+    bool keeps_back_buffer = false;   // SDL's software renderer draws into the window itself
+    SDL_Texture* texture = nullptr;   // the frame's size, scaled pixels
     WindowPictureRect place{0, 0, 0, 0};
-    RenderedDisplay image;   // kept between frames so its pixels are not reallocated
+    int scaled_native_w = 0;          // the native size the texture was scaled from
+    int scaled_native_h = 0;
+    bool whole_window_due = true;     // the back buffer needs everything drawn
+    bool blink_on = true;
+    SharpAxis columns;
+    SharpAxis rows;
+    RenderedDisplay shown;   // the native display the texture shows
+    RenderedDisplay fresh;   // the next one, compared with it row by row
 };
 PictureState Picture;
 
-// Makes the texture the size of the rendered display; false when SDL
-// cannot make one (the window then shows black).
-bool FitTexture(int width_px, int height_px) {
-    if (Picture.texture && Picture.texture_w == width_px && Picture.texture_h == height_px) return true;
-    if (Picture.texture) SDL_DestroyTexture(Picture.texture);
-    Picture.texture = SDL_CreateTexture(Picture.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                        width_px, height_px);
-    Picture.texture_w = Picture.texture ? width_px : 0;
-    Picture.texture_h = Picture.texture ? height_px : 0;
-    if (Picture.texture) SDL_SetTextureScaleMode(Picture.texture, SDL_ScaleModeNearest);
-    return Picture.texture != nullptr;
+bool HasImage(const RenderedDisplay& image) {
+    return image.width_px > 0 && image.height_px > 0 &&
+           image.pixels.size() >= static_cast<size_t>(image.width_px) * image.height_px;
 }
 
-// Fills the back buffer: the texture in its frame and the letterbox
-// around it black. Only the bars are filled, not the whole buffer first:
-// that would cost a pass over every pixel of the window for each frame.
-void DrawBackBuffer() {
-    int drawable_w = 0;
-    int drawable_h = 0;
+// Scales native rows [first, end) of the shown display into the texture.
+void ScaleIntoTexture(int first, int end) {
+    int final_first = 0, final_end = 0;
+    SharpRowsReading(Picture.rows, first, end, &final_first, &final_end);
+    if (final_end <= final_first) return;
+    const SDL_Rect band{0, final_first, Picture.place.w, final_end - final_first};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(Picture.texture, &band, &pixels, &pitch) != 0) return;
+    SharpScaleRows(Picture.shown.pixels.data(), Picture.shown.width_px, Picture.columns, Picture.rows, final_first,
+                   final_end, static_cast<uint32_t*>(pixels), pitch / 4);
+    SDL_UnlockTexture(Picture.texture);
+}
+
+// Fits the frame to the drawable and the texture to the frame; true when
+// anything changed, and then everything is scaled anew.
+bool FitFrame() {
+    int drawable_w = 0, drawable_h = 0;
     SDL_GetRendererOutputSize(Picture.renderer, &drawable_w, &drawable_h);
+    const WindowPictureRect place = WindowFitPicture(Picture.shown.width_px, drawable_w, drawable_h, Picture.whole_factors);
+    const bool same_frame = Picture.texture && place.w == Picture.place.w && place.h == Picture.place.h &&
+                            Picture.scaled_native_w == Picture.shown.width_px &&
+                            Picture.scaled_native_h == Picture.shown.height_px;
+    const bool moved = place.x != Picture.place.x || place.y != Picture.place.y;
+    Picture.place = place;
+    if (same_frame) return moved;
+    if (Picture.texture) SDL_DestroyTexture(Picture.texture);
+    Picture.texture = nullptr;
+    if (place.w <= 0 || place.h <= 0) return true;
+    Picture.texture =
+        SDL_CreateTexture(Picture.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, place.w, place.h);
+    if (!Picture.texture) return true;
+    SDL_SetTextureScaleMode(Picture.texture, SDL_ScaleModeNearest);
+    SharpAxisFor(Picture.shown.width_px, place.w, &Picture.columns);
+    SharpAxisFor(Picture.shown.height_px, place.h, &Picture.rows);
+    Picture.scaled_native_w = Picture.shown.width_px;
+    Picture.scaled_native_h = Picture.shown.height_px;
+    ScaleIntoTexture(0, Picture.shown.height_px);
+    return true;
+}
+
+// Fills the whole back buffer: black, and the texture in its frame.
+void DrawWholeWindow() {
     SDL_SetRenderDrawColor(Picture.renderer, 0, 0, 0, 255);
-    if (!Picture.texture) {
-        SDL_RenderClear(Picture.renderer);
-        return;
+    SDL_RenderClear(Picture.renderer);
+    const SDL_Rect frame{Picture.place.x, Picture.place.y, Picture.place.w, Picture.place.h};
+    if (Picture.texture) SDL_RenderCopy(Picture.renderer, Picture.texture, nullptr, &frame);
+    Picture.whole_window_due = false;
+}
+
+// Shows native rows [first, end) anew. Where the back buffer is the window
+// itself, only their band of the frame is copied; else the whole window.
+void ShowRows(int first, int end) {
+    if (!Picture.renderer || !HasImage(Picture.shown)) return;
+    const bool refitted = FitFrame();
+    if (!refitted) ScaleIntoTexture(first, end);
+    if (refitted || Picture.whole_window_due || !Picture.keeps_back_buffer || !Picture.texture) {
+        DrawWholeWindow();
+    } else {
+        int final_first = 0, final_end = 0;
+        SharpRowsReading(Picture.rows, first, end, &final_first, &final_end);
+        if (final_end <= final_first) return;
+        const SDL_Rect band{0, final_first, Picture.place.w, final_end - final_first};
+        const SDL_Rect onto{Picture.place.x, Picture.place.y + final_first, band.w, band.h};
+        SDL_RenderCopy(Picture.renderer, Picture.texture, &band, &onto);
     }
-    const WindowPictureRect p = WindowFitPicture(Picture.texture_w, drawable_w, drawable_h);
-    Picture.place = p;
-    const SDL_Rect bars[4] = {
-        {0, 0, drawable_w, p.y},                                   // above
-        {0, p.y + p.h, drawable_w, drawable_h - p.y - p.h},        // below
-        {0, p.y, p.x, p.h},                                        // left
-        {p.x + p.w, p.y, drawable_w - p.x - p.w, p.h},             // right
+    SDL_RenderPresent(Picture.renderer);
+}
+
+// The native rows [first, end) in which two images of one size differ;
+// all rows when their sizes differ.
+void ChangedRows(const RenderedDisplay& a, const RenderedDisplay& b, int* first, int* end) {
+    *first = 0;
+    *end = b.height_px;
+    if (a.width_px != b.width_px || a.height_px != b.height_px || !HasImage(a)) return;
+    const size_t row_bytes = static_cast<size_t>(b.width_px) * 4;
+    auto same = [&](int y) {
+        return std::memcmp(&a.pixels[static_cast<size_t>(y) * b.width_px], &b.pixels[static_cast<size_t>(y) * b.width_px],
+                           row_bytes) == 0;
     };
-    for (const SDL_Rect& bar : bars)
-        if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(Picture.renderer, &bar);
-    const SDL_Rect frame{p.x, p.y, p.w, p.h};
-    SDL_RenderCopy(Picture.renderer, Picture.texture, nullptr, &frame);
+    while (*first < *end && same(*first)) ++*first;
+    while (*end > *first && same(*end - 1)) --*end;
 }
 
 }  // namespace
 
-WindowPictureRect WindowFitPicture(int native_width_px, int window_w, int window_h) {
-    const int frame_w = native_width_px > 0 ? native_width_px : 640;
-    const int frame_h = frame_w * 3 / 4;
-    const int factor = std::min(window_w / frame_w, window_h / frame_h);
-    int w = factor * frame_w;
-    int h = factor * frame_h;
-    if (factor < 1) {
-        w = std::min(window_w, window_h * 4 / 3);
-        h = w * 3 / 4;
+WindowPictureRect WindowFitPicture(int native_width_px, int window_w, int window_h, bool whole_factors) {
+    int w = std::max(0, std::min(window_w, window_h * 4 / 3));
+    int h = w * 3 / 4;
+    if (whole_factors) {
+        const int frame_w = native_width_px > 0 ? native_width_px : 640;
+        const int frame_h = frame_w * 3 / 4;
+        const int factor = std::min(window_w / frame_w, window_h / frame_h);
+        if (factor >= 1) {
+            w = factor * frame_w;
+            h = factor * frame_h;
+        }
     }
     return WindowPictureRect{(window_w - w) / 2, (window_h - h) / 2, w, h};
 }
 
-void WindowPictureOpen(SDL_Renderer* renderer) {
+void WindowPictureOpen(SDL_Renderer* renderer, bool whole_factors) {
     WindowPictureClose();
     Picture.renderer = renderer;
+    Picture.whole_factors = whole_factors;
+    SDL_RendererInfo info;
+    Picture.keeps_back_buffer = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 void WindowPictureClose() {
     if (Picture.texture) SDL_DestroyTexture(Picture.texture);
-    Picture.texture = nullptr;
-    Picture.texture_w = 0;
-    Picture.texture_h = 0;
-    Picture.renderer = nullptr;
-    Picture.place = WindowPictureRect{0, 0, 0, 0};
+    Picture = PictureState{};
 }
 
 void WindowPictureUpdate(bool blink_on) {
     if (!Picture.renderer) return;
     Picture.blink_on = blink_on;
-    RenderDisplay(&Picture.image, blink_on);
-    const RenderedDisplay& image = Picture.image;
-    const bool drawn = image.width_px > 0 && image.height_px > 0 &&
-                       image.pixels.size() >= static_cast<size_t>(image.width_px) * image.height_px;
-    if (drawn && FitTexture(image.width_px, image.height_px))
-        SDL_UpdateTexture(Picture.texture, nullptr, image.pixels.data(), image.width_px * 4);
-    WindowPictureRedraw();
+    RenderDisplay(&Picture.fresh, blink_on);
+    if (!HasImage(Picture.fresh)) return;
+    int first = 0, end = 0;
+    ChangedRows(Picture.shown, Picture.fresh, &first, &end);
+    std::swap(Picture.shown, Picture.fresh);
+    if (first < end || Picture.whole_window_due) ShowRows(first, end);
+}
+
+void WindowPictureBlink(bool blink_on) {
+    if (!Picture.renderer) return;
+    int first = 0, end = 0;
+    if (!RenderCursorCell(&Picture.shown, blink_on, &first, &end)) {
+        WindowPictureUpdate(blink_on);
+        return;
+    }
+    Picture.blink_on = blink_on;
+    ShowRows(first, end);
 }
 
 void WindowPictureRedraw() {
     if (!Picture.renderer) return;
-    DrawBackBuffer();
-    SDL_RenderPresent(Picture.renderer);
+    Picture.whole_window_due = true;
+    if (!HasImage(Picture.shown)) {
+        SDL_SetRenderDrawColor(Picture.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(Picture.renderer);
+        SDL_RenderPresent(Picture.renderer);
+        return;
+    }
+    ShowRows(0, 0);
 }
 
 bool WindowPictureBlinkPhase() { return Picture.blink_on; }
@@ -111,7 +187,8 @@ WindowPictureRect WindowPicturePlace() { return Picture.place; }
 
 bool WindowPictureReadBack(int* width_px, int* height_px, std::vector<uint32_t>* pixels) {
     if (!Picture.renderer) return false;
-    DrawBackBuffer();
+    if (HasImage(Picture.shown)) FitFrame();
+    DrawWholeWindow();
     SDL_GetRendererOutputSize(Picture.renderer, width_px, height_px);
     pixels->assign(static_cast<size_t>(*width_px) * *height_px, 0);
     const bool read = SDL_RenderReadPixels(Picture.renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels->data(),

@@ -1,6 +1,8 @@
 // The picture of the window front-end: the machine's display rendered at
-// its native resolution into a texture, and drawn scaled by a whole factor
-// into a 4:3 frame, centred and letterboxed, with nearest-neighbour pixels.
+// its native resolution, scaled with sharp edges (sharp_scale.h) into a
+// 4:3 frame centred in the window, black around it, and kept in a
+// streaming texture of the frame's size. Only the rows a change touched
+// are scaled again, so a blinking cursor costs next to nothing.
 #pragma once
 
 #include <SDL.h>
@@ -16,24 +18,29 @@ struct WindowPictureRect {
     int h;
 };
 
-// The 4:3 frame of an emulated screen native_width_px wide, scaled into a
-// drawable of window_w x window_h: the largest whole multiple of
-// native_width_px x (3/4 of it) that fits, centred; in a drawable smaller
-// than one frame, the largest 4:3 rectangle that fits. Non-square pixels
-// of the emulated screen are stretched to fill the frame.
-WindowPictureRect WindowFitPicture(int native_width_px, int window_w, int window_h);
+// The 4:3 frame of an emulated screen native_width_px wide in a drawable
+// of window_w x window_h, centred. With whole_factors false (--scale fit)
+// the largest 4:3 rectangle that fits; with it true (--scale integer) the
+// largest whole multiple of native_width_px x (3/4 of it) that fits, and
+// in a drawable smaller than one such frame the largest 4:3 rectangle.
+// Every adapter's picture is 4:3: non-square pixels are stretched.
+WindowPictureRect WindowFitPicture(int native_width_px, int window_w, int window_h, bool whole_factors);
 
-// Makes the picture's texture and state for a window's renderer. Called by
-// StartWindowFrontend once the renderer exists; WindowPictureClose undoes it.
-void WindowPictureOpen(SDL_Renderer* renderer);
+// Makes the picture's state for a window's renderer; whole_factors as for
+// WindowFitPicture. Called by StartWindowFrontend once the renderer exists;
+// WindowPictureClose undoes it.
+void WindowPictureOpen(SDL_Renderer* renderer, bool whole_factors);
 void WindowPictureClose();
 
-// Renders the machine's display with the given cursor blink phase into the
-// texture, then draws it. Called by the present hook and by the blink.
+// Renders the machine's display with the given cursor blink phase, scales
+// the rows that changed and shows them. Called by the present hook.
 void WindowPictureUpdate(bool blink_on);
-// Draws the texture as it stands (after a resize, an expose, full screen).
+// Shows the cursor in a new blink phase: only its cell is rendered and
+// scaled again. Called by the window's wait when the phase flips.
+void WindowPictureBlink(bool blink_on);
+// Draws the whole window anew (after a resize, an expose, full screen).
 void WindowPictureRedraw();
-// The blink phase the texture was last rendered with.
+// The blink phase the picture was last rendered with.
 bool WindowPictureBlinkPhase();
 
 // Draws the picture into the back buffer, reads the whole drawable back as

@@ -25,6 +25,9 @@
 namespace {
 
 constexpr Uint64 BlinkPhase_ms = 267;   // the text cursor is shown this long, then hidden this long
+// The longest sleep of a program waiting for a key with no blink due: a
+// safety net only, the window wakes for every event on its own.
+constexpr int IdleWakeUp_ms = 1000;
 
 struct WindowState {
     bool open = false;
@@ -32,6 +35,8 @@ struct WindowState {
     SDL_Renderer* renderer = nullptr;
     bool close_requested = false;
     bool needs_redraw = false;
+    int empty_polls = 0;   // key tests in a row that found no key, with nothing presented between
+    int polled_key_head = 0;   // where the machine's key buffer began at the last key test
 };
 WindowState Window;
 
@@ -114,17 +119,21 @@ void HandleWaitingEvents() {
 }
 
 // Sleeps on the event queue for up to wait_ms (less when the cursor is due
-// to blink), handles what arrived, and shows the cursor's new blink phase.
+// to blink or the sound device to close), handles what arrived, and shows
+// the cursor's new blink phase. A negative wait_ms sleeps until one of
+// those: an input event, the blink, the device's close.
 void WaitForEvents(int wait_ms) {
-    int wait = std::max(wait_ms, 0);
+    int wait = wait_ms < 0 ? IdleWakeUp_ms : wait_ms;
     if (CursorBlinks()) {
         const int to_flip = static_cast<int>(BlinkPhase_ms - SDL_GetTicks64() % BlinkPhase_ms);
         wait = std::min(wait, to_flip);
     }
+    const int audio_due = WindowAudioIdleDue_ms();
+    if (audio_due >= 0) wait = std::min(wait, audio_due);
     SDL_Event event;
     if (wait > 0 ? SDL_WaitEventTimeout(&event, wait) : SDL_PollEvent(&event)) HandleEvent(event);
     HandleQueuedEvents();
-    if (CursorBlinks() && BlinkOn() != WindowPictureBlinkPhase()) WindowPictureUpdate(BlinkOn());
+    if (CursorBlinks() && BlinkOn() != WindowPictureBlinkPhase()) WindowPictureBlink(BlinkOn());
     WindowAudioIdle();
 }
 
@@ -132,11 +141,25 @@ void Present() {
     if (!Window.open) return;
     HandleWaitingEvents();
     WindowPictureUpdate(BlinkOn());
+    Window.empty_polls = 0;
 }
 
+// The program's key test. The first look after the program did something
+// else sleeps at most wait_ms, as a look at the keyboard in the middle of
+// work should; the looks of a program that only waits for a key follow
+// one another, and from the second on the window sleeps until an event,
+// the cursor's blink or the sound device's close: no fixed poll.
 void PollInput(int wait_ms) {
     if (!Window.open) return;
-    WaitForEvents(MachineKeyWaiting() ? 0 : wait_ms);
+    if (Machine.key_head != Window.polled_key_head) Window.empty_polls = 0;   // the program took a key since
+    Window.polled_key_head = Machine.key_head;
+    if (MachineKeyWaiting()) {
+        Window.empty_polls = 0;
+        WaitForEvents(0);
+        return;
+    }
+    WaitForEvents(Window.empty_polls++ == 0 ? wait_ms : -1);
+    if (MachineKeyWaiting()) Window.empty_polls = 0;
 }
 
 void Speaker(unsigned hz) {
@@ -182,7 +205,7 @@ const FrontendOps* StartWindowFrontend(Options* options, std::string* why) {
         return nullptr;
     }
     WindowAudioStart();
-    WindowPictureOpen(Window.renderer);
+    WindowPictureOpen(Window.renderer, options->scale == "integer");
     WindowPictureRedraw();
     SDL_StartTextInput();
     Window.open = true;

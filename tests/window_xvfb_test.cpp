@@ -1,0 +1,261 @@
+// The window front-end as a user meets it: the korvane binary on a virtual
+// X display (Xvfb), the window resized with xdotool as a window manager
+// would, keys typed into it, and its picture read back with xwd. Skipped
+// where those tools are not installed (tools/install-deps installs them).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/files.h"
+
+namespace {
+
+bool HaveXTools() {
+    std::string out;
+    return RunCommand("command -v Xvfb && command -v xdotool && command -v xwd", &out) == 0;
+}
+
+#define SKIP_WITHOUT_X_TOOLS() \
+    if (!HaveXTools()) GTEST_SKIP() << "Xvfb, xdotool or xwd is not installed: the window is not run on a display"
+
+// A window's picture as xwd wrote it, 0xRRGGBB.
+struct XShot {
+    int w = 0;
+    int h = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * w + x]; }
+};
+
+uint32_t BigEndian32(const std::string& data, size_t at) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(data[at])) << 24 | static_cast<uint32_t>(static_cast<uint8_t>(data[at + 1])) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(data[at + 2])) << 8 | static_cast<uint8_t>(data[at + 3]);
+}
+
+// Reads an xwd file of a 24-bit TrueColor window, 32 bits a pixel.
+bool ParseXwd(const std::string& data, XShot* shot) {
+    if (data.size() < 100) return false;
+    const uint32_t header_size = BigEndian32(data, 0), width = BigEndian32(data, 16), height = BigEndian32(data, 20);
+    const uint32_t byte_order = BigEndian32(data, 28), bits_per_pixel = BigEndian32(data, 44);
+    const uint32_t bytes_per_line = BigEndian32(data, 48), colours = BigEndian32(data, 76);
+    const size_t start = header_size + static_cast<size_t>(colours) * 12;
+    if (bits_per_pixel != 32 || data.size() < start + static_cast<size_t>(bytes_per_line) * height) return false;
+    shot->w = static_cast<int>(width);
+    shot->h = static_cast<int>(height);
+    shot->pixels.resize(static_cast<size_t>(width) * height);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            const size_t at = start + static_cast<size_t>(y) * bytes_per_line + 4 * x;
+            const uint32_t big = BigEndian32(data, at);
+            const uint32_t value = byte_order == 0 ? __builtin_bswap32(big) : big;
+            shot->pixels[static_cast<size_t>(y) * width + x] = value & 0xFFFFFF;
+        }
+    return true;
+}
+
+// A private X display on Xvfb, 1366 x 768 like a common laptop, with
+// Korvane running on it. Everything started goes away with the object.
+class XDisplay {
+public:
+    XDisplay() {
+        std::string out;
+        RunCommand("Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>" + dir_.File("display") +
+                       " >/dev/null 2>&1 & echo $! >" + dir_.File("xvfb.pid"),
+                   &out);
+        for (int i = 0; i < 100 && display_.empty(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::string number = ReadFile(dir_.File("display"));
+            while (!number.empty() && number.back() == '\n') number.pop_back();
+            if (!number.empty()) display_ = ":" + number;
+        }
+        // Answering, not only listening: a display another run just left
+        // may take a moment.
+        bool answers = false;
+        for (int i = 0; i < 100 && !display_.empty() && !answers; ++i) {
+            answers = Run("xdotool getdisplaygeometry") == 0;
+            if (!answers) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (!answers) display_.clear();
+    }
+    ~XDisplay() {
+        std::string out;
+        if (!korvane_pid_.empty()) RunCommand("kill " + korvane_pid_ + " 2>/dev/null", &out);
+        RunCommand("kill $(cat " + dir_.File("xvfb.pid") + ") 2>/dev/null", &out);
+    }
+    bool ready() const { return !display_.empty(); }
+
+    // A command on this display, with none of the SDL settings of the
+    // in-process window tests.
+    int Run(const std::string& command, std::string* out = nullptr) const {
+        std::string ignored;
+        return RunCommand("env -u SDL_VIDEODRIVER -u SDL_RENDER_DRIVER -u SDL_FRAMEBUFFER_ACCELERATION -u WAYLAND_DISPLAY "
+                          "SDL_AUDIODRIVER=dummy DISPLAY=" + display_ + " " + command,
+                          out ? out : &ignored);
+    }
+    // Starts Korvane's window and waits until it is shown; false on timeout.
+    bool StartKorvane(const std::string& args) {
+        std::string out;
+        Run("sh -c 'cd " + dir_.path() + " && exec " KORVANE_BINARY " --display window " + args +
+                " >/dev/null 2>" + dir_.File("stderr") + "' & echo $!",
+            &out);
+        korvane_pid_ = out.substr(0, out.find('\n'));
+        // The first window found may be one SDL opens hidden and closes again.
+        for (int i = 0; i < 200; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (Run("xdotool search --onlyvisible --name '^Korvane$'", &out) != 0) continue;
+            window_ = out.substr(0, out.find('\n'));
+            if (Run("xdotool windowmove " + window_ + " 0 0 windowfocus --sync " + window_) == 0) return true;
+        }
+        ADD_FAILURE() << "no window on " << display_ << ": " << ReadFile(dir_.File("stderr")) << out;
+        return false;
+    }
+    void Resize(int w, int h) const {
+        Run("xdotool windowsize --sync " + window_ + " " + std::to_string(w) + " " + std::to_string(h));
+    }
+    // Types text (a line feed is Enter) into the focused window.
+    void Type(const std::string& text) const {
+        for (char c : text) {
+            if (c == '\n')
+                Run("xdotool key --delay 30 Return");
+            else
+                Run(std::string("xdotool type --delay 30 '") + c + "'");
+        }
+    }
+    XShot Shot() const {
+        XShot shot;
+        Run("xwd -silent -id " + window_ + " >" + dir_.File("shot.xwd"));
+        EXPECT_TRUE(ParseXwd(ReadFile(dir_.File("shot.xwd")), &shot));
+        return shot;
+    }
+    // Waits until a shot satisfies what; the last shot.
+    template <typename What>
+    XShot WaitForShot(What what, int timeout_ms = 15000) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        XShot shot = Shot();
+        while (!what(shot) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            shot = Shot();
+        }
+        return shot;
+    }
+
+private:
+    TempDir dir_;
+    std::string display_;
+    std::string korvane_pid_;
+    std::string window_;
+};
+
+// The half adder typed through the New dialogue, then its schematic with
+// the XOR at (250, 150) and the AND at (250, 250).
+const char HalfAdderSchematic[] = "n2\n2\n2\n5\n2\n0\n1\n0\n2\n1\n2\n0\n1\n0\n2\n1\n2\ni11es250\n150\n250\n250\n";
+
+bool IsLit(uint32_t pixel) { return pixel != 0; }
+
+// The first and last-plus-one lit columns of rows [y0, y1).
+void LitSpan(const XShot& shot, int y0, int y1, int* first, int* end) {
+    *first = shot.w;
+    *end = 0;
+    for (int y = y0; y < std::min(y1, shot.h); ++y)
+        for (int x = 0; x < shot.w; ++x)
+            if (IsLit(shot.At(x, y))) {
+                *first = std::min(*first, x);
+                *end = std::max(*end, x + 1);
+            }
+}
+
+// The schematic view writes its menu bar in the 8 x 8 font along the top of
+// the screen, over columns 0 .. 614 of 640.
+constexpr int MenuBarWidth_px = 615;
+
+// Whether a shot of a w x h window shows the schematic's menu bar at least
+// `span` pixels wide in the rows [y0, y1).
+bool ShowsMenuBar(const XShot& s, int w, int h, int y0, int y1, int span) {
+    int first = 0, end = 0;
+    if (s.w != w || s.h != h) return false;
+    LitSpan(s, y0, y1, &first, &end);
+    return end - first >= span;
+}
+
+// The AND's flat back: the one-pixel vertical line x = 250, y = 250 .. 280
+// of the emulated screen, seen on the row through its middle of a picture
+// at place_x, place_w of a 640 x 480 screen. Counts the lit columns around
+// where it should be and how many of them are blended (neither black nor
+// the line's full colour).
+void BackLine(const XShot& shot, int place_x, int place_w, int place_y, int place_h, int* lit, int* blended) {
+    const int y = place_y + 265 * place_h / 480;
+    const int centre = place_x + (250 * place_w + place_w / 2) / 640;
+    *lit = *blended = 0;
+    uint32_t brightest = 0;
+    for (int x = centre - 3; x <= centre + 3; ++x) brightest = std::max(brightest, shot.At(x, y) & 0xFF);
+    for (int x = centre - 3; x <= centre + 3; ++x) {
+        const uint32_t pixel = shot.At(x, y);
+        if (!IsLit(pixel)) continue;
+        ++*lit;
+        if ((pixel & 0xFF) != brightest) ++*blended;
+    }
+}
+
+// Whether the schematic is drawn: the AND's back line shows where it belongs
+// (the text screen's menu bar alone spans as wide as the schematic's).
+bool ShowsBackLine(const XShot& shot, int place_x, int place_w, int place_y, int place_h) {
+    int lit = 0, blended = 0;
+    BackLine(shot, place_x, place_w, place_y, place_h, &lit, &blended);
+    return lit > 0;
+}
+
+TEST(WindowOnADisplay, ResizedTo1000x750TheSchematicFillsItWithSharpEdges) {
+    SKIP_WITHOUT_X_TOOLS();
+    XDisplay display;
+    ASSERT_TRUE(display.ready());
+    ASSERT_TRUE(display.StartKorvane(""));
+    display.Resize(1000, 750);
+    // The menu bar after the title, before any key: the keyboard buffer
+    // holds only 15 keys, so keys typed during the title could be lost.
+    display.WaitForShot([](const XShot& s) { return ShowsMenuBar(s, 1000, 750, 0, 25, 500); });
+    display.Type(HalfAdderSchematic);
+    // 95 % of the width: the menu bar spans 95 % of its 615 pixels' share.
+    const int span = 1000 * MenuBarWidth_px * 95 / 100 / 640;
+    const XShot shot = display.WaitForShot([&](const XShot& s) { return ShowsMenuBar(s, 1000, 750, 0, 16, span) && ShowsBackLine(s, 0, 1000, 0, 750);
+    });
+    ASSERT_EQ(shot.w, 1000);
+    ASSERT_EQ(shot.h, 750);
+    int first = 0, end = 0;
+    LitSpan(shot, 0, 16, &first, &end);
+    EXPECT_GE(end - first, span) << "the menu bar spans " << first << " .. " << end;
+    int lit = 0, blended = 0;
+    BackLine(shot, 0, 1000, 0, 750, &lit, &blended);
+    EXPECT_GE(lit, 1);
+    EXPECT_LE(lit, 3);
+    EXPECT_LE(blended, 2);
+}
+
+TEST(WindowOnADisplay, ScaleIntegerKeepsWholeFactorsInTheResizedWindow) {
+    SKIP_WITHOUT_X_TOOLS();
+    XDisplay display;
+    ASSERT_TRUE(display.ready());
+    ASSERT_TRUE(display.StartKorvane("--scale integer"));
+    display.Resize(1000, 750);
+    display.WaitForShot([](const XShot& s) { return ShowsMenuBar(s, 1000, 750, 135, 151, 400); });
+    display.Type(HalfAdderSchematic);
+    // Once: 640 x 480 centred in 1000 x 750, every pixel one pixel.
+    const XShot shot = display.WaitForShot([](const XShot& s) { return ShowsMenuBar(s, 1000, 750, 135, 143, 600) && ShowsBackLine(s, 180, 640, 135, 480);
+    });
+    int first = 0, end = 0;
+    LitSpan(shot, 135, 143, &first, &end);
+    EXPECT_EQ(first, 180);
+    EXPECT_EQ(end, 180 + MenuBarWidth_px);
+    int lit = 0, blended = 0;
+    BackLine(shot, 180, 640, 135, 480, &lit, &blended);
+    EXPECT_EQ(lit, 1);
+    EXPECT_EQ(blended, 0);
+}
+
+}  // namespace
