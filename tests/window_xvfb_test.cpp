@@ -203,12 +203,14 @@ void BackLine(const XShot& shot, int place_x, int place_w, int place_y, int plac
     }
 }
 
-// Whether the schematic is drawn: the AND's back line shows where it belongs
-// (the text screen's menu bar alone spans as wide as the schematic's).
-bool ShowsBackLine(const XShot& shot, int place_x, int place_w, int place_y, int place_h) {
-    int lit = 0, blended = 0;
+// Whether the schematic is drawn: its 8-pixel menu bar, not the text
+// screen's 16-pixel one (which spans as wide), so the emulated rows 10 .. 19
+// are dark; and the AND's back line shows where it belongs.
+bool ShowsSchematic(const XShot& shot, int place_x, int place_w, int place_y, int place_h) {
+    int first = 0, end = 0, lit = 0, blended = 0;
+    LitSpan(shot, place_y + 10 * place_h / 480 + 1, place_y + 20 * place_h / 480, &first, &end);
     BackLine(shot, place_x, place_w, place_y, place_h, &lit, &blended);
-    return lit > 0;
+    return end == 0 && lit > 0;
 }
 
 TEST(WindowOnADisplay, ResizedTo1000x750TheSchematicFillsItWithSharpEdges) {
@@ -223,7 +225,7 @@ TEST(WindowOnADisplay, ResizedTo1000x750TheSchematicFillsItWithSharpEdges) {
     display.Type(HalfAdderSchematic);
     // 95 % of the width: the menu bar spans 95 % of its 615 pixels' share.
     const int span = 1000 * MenuBarWidth_px * 95 / 100 / 640;
-    const XShot shot = display.WaitForShot([&](const XShot& s) { return ShowsMenuBar(s, 1000, 750, 0, 16, span) && ShowsBackLine(s, 0, 1000, 0, 750);
+    const XShot shot = display.WaitForShot([&](const XShot& s) { return ShowsMenuBar(s, 1000, 750, 0, 16, span) && ShowsSchematic(s, 0, 1000, 0, 750);
     });
     ASSERT_EQ(shot.w, 1000);
     ASSERT_EQ(shot.h, 750);
@@ -246,7 +248,7 @@ TEST(WindowOnADisplay, ScaleIntegerKeepsWholeFactorsInTheResizedWindow) {
     display.WaitForShot([](const XShot& s) { return ShowsMenuBar(s, 1000, 750, 135, 151, 400); });
     display.Type(HalfAdderSchematic);
     // Once: 640 x 480 centred in 1000 x 750, every pixel one pixel.
-    const XShot shot = display.WaitForShot([](const XShot& s) { return ShowsMenuBar(s, 1000, 750, 135, 143, 600) && ShowsBackLine(s, 180, 640, 135, 480);
+    const XShot shot = display.WaitForShot([](const XShot& s) { return ShowsMenuBar(s, 1000, 750, 135, 143, 600) && ShowsSchematic(s, 180, 640, 135, 480);
     });
     int first = 0, end = 0;
     LitSpan(shot, 135, 143, &first, &end);
