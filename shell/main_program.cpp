@@ -93,7 +93,11 @@ void AskQuit() {
     ConsoleWriteLineEnd();
     while (!ConsoleKeyPressed()) {
     }
-    CommandKey = static_cast<char>(ConsoleUpCase(ConsoleReadKey()));
+    // An extended key (0 and a scan code) answers no; both codes are
+    // taken, so its scan code never runs as a command.
+    const uint8_t key = ConsoleReadKey();
+    if (key == 0) ConsoleReadKey();
+    CommandKey = static_cast<char>(ConsoleUpCase(key));
     if (CommandKey == 'Y') {
         CommandKey = 'q';
         return;
@@ -112,7 +116,7 @@ void TakeNextCommandKey() {
     if (ViewFlag == 'S') {
         ConsoleSetTextMode(TextScreenMode);
         ViewFlag = 'N';
-        RestoreTextScreen();
+        RestoreWholeTextScreen();
         if (CommandKey == 0 && ConsoleKeyPressed()) ConsoleReadKey();
         return;
     }
