@@ -10,11 +10,20 @@
 // File menu's Save.
 bool WriteCircuitFile(const char* name);
 
+// Why a load failed.
+enum CircuitFileFault {
+    NoFault,           // the file was loaded
+    NotACircuitFile,   // read in full, but no circuit file Korvane can hold
+    CannotReadFile,    // the file could not be opened or read
+};
+
 // Reads and checks the whole file before touching a table; stores it field
 // by field only when it is a good circuit file, clearing nothing first, so
 // everything beyond the new counts keeps what it held. False, with nothing
-// changed, for a read error, an item that is no whole number or a count
-// past a capacity. A negative count is taken as the writer writes it: the
-// count is stored and no entries are read for it. Called by the File
-// menu's Load.
-bool ReadCircuitFile(const char* name);
+// changed, for a file that cannot be opened or read, an item that is no
+// whole number, or a count past a capacity; counts and pin counts are
+// checked as written, before they are cut to their fields. A negative
+// count is taken as the writer writes it: the count is stored and no
+// entries are read for it. When fault is given it receives why (NoFault
+// after a load). Called by the File menu's Load.
+bool ReadCircuitFile(const char* name, CircuitFileFault* fault = nullptr);

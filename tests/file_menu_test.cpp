@@ -33,6 +33,8 @@
 #include "tests/support/in_temp_dir.h"
 #include "tests/support/program_run.h"
 #include "tests/support/screen_text.h"
+#include "tests/support/table_snapshot.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -336,6 +338,7 @@ TEST_F(FileMenuTest, EveryEndGivesBackTheScreenAndEveryFailureChangesNothing) {
         {"lHIDDEN\n", "File not found.", false},    // nor is a hidden one
         {"lBAD\n", "Not a circuit file.", false},
         {"lHUGE\n", "Not a circuit file.", false},
+        {"lWIDE\n", "Not a circuit file.", false},   // 65537 devices, 1 by their low 16 bits
         {"l\n", "Not a valid file name.", false},
         {"s\n", "Not a valid file name.", false},
         {"s.X\n", "Not a valid file name.", false},
@@ -351,6 +354,7 @@ TEST_F(FileMenuTest, EveryEndGivesBackTheScreenAndEveryFailureChangesNothing) {
         WriteFile("GOOD.KVN", "1\n1\n0\n1\n1\n6\n0\n1\n10\n20\n");
         WriteFile("BAD.KVN", "1\r\n0\r\n0\r\n12 apples\r\n");
         WriteFile("HUGE.KVN", "101\r\n0\r\n0\r\n");
+        WriteFile("WIDE.KVN", "65537\r\n0\r\n0\r\n0\r\n1\r\n1\r\n0\r\n0\r\n");
         WriteFile(".HIDDEN.KVN", "0\r\n0\r\n0\r\n");
         std::filesystem::create_directory("DIR.KVN");
         const std::vector<std::string> files = DirectoryNames();
@@ -382,6 +386,25 @@ TEST_F(FileMenuTest, EveryEndGivesBackTheScreenAndEveryFailureChangesNothing) {
         }
         std::filesystem::remove("NEW.KVN");
     }
+}
+
+// A file the user may not read is said to be so, not taken for a file of
+// the wrong kind; run as nobody, since root reads every file.
+TEST_F(FileMenuTest, LoadOfAnUnreadableFileSaysSoAndChangesNothing) {
+    ASSERT_EQ(chmod(".", 0755), 0);
+    WriteFile("LOCKED.KVN", "1\r\n0\r\n0\r\n0\r\n1\r\n6\r\n10\r\n20\r\n");
+    ASSERT_EQ(chmod("LOCKED.KVN", 0), 0);
+    const std::string result = AsUnprivilegedUser([] {
+        PrepareScreen("lLOCKED\n");
+        StoreHalfAdder();
+        const CircuitTables before = TakeTables();
+        const ScreenState screen = CurrentScreen();
+        return RunFileMenu() && HeadlessTranscript().find("LOCKED\nCannot read the file.") != std::string::npos &&
+               HeadlessEvents().find(ToneEvents) != std::string::npos && TakeTables() == before &&
+               CurrentScreen() == screen;
+    });
+    if (result == "skip") GTEST_SKIP() << "cannot run a check as an unprivileged user";
+    EXPECT_EQ(result, "");
 }
 
 TEST_F(FileMenuTest, SaveIntoARemovedDirectoryFailsAndTheProgramGoesOn) {
