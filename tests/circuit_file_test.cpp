@@ -352,6 +352,29 @@ TEST_F(CircuitFileTest, SaveReplacesThroughANewFileAndKeepsPermissionsAndLinks) 
     ASSERT_EQ(lstat("LINK.KVN", &link), 0);
     EXPECT_TRUE(S_ISLNK(link.st_mode));
     EXPECT_EQ(ReadFile("store/REAL.KVN"), WorkedExampleBytes);
+    EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{"AND.KVN", "LINK.KVN", "store"}));
+
+    // A chain of links, the second relative to its own folder, is read
+    // to the file at its end, and every link stays.
+    WriteFile("store/END.KVN", "old");
+    ASSERT_EQ(symlink("END.KVN", "store/NEXT.KVN"), 0);
+    ASSERT_EQ(symlink("store/NEXT.KVN", "FIRST.KVN"), 0);
+    ASSERT_TRUE(WriteCircuitFile("FIRST.KVN"));
+    EXPECT_EQ(ReadFile("store/END.KVN"), WorkedExampleBytes);
+    ASSERT_EQ(lstat("store/NEXT.KVN", &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+
+    // Replaced by root, another user's file stays theirs.
+    if (geteuid() == 0) {
+        WriteFile("THEIRS.KVN", "old");
+        ASSERT_EQ(chown("THEIRS.KVN", 65534, 65534), 0);
+        ASSERT_EQ(chmod("THEIRS.KVN", 0600), 0);
+        ASSERT_TRUE(WriteCircuitFile("THEIRS.KVN"));
+        ASSERT_EQ(stat("THEIRS.KVN", &after), 0);
+        EXPECT_EQ(after.st_uid, 65534u);
+        EXPECT_EQ(after.st_gid, 65534u);
+        EXPECT_EQ(after.st_mode & 07777, 0600u);
+    }
 }
 
 TEST_F(CircuitFileTest, FailedSavesLeaveTheOldFileAndNoPartialFile) {

@@ -6,6 +6,9 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -505,6 +509,70 @@ TEST_F(FileMenuTest, SaveOntoAReadOnlyFileSystemKeepsTheOldFileAndTheCircuit) {
         if (mount(nullptr, where.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
             return std::string("skip: cannot make the tmpfs read-only (") + std::strerror(errno) + ")";
         return FailedSaveKeepsEverything(old_bytes);
+    });
+    if (result.rfind("skip: ", 0) == 0)
+        GTEST_SKIP() << result.substr(6) << ": needs root or unprivileged user namespaces to mount a tmpfs";
+    EXPECT_EQ(result, "");
+}
+
+// What a name in the working directory is: its kind, inode, device
+// number, permission bits, link text and (for a regular file) contents.
+std::string EntryOf(const std::string& name) {
+    struct stat info;
+    if (lstat(name.c_str(), &info) != 0) return "missing";
+    std::string entry = std::to_string(info.st_mode) + " " + std::to_string(info.st_ino) + " " + std::to_string(info.st_rdev);
+    char link[256];
+    const ssize_t length = readlink(name.c_str(), link, sizeof link);
+    if (length > 0) entry += " -> " + std::string(link, static_cast<size_t>(length));
+    if (S_ISREG(info.st_mode)) entry += " [" + ReadFile(name) + "]";
+    return entry;
+}
+
+// Save writes only a new file or over a regular file someone may write,
+// even as root: each of these targets gives "Save failed." with the tone,
+// and neither the name, nor what it leads to, nor the folder changes.
+TEST_F(FileMenuTest, SaveOntoWhatIsNoRegularFileFailsAndChangesNothing) {
+    const std::string result = InPrivateTmpfs(256, [] {
+        std::string failures;
+        const std::string old_bytes = "0\r\n0\r\n0\r\n";
+        mkdir("dev", 0755);
+        mkdir("sub", 0755);
+        const bool devices = mknod("dev/zero", S_IFCHR | 0666, makedev(1, 5)) == 0;
+        if (devices) symlink("dev/zero", "Z.KVN");   // a link to a device node
+        mkfifo("F.KVN", 0666);                       // a FIFO
+        WriteFile("RO.KVN", old_bytes);              // a file no one may write
+        chmod("RO.KVN", 0444);
+        WriteFile("sub/RO.KVN", old_bytes);
+        chmod("sub/RO.KVN", 0444);
+        symlink("sub/RO.KVN", "LRO.KVN");            // a link to such a file
+        symlink("NOWHERE.KVN", "DEAD.KVN");          // a dangling link
+        symlink("sub", "LDIR.KVN");                  // a link to a folder
+        symlink("F.KVN", "LF.KVN");                  // a link to the FIFO
+        symlink("LOOP.KVN", "LOOP.KVN");             // a link to itself
+        mkdir("DIR.KVN", 0755);                      // a folder
+        const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, "S.KVN");      // a socket
+        if (bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) failures += "setup: socket; ";
+        std::vector<std::string> names = {"F", "RO", "LRO", "DEAD", "LDIR", "LF", "LOOP", "DIR", "S"};
+        if (devices) names.push_back("Z");
+        for (const std::string& name : names) {
+            const std::vector<std::string> files = DirectoryNames();
+            std::map<std::string, std::string> entries;
+            for (const std::string& file : files) entries[file] = EntryOf(file);
+            for (const char* file : {"dev/zero", "sub/RO.KVN", "NOWHERE.KVN"}) entries[file] = EntryOf(file);
+            PrepareScreen("s" + name + "\n");
+            StoreHalfAdder();
+            if (!RunFileMenu()) failures += name + ": the menu did not end; ";
+            if (HeadlessTranscript().find(name + "\nSave failed.") == std::string::npos) failures += name + ": no \"Save failed.\"; ";
+            if (HeadlessEvents().find(ToneEvents) == std::string::npos) failures += name + ": no tone; ";
+            if (DirectoryNames() != files) failures += name + ": the folder changed; ";
+            for (const auto& [file, entry] : entries)
+                if (EntryOf(file) != entry) failures += name + ": " + file + " changed; ";
+        }
+        close(sock);
+        return failures;
     });
     if (result.rfind("skip: ", 0) == 0)
         GTEST_SKIP() << result.substr(6) << ": needs root or unprivileged user namespaces to mount a tmpfs";
