@@ -6,6 +6,7 @@
 // and checks it, and only a good file is then stored field by field.
 #include "files/circuit_file.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -25,6 +26,10 @@ struct FileText {
     long length;
 };
 FileText OutText;
+// What the circuit last saved or loaded would write: the circuit the
+// recovery file compares with. The empty circuit until the first save,
+// load or KeepCircuitAsSaved.
+FileText KeptText = {{'0', '\r', '\n', '0', '\r', '\n', '0', '\r', '\n'}, 9};
 
 // Appends one number as a line: decimal, a minus sign when negative, CR LF.
 void PutLine(long value) {
@@ -251,7 +256,31 @@ void StoreStagedCircuit() {
 bool WriteCircuitFile(const char* name) {
     if (!FitsTheTables()) return false;
     FormatCircuit();
-    return ReplaceFileWith(name, OutText.bytes, OutText.length);
+    if (!ReplaceFileWith(name, OutText.bytes, OutText.length)) return false;
+    KeepCircuitAsSaved();
+    return true;
+}
+
+bool WriteNewCircuitFile(const char* disk_name) {
+    if (!FitsTheTables()) {
+        errno = EINVAL;
+        return false;
+    }
+    FormatCircuit();
+    return CreateFileWith(disk_name, OutText.bytes, OutText.length);
+}
+
+void KeepCircuitAsSaved() {
+    FormatCircuit();   // a circuit beyond the tables is kept as far as the format reaches
+    std::memcpy(KeptText.bytes, OutText.bytes, static_cast<size_t>(OutText.length));
+    KeptText.length = OutText.length;
+}
+
+bool CircuitDiffersFromSaved() {
+    if (!FitsTheTables()) return true;
+    FormatCircuit();
+    return OutText.length != KeptText.length ||
+           std::memcmp(OutText.bytes, KeptText.bytes, static_cast<size_t>(OutText.length)) != 0;
 }
 
 bool ReadCircuitFile(const char* name, CircuitFileFault* fault) {
@@ -265,6 +294,9 @@ bool ReadCircuitFile(const char* name, CircuitFileFault* fault) {
     CloseFileReader(&Scan.reader);
     if (Scan.read_error) return false;
     *fault = good ? NoFault : NotACircuitFile;
-    if (good) StoreStagedCircuit();
+    if (good) {
+        StoreStagedCircuit();
+        KeepCircuitAsSaved();
+    }
     return good;
 }

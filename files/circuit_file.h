@@ -27,3 +27,19 @@ enum CircuitFileFault {
 // entries are read for it. When fault is given it receives why (NoFault
 // after a load). Called by the File menu's Load.
 bool ReadCircuitFile(const char* name, CircuitFileFault* fault = nullptr);
+
+// Writes the circuit to a new file by the same safe write as Save, but
+// never over anything: false (errno EEXIST) when something stands at the
+// name. disk_name is as the disk holds it (UTF-8), not CP437. Does not
+// change the circuit kept as saved. Called by the recovery file.
+bool WriteNewCircuitFile(const char* disk_name);
+
+// Notes the circuit in the tables as the one last saved or loaded. Called
+// by WriteCircuitFile and ReadCircuitFile when they succeed, and by the
+// start-up for the empty circuit.
+void KeepCircuitAsSaved();
+
+// True when the circuit in the tables is not the one last saved or loaded
+// (the empty circuit if neither happened): what Save would write now
+// differs from what that circuit would write. Called by the recovery file.
+bool CircuitDiffersFromSaved();

@@ -198,6 +198,7 @@ struct SaveTarget {
     std::string name;
     bool exists = false;
     struct stat info {};
+    bool name_taken = false;   // something stands at the name as given (a link too)
 };
 
 // A regular file Korvane may replace: one that someone may write (a file
@@ -230,6 +231,7 @@ bool FindSaveTarget(const std::string& path, SaveTarget* target) {
             break;
         }
         target->exists = true;
+        if (links == 0) target->name_taken = true;
         if (S_ISREG(target->info.st_mode)) {
             if (MayReplace(*target)) return true;
             break;
@@ -307,27 +309,50 @@ bool ConfineFilesTo(const char* root) {
     return RootFd >= 0;
 }
 
-bool ReplaceFileWith(const char* name, const uint8_t* bytes, long length) {
+namespace {
+
+// The safe write of ReplaceFileWith and CreateFileWith; only_new refuses a
+// name where anything stands (errno EEXIST).
+bool WriteFileSafely(const std::string& disk_name, const uint8_t* bytes, long length, bool only_new) {
     SaveTarget target;
-    if (!FindSaveTarget(DiskName(name), &target)) return false;
+    const bool found = FindSaveTarget(disk_name, &target);
+    if (only_new && target.name_taken) {
+        if (found) close(target.folder_fd);
+        errno = EEXIST;
+        return false;
+    }
+    if (!found) return false;
     std::string temporary;
     const int fd = CreateTemporaryFile(target, &temporary);
     bool placed = false;
+    int error = errno;   // why it failed, kept past the cleaning up
     if (fd >= 0) {
         bool written = TakeOwnerAndPermissions(fd, target) && WriteAll(fd, bytes, static_cast<size_t>(length)) && fsync(fd) == 0;
         written = close(fd) == 0 && written;
         placed = written && PutInPlace(target, temporary);
+        error = errno;
         if (placed)
             fsync(target.folder_fd);   // the new entry to the disk; a failure here leaves the file in place
         else
             unlinkat(target.folder_fd, temporary.c_str(), 0);
     }
     close(target.folder_fd);
+    errno = error;
     return placed;
 }
 
-bool MakeFolders(const char* path) {
-    const std::string disk = DiskName(path);
+}  // namespace
+
+bool ReplaceFileWith(const char* name, const uint8_t* bytes, long length) {
+    return WriteFileSafely(DiskName(name), bytes, length, false);
+}
+
+bool CreateFileWith(const char* disk_name, const uint8_t* bytes, long length) {
+    return WriteFileSafely(disk_name, bytes, length, true);
+}
+
+bool MakeFolders(const char* disk_path) {
+    const std::string disk = disk_path;
     int at_fd = OpenFolder(AT_FDCWD, !disk.empty() && disk[0] == '/' ? "/" : ".");
     size_t from = 0;
     while (at_fd >= 0 && from < disk.size()) {

@@ -70,10 +70,17 @@ void CloseFileReader(FileReader* reader);
 // removed. Called by WriteCircuitFile.
 bool ReplaceFileWith(const char* name, const uint8_t* bytes, long length);
 
-// Creates the folder path and every folder above it that is missing
-// (mode 0700, as the umask allows). True when it stands as a folder
-// afterwards. Called by the recovery file's writer.
-bool MakeFolders(const char* path);
+// Writes a new file with the length bytes, by the same safe write as
+// ReplaceFileWith, but never over anything: false with errno EEXIST when
+// something stands at the name already (or appears there meanwhile).
+// disk_name is the name as the disk holds it (UTF-8, from the
+// environment), not CP437. Called by the recovery file's writer.
+bool CreateFileWith(const char* disk_name, const uint8_t* bytes, long length);
+
+// Creates the folder disk_path (as the disk holds it, not CP437) and every
+// folder above it that is missing (mode 0700, as the umask allows). True
+// when it stands as a folder afterwards. Called by the recovery file.
+bool MakeFolders(const char* disk_path);
 
 // Confines every name the services here open, create or search to the
 // folder root: absolute names and ".." resolve inside it, as in a chroot,

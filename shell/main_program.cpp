@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "shell/circuit.h"
+#include "shell/recovery_file.h"
 #include "shell/screen_save.h"
 #include "shell/shell_state.h"
 #include "simulation/engine.h"
@@ -83,6 +84,7 @@ void StartUp() {
     ShowTitleScreen();
     ConsoleSetTextMode(TextScreenMode);
     ClearCircuit();
+    ArmRecoveryFile();
     DrawMenuBar();
 }
 
