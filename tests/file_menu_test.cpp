@@ -27,6 +27,7 @@
 #include "files/circuit_file.h"
 #include "files/file_menu.h"
 #include "platform/console.h"
+#include "platform/directory.h"
 #include "platform/machine.h"
 #include "platform/headless/headless.h"
 #include "shell/circuit.h"
@@ -576,6 +577,53 @@ TEST_F(FileMenuTest, SaveOntoWhatIsNoRegularFileFailsAndChangesNothing) {
     });
     if (result.rfind("skip: ", 0) == 0)
         GTEST_SKIP() << result.substr(6) << ": needs root or unprivileged user namespaces to mount a tmpfs";
+    EXPECT_EQ(result, "");
+}
+
+// The fuzz targets confine the file layer to a folder of their own: typed
+// absolute names and ".." land inside it, a link cannot lead out of it,
+// and the listing and Load see only it. Checked in a chroot on a private
+// tmpfs, so that a name that did escape lands in the test's own folder.
+TEST_F(FileMenuTest, ConfinedFilesStayInTheirFolderWhateverTheNameSays) {
+    const std::string result = InPrivateTmpfs(256, [] {
+        const std::string where = std::filesystem::current_path();
+        if (chroot(where.c_str()) != 0 || chdir("/") != 0)
+            return std::string("skip: cannot chroot (") + std::strerror(errno) + ")";
+        mkdir("/outside", 0755);
+        mkdir("/jail", 0755);
+        WriteFile("/outside/T.KVN", "outside");
+        WriteFile("/jail/T.KVN", "inside");
+        symlink("../outside/T.KVN", "/jail/REL.KVN");   // a relative link out of the folder
+        symlink("/T.KVN", "/jail/ABS.KVN");             // an absolute link: the folder's own T.KVN
+        WriteFile("/jail/IN.KVN", "1\r\n0\r\n0\r\n0\r\n1\r\n6\r\n10\r\n20\r\n");
+        if (chdir("/jail") != 0 || !ConfineFilesTo("/jail")) return std::string("setup: cannot confine");
+        std::string failures;
+        const struct {
+            const char* keys;
+            const char* message;   // "" for none
+        } cases[] = {
+            {"s/ROOT\n", ""},        {"s../UP\n", ""},        {"s../../U2\n", ""},
+            {"sREL\n", "Save failed."}, {"sABS\n", ""},       {"l/IN\n", ""},
+            {"l../../IN\n", ""},     {"l/outside/T\n", "File not found."},
+        };
+        for (const auto& c : cases) {
+            const std::string transcript = RunProgram(std::string("f") + c.keys).transcript;
+            if (*c.message && transcript.find(c.message) == std::string::npos) failures += std::string(c.keys) + ": no message; ";
+            for (const char* message : {"Save failed.", "File not found.", "Not a circuit file.", "Cannot read"})
+                if (!*c.message && transcript.find(message) != std::string::npos) failures += std::string(c.keys) + ": " + message + "; ";
+        }
+        ConfineFilesTo(nullptr);
+        for (const char* inside : {"/jail/ROOT.KVN", "/jail/UP.KVN", "/jail/U2.KVN"})
+            if (!std::filesystem::exists(inside)) failures += std::string(inside) + " missing; ";
+        for (const char* outside : {"/ROOT.KVN", "/UP.KVN", "/U2.KVN"})
+            if (std::filesystem::exists(outside)) failures += std::string(outside) + " written outside; ";
+        if (ReadFile("/outside/T.KVN") != "outside") failures += "the file outside changed; ";
+        if (ReadFile("/jail/T.KVN") != "0\r\n0\r\n0\r\n") failures += "the absolute link did not lead to the folder's own file; ";
+        return failures;
+    });
+    ConfineFilesTo(nullptr);
+    if (result.rfind("skip: ", 0) == 0)
+        GTEST_SKIP() << result.substr(6) << ": needs root or unprivileged user namespaces";
     EXPECT_EQ(result, "");
 }
 
