@@ -550,7 +550,7 @@ TEST(TerminalInTmux, SigtermKeepsAChangedCircuitAndAConfirmedQuitDoesNot) {
     for (const std::string& line : half_adder) keys += line + "\n";
     WriteFile(pane.dir().File("keys"), keys + "fsH\nqy");
     std::string out;
-    ASSERT_EQ(RunCommand("cd " + Quoted(pane.dir().path()) + " && " KORVANE_BINARY " --keys keys", &out), 0);
+    ASSERT_EQ(RunCommand("cd " + Quoted(pane.dir().path()) + " && " KORVANE_BINARY " --display headless --keys keys", &out), 0);
     const std::string saved = ReadFile(pane.dir().File("H.KVN"));
     ASSERT_FALSE(saved.empty());
 
