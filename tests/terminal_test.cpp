@@ -537,9 +537,9 @@ std::vector<std::string> NamesIn(const std::string& folder) {
     return names;
 }
 
-// A changed circuit outlives a SIGTERM in a recovery file that holds what
-// Save writes; a confirmed quit leaves none.
-TEST(TerminalInTmux, SigtermKeepsAChangedCircuitAndAConfirmedQuitDoesNot) {
+// A changed circuit outlives a SIGTERM and the end of its terminal in a
+// recovery file that holds what Save writes; a confirmed quit leaves none.
+TEST(TerminalInTmux, SigtermAndHangUpKeepAChangedCircuitAndAConfirmedQuitDoesNot) {
     SKIP_WITHOUT_TMUX();
     TmuxPane pane(80, 50);
     const std::string half_adder[] = {"n2", "2", "2", "5", "2", "0", "1", "0", "2", "1", "2", "0", "1", "0", "2", "1", "2"};
@@ -554,7 +554,7 @@ TEST(TerminalInTmux, SigtermKeepsAChangedCircuitAndAConfirmedQuitDoesNot) {
     const std::string saved = ReadFile(pane.dir().File("H.KVN"));
     ASSERT_FALSE(saved.empty());
 
-    for (const char* end : {"quit", "SIGTERM"}) {
+    for (const char* end : {"quit", "SIGTERM", "hang-up"}) {
         pane.Type("clear");
         pane.StartKorvane("--display terminal 2>" + err);
         ASSERT_TRUE(pane.WaitFor([&](const std::string&) { return pane.Row(1) == MenuBar; })) << pane.Screen();
@@ -568,6 +568,17 @@ TEST(TerminalInTmux, SigtermKeepsAChangedCircuitAndAConfirmedQuitDoesNot) {
             ASSERT_TRUE(pane.WaitForText("status=0")) << pane.Screen();
             EXPECT_EQ(NamesIn(folder), std::vector<std::string>{});
             EXPECT_EQ(ReadFile(err), "");
+        } else if (std::string(end) == "hang-up") {
+            // The terminal goes away: the server and its pane end.
+            const std::vector<std::string> before = NamesIn(folder);
+            pane.Tmux("kill-server");
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (NamesIn(folder).size() == before.size() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const std::vector<std::string> names = NamesIn(folder);
+            ASSERT_EQ(names.size(), before.size() + 1);
+            for (const std::string& name : names)
+                EXPECT_EQ(ReadFile(folder + "/" + name), saved) << name;
         } else {
             ASSERT_EQ(RunCommand("kill -TERM " + pane.KorvanePid(), &out), 0);
             ASSERT_TRUE(pane.WaitForText("status=143")) << pane.Screen();
