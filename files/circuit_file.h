@@ -3,11 +3,13 @@
 
 // Writes the circuit tables to the file `name` (CP437, as typed), through a
 // new file beside it that is flushed and renamed over it only when
-// complete. Counts are written as the tables hold them; a count below 1
-// writes no entries for its loop. False (the old file untouched, the
-// partial file removed) when anything fails, and for a circuit the file
-// could not carry (a count or a NumInputs beyond its table). Called by the
-// File menu's Save.
+// complete; only a new file or a regular file someone may write is
+// replaced (ReplaceFileWith). Counts are written as the tables hold them;
+// a count below 1 writes no entries for its loop. False (the old file
+// untouched, the partial file removed) when anything fails or is refused,
+// and for a circuit the file could not carry (a count or a NumInputs
+// beyond its table). A written circuit is kept as the one last saved
+// (KeepCircuitAsSaved). Called by the File menu's Save.
 bool WriteCircuitFile(const char* name);
 
 // Why a load failed.
@@ -25,7 +27,8 @@ enum CircuitFileFault {
 // checked as written, before they are cut to their fields. A negative
 // count is taken as the writer writes it: the count is stored and no
 // entries are read for it. When fault is given it receives why (NoFault
-// after a load). Called by the File menu's Load.
+// after a load). A loaded circuit is kept as the one last loaded
+// (KeepCircuitAsSaved). Called by the File menu's Load.
 bool ReadCircuitFile(const char* name, CircuitFileFault* fault = nullptr);
 
 // Writes the circuit to a new file by the same safe write as Save, but
