@@ -73,7 +73,8 @@ void ArmTerminalRestore(int in_fd, int out_fd, const termios& saved_modes, const
     struct sigaction put_off {};
     put_off.sa_handler = NoteOrEnd;
     sigemptyset(&put_off.sa_mask);
-    put_off.sa_flags = SA_NODEFER;   // no SA_RESTART: a wait for input ends at once
+    // Calls under way go on (poll, the wait for input, ends at once all the same).
+    put_off.sa_flags = SA_NODEFER | SA_RESTART;
     for (int signal_number : PutOffSignals) sigaction(signal_number, &put_off, nullptr);
 }
 
