@@ -6,6 +6,7 @@
 // and checks it, and only a good file is then stored field by field.
 #include "files/circuit_file.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -25,6 +26,10 @@ struct FileText {
     long length;
 };
 FileText OutText;
+// What the circuit last saved or loaded would write: the circuit the
+// recovery file compares with. The empty circuit until the first save,
+// load or KeepCircuitAsSaved.
+FileText KeptText = {{'0', '\r', '\n', '0', '\r', '\n', '0', '\r', '\n'}, 9};
 
 // Appends one number as a line: decimal, a minus sign when negative, CR LF.
 void PutLine(long value) {
@@ -78,6 +83,7 @@ struct FileScan {
     long at;
     bool ended;        // the end of the file, or code 26, has been reached
     bool failed;       // a read error, or an item that is no whole number
+    bool read_error;   // the file could not be read to its end
 };
 FileScan Scan;
 
@@ -86,7 +92,7 @@ int PeekCharacter() {
     if (Scan.ended) return NoCharacter;
     if (Scan.at == Scan.length) {
         const long got = ReadFileBlock(&Scan.reader, Scan.block, sizeof Scan.block);
-        if (got < 0) Scan.failed = true;
+        if (got < 0) Scan.failed = Scan.read_error = true;
         if (got <= 0) {
             Scan.ended = true;
             return NoCharacter;
@@ -172,6 +178,14 @@ long ReadField() {
 int16_t ReadWord() { return static_cast<int16_t>(static_cast<uint16_t>(ReadField())); }
 uint8_t ReadByte() { return static_cast<uint8_t>(ReadField()); }
 
+// A count or pin count, checked as written: false when it lies outside
+// -32768 .. capacity (a negative pin count is outside too, as its field
+// has no sign), so that its low bits are never taken for a smaller count.
+bool ReadCount(long capacity, long lowest, long* count) {
+    *count = ReadField();
+    return *count >= lowest && *count <= capacity;
+}
+
 // The circuit as read, before it is stored; index 0 of each table unused.
 struct StagedCircuit {
     int16_t DeviceCount, CircuitInputCount, CircuitOutputCount;
@@ -184,19 +198,24 @@ StagedCircuit Staged;
 
 // A negative count reads no entries, as the writer writes none for it.
 bool ReadCounts() {
-    Staged.DeviceCount = ReadWord();
-    Staged.CircuitInputCount = ReadWord();
-    Staged.CircuitOutputCount = ReadWord();
-    return Staged.DeviceCount <= MaxDevices && Staged.CircuitInputCount <= MaxCircuitInputs &&
-           Staged.CircuitOutputCount <= MaxCircuitOutputs;
+    constexpr long Lowest = -32768;
+    long devices = 0, inputs = 0, outputs = 0;
+    const bool fit = ReadCount(MaxDevices, Lowest, &devices) && ReadCount(MaxCircuitInputs, Lowest, &inputs) &&
+                     ReadCount(MaxCircuitOutputs, Lowest, &outputs);
+    Staged.DeviceCount = static_cast<int16_t>(devices);
+    Staged.CircuitInputCount = static_cast<int16_t>(inputs);
+    Staged.CircuitOutputCount = static_cast<int16_t>(outputs);
+    return fit;
 }
 
 bool ReadDeviceRecord(int i) {
     Device& device = Staged.Devices[i];
-    device.NumInputs = ReadByte();
+    long inputs = 0;
+    const bool fits = ReadCount(MaxPins, 0, &inputs);
+    device.NumInputs = static_cast<uint8_t>(inputs);
     device.NumOutputs = ReadByte();
     device.Kind = ReadByte();
-    if (device.NumInputs > MaxPins) return false;
+    if (!fits) return false;
     for (int j = 1; j <= device.NumInputs; ++j) {
         Staged.Sources[i][j].SourceDevice = ReadByte();
         Staged.Sources[i][j].SourcePin = ReadByte();
@@ -237,15 +256,47 @@ void StoreStagedCircuit() {
 bool WriteCircuitFile(const char* name) {
     if (!FitsTheTables()) return false;
     FormatCircuit();
-    return ReplaceFileWith(name, OutText.bytes, OutText.length);
+    if (!ReplaceFileWith(name, OutText.bytes, OutText.length)) return false;
+    KeepCircuitAsSaved();
+    return true;
 }
 
-bool ReadCircuitFile(const char* name) {
+bool WriteNewCircuitFile(const char* disk_name) {
+    if (!FitsTheTables()) {
+        errno = EINVAL;
+        return false;
+    }
+    FormatCircuit();
+    return CreateFileWith(disk_name, OutText.bytes, OutText.length);
+}
+
+void KeepCircuitAsSaved() {
+    FormatCircuit();   // a circuit beyond the tables is kept as far as the format reaches
+    std::memcpy(KeptText.bytes, OutText.bytes, static_cast<size_t>(OutText.length));
+    KeptText.length = OutText.length;
+}
+
+bool CircuitDiffersFromSaved() {
+    if (!FitsTheTables()) return true;
+    FormatCircuit();
+    return OutText.length != KeptText.length ||
+           std::memcmp(OutText.bytes, KeptText.bytes, static_cast<size_t>(OutText.length)) != 0;
+}
+
+bool ReadCircuitFile(const char* name, CircuitFileFault* fault) {
+    CircuitFileFault ignored;
+    if (!fault) fault = &ignored;
     Scan.length = Scan.at = 0;
-    Scan.ended = Scan.failed = false;
+    Scan.ended = Scan.failed = Scan.read_error = false;
+    *fault = CannotReadFile;
     if (!OpenFileReader(name, &Scan.reader)) return false;
     const bool good = ReadStagedCircuit();
     CloseFileReader(&Scan.reader);
-    if (good) StoreStagedCircuit();
+    if (Scan.read_error) return false;
+    *fault = good ? NoFault : NotACircuitFile;
+    if (good) {
+        StoreStagedCircuit();
+        KeepCircuitAsSaved();
+    }
     return good;
 }

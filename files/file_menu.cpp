@@ -110,8 +110,8 @@ void LoadCircuit(const char* name) {
     char found[FoundNameMax + 1];
     if (!FindCircuitFile(name, found))
         Complain("File not found.");
-    else if (!ReadCircuitFile(found))
-        Complain("Not a circuit file.");
+    else if (CircuitFileFault fault; !ReadCircuitFile(found, &fault))
+        Complain(fault == CannotReadFile ? "Cannot read the file." : "Not a circuit file.");
 }
 
 }  // namespace

@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "files/circuit_file.h"
+#include "platform/directory.h"
 #include "shell/circuit.h"
 #include "tests/support/table_snapshot.h"
 
@@ -18,12 +21,24 @@ namespace {
 // result out and reading it again.
 CircuitTables Before, After, Again;
 char Scratch[64];
+std::string Folder;   // the target's own folder, removed at exit
+
+void RemoveFolder() {
+    std::error_code ignored;
+    if (!Folder.empty()) std::filesystem::remove_all(Folder, ignored);
+}
 
 }  // namespace
 
+// The file is read and written in a temporary folder of the target's own,
+// to which the file layer is confined, and which goes when the fuzzer exits.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char dir[] = "/tmp/korvane-filefuzz-XXXXXX";
-    if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
+    const char* tmp = std::getenv("TMPDIR");
+    std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/korvane-filefuzz-XXXXXX";
+    if (!mkdtemp(dir.data()) || chdir(dir.c_str()) != 0) std::abort();
+    Folder = dir;
+    std::atexit(RemoveFolder);
+    if (!ConfineFilesTo(Folder.c_str())) std::abort();
     std::snprintf(Scratch, sizeof Scratch, "FUZZ.KVN");
     return 0;
 }

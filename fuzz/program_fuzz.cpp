@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/directory.h"
 #include "platform/frontend.h"
 #include "platform/machine.h"
 #include "platform/power_on.h"
@@ -55,13 +56,26 @@ void NoFinish(int) {}
 const FrontendOps FuzzFrontend = {"fuzz", NoPresent, PollInput, NoSpeaker, NoDelay, NoEvent, NoTranscript, NoFinish};
 
 // The example circuits, copied into a scratch directory that the program
-// runs in, so that saves land there and loads find them.
+// runs in, so that saves land there and loads find them. Every name the
+// program types is confined to that directory (an absolute name, "..",
+// a link out of it all resolve inside), and the directory is removed when
+// the fuzzer exits.
 std::vector<std::string> Examples;
+std::string Scratch;
+
+void RemoveScratchDirectory() {
+    std::error_code ignored;
+    if (!Scratch.empty()) std::filesystem::remove_all(Scratch, ignored);
+}
 
 void PrepareScratchDirectory() {
     namespace fs = std::filesystem;
-    char pattern[] = "/tmp/korvane-fuzz-XXXXXX";
-    if (!mkdtemp(pattern) || chdir(pattern) != 0) std::abort();
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/korvane-fuzz-XXXXXX";
+    if (!mkdtemp(pattern.data()) || chdir(pattern.c_str()) != 0) std::abort();
+    Scratch = pattern;
+    std::atexit(RemoveScratchDirectory);
+    if (!ConfineFilesTo(Scratch.c_str())) std::abort();
     const fs::path examples = fs::path(KORVANE_SOURCE_DIR) / "examples";
     std::error_code ignored;
     for (const auto& entry : fs::directory_iterator(examples, ignored)) {

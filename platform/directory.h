@@ -55,9 +55,36 @@ long ReadFileBlock(FileReader* reader, uint8_t* buffer, long capacity);
 void CloseFileReader(FileReader* reader);
 
 // Replaces the file name by the length bytes: writes them to a new hidden
-// file beside it, flushes it to the disk and renames it over name only
-// when all of it is written. An existing file keeps its permissions; a
-// link is followed to the file it names. False when anything fails: the
-// old file is then untouched and the new file removed. A file that we may
-// not write (read-only) is not replaced. Called by WriteCircuitFile.
+// file in the folder of the file it replaces, flushes it to the disk and
+// renames it over that file, within that folder, only when all of it is
+// written. Writes only a new file or over an existing regular file that
+// someone may write (a file with no write bit set is write-protected even
+// for root) and that we may write; through a link, the regular file the
+// link names, and the link stays. A dangling link, a link to anything but
+// a regular file, a FIFO, a device, a socket or a folder is refused. Each
+// name is looked at once, through its folder held open, and the rename
+// goes ahead only if the name still holds what was checked, so no other
+// process can slip something in between. The new file keeps the old one's
+// permission bits (and owner, where we may give it). False when anything
+// fails or is refused: the old file is then untouched and the new file
+// removed. Called by WriteCircuitFile.
 bool ReplaceFileWith(const char* name, const uint8_t* bytes, long length);
+
+// Writes a new file with the length bytes, by the same safe write as
+// ReplaceFileWith, but never over anything: false with errno EEXIST when
+// something stands at the name already (or appears there meanwhile).
+// disk_name is the name as the disk holds it (UTF-8, from the
+// environment), not CP437. Called by the recovery file's writer.
+bool CreateFileWith(const char* disk_name, const uint8_t* bytes, long length);
+
+// Creates the folder disk_path (as the disk holds it, not CP437) and every
+// folder above it that is missing (mode 0700, as the umask allows). True
+// when it stands as a folder afterwards. Called by the recovery file.
+bool MakeFolders(const char* disk_path);
+
+// Confines every name the services here open, create or search to the
+// folder root: absolute names and ".." resolve inside it, as in a chroot,
+// and a link cannot lead out of it. nullptr lifts the confinement. False
+// when root cannot be opened (nothing is confined then). Called by the
+// fuzz targets, so that typed names never reach the machine's own files.
+bool ConfineFilesTo(const char* root);

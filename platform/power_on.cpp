@@ -1,6 +1,7 @@
 // Powering the emulated PC on.
 #include "platform/power_on.h"
 
+#include "platform/abnormal_end.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 
@@ -8,4 +9,5 @@ void PowerOn(const AdapterInfo* adapter, const FrontendOps* frontend) {
     MachineReset(adapter, frontend);
     ConsoleReset();
     GraphReset();
+    SetAbnormalEndHandler(nullptr);
 }

@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "shell/circuit.h"
+#include "shell/recovery_file.h"
 #include "shell/screen_save.h"
 #include "shell/shell_state.h"
 #include "simulation/engine.h"
@@ -83,6 +84,7 @@ void StartUp() {
     ShowTitleScreen();
     ConsoleSetTextMode(TextScreenMode);
     ClearCircuit();
+    ArmRecoveryFile();
     DrawMenuBar();
     if (const char* start_file = ConsoleStartFile()) LoadNamedCircuit(start_file);
 }
@@ -94,7 +96,11 @@ void AskQuit() {
     ConsoleWriteLineEnd();
     while (!ConsoleKeyPressed()) {
     }
-    CommandKey = static_cast<char>(ConsoleUpCase(ConsoleReadKey()));
+    // An extended key (0 and a scan code) answers no; both codes are
+    // taken, so its scan code never runs as a command.
+    const uint8_t key = ConsoleReadKey();
+    if (key == 0) ConsoleReadKey();
+    CommandKey = static_cast<char>(ConsoleUpCase(key));
     if (CommandKey == 'Y') {
         CommandKey = 'q';
         return;
@@ -113,7 +119,7 @@ void TakeNextCommandKey() {
     if (ViewFlag == 'S') {
         ConsoleSetTextMode(TextScreenMode);
         ViewFlag = 'N';
-        RestoreTextScreen();
+        RestoreWholeTextScreen();
         if (CommandKey == 0 && ConsoleKeyPressed()) ConsoleReadKey();
         return;
     }

@@ -1,5 +1,6 @@
 // SaveTextScreen and RestoreTextScreen over the first 3440 bytes of text
-// video memory.
+// video memory, for the pop-up menus; SaveWholeTextScreen and
+// RestoreWholeTextScreen over the whole page, for the graphic view.
 #include "shell/screen_save.h"
 
 #include <cstring>
@@ -24,6 +25,31 @@ void SaveTextScreen() {
 void RestoreTextScreen() {
     SetColours(7, 0);
     std::memcpy(ConsoleTextMemory(), ScreenSave, ScreenSaveBytes);
+    SetMainWindow();
+    ConsoleGotoXY(SavedCursor.Column, SavedCursor.Line);
+}
+
+namespace {
+
+// Bytes of the whole text page of the current mode: 80 columns, two bytes a cell.
+int WholePageBytes() {
+    const int bytes = ConsoleScreenRows() * 80 * 2;
+    return bytes < WholeScreenSaveMax ? bytes : WholeScreenSaveMax;
+}
+
+}  // namespace
+
+void SaveWholeTextScreen() {
+    SavedCursor.Column = static_cast<int16_t>(ConsoleCursorX());
+    SavedCursor.Line = static_cast<int16_t>(ConsoleCursorY());
+    WholeScreenSaveBytes = WholePageBytes();
+    std::memcpy(WholeScreenSave, ConsoleTextMemory(), static_cast<size_t>(WholeScreenSaveBytes));
+}
+
+void RestoreWholeTextScreen() {
+    SetColours(7, 0);
+    const int bytes = WholeScreenSaveBytes < WholePageBytes() ? WholeScreenSaveBytes : WholePageBytes();
+    std::memcpy(ConsoleTextMemory(), WholeScreenSave, static_cast<size_t>(bytes));
     SetMainWindow();
     ConsoleGotoXY(SavedCursor.Column, SavedCursor.Line);
 }

@@ -7,6 +7,8 @@ char CommandKey;
 char ViewFlag;
 int16_t TextScreenMode;
 uint8_t ScreenSave[ScreenSaveBytes];
+uint8_t WholeScreenSave[WholeScreenSaveMax];
+int WholeScreenSaveBytes;
 CursorPlace SavedCursor;
 char MenuChoice[6];
 uint16_t AspectX;
@@ -20,6 +22,8 @@ void ResetShellState() {
     ViewFlag = 'N';
     TextScreenMode = 0;
     std::memset(ScreenSave, 0, sizeof ScreenSave);
+    std::memset(WholeScreenSave, 0, sizeof WholeScreenSave);
+    WholeScreenSaveBytes = 0;
     SavedCursor = {1, 1};
     std::memset(MenuChoice, ' ', sizeof MenuChoice);
     AspectX = 10000;

@@ -16,6 +16,12 @@ extern int16_t TextScreenMode;
 constexpr int ScreenSaveBytes = 3440;
 extern uint8_t ScreenSave[ScreenSaveBytes];
 
+// The whole text page around the graphic view: 80 columns of up to 50
+// rows, two bytes a cell; WholeScreenSaveBytes of it are in use.
+constexpr int WholeScreenSaveMax = 80 * 50 * 2;
+extern uint8_t WholeScreenSave[WholeScreenSaveMax];
+extern int WholeScreenSaveBytes;
+
 struct CursorPlace {
     int16_t Column;   // relative to the main text window
     int16_t Line;

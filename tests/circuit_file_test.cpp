@@ -4,15 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +19,7 @@
 #include "tests/support/in_temp_dir.h"
 #include "tests/support/program_run.h"
 #include "tests/support/table_snapshot.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -164,7 +162,7 @@ TEST_F(CircuitFileTest, ReaderTakesLooserFilesAsTheWorkedExample) {
         {"blanks, tabs and empty lines", "  1\r\n\r\n\t2\r\n\n\n 1\r\n1\r\n1\r\n2\r\n1\r\n1\r\n0\r\n1\r\n0\r\n2\r\n120\r\n60\r\n"},
         {"text after a number and a blank", "1 devices\r\n2 inputs 9\r\n1\t7\r\n1\r\n1\r\n2\r\n1\r\n1 AND\r\n0\r\n1\r\n0\r\n2\r\n120\r\n60\r\n"},
         {"hexadecimal and signs", "$1\r\n+2\r\n$01\r\n1\r\n1\r\n2\r\n1\r\n1\r\n-0\r\n1\r\n0\r\n2\r\n$78\r\n$3c\r\n"},
-        {"low 16 and 8 bits kept", "65537\r\n-65534\r\n1\r\n257\r\n1\r\n2\r\n1\r\n1\r\n256\r\n1\r\n0\r\n2\r\n-65416\r\n60\r\n"},
+        {"low 16 and 8 bits kept", "1\r\n2\r\n1\r\n257\r\n1\r\n2\r\n1\r\n1\r\n256\r\n1\r\n0\r\n2\r\n-65416\r\n60\r\n"},
         {"code 26 ends it, the rest ignored", WorkedExampleBytes + "\x1a" "junk junk"},
         {"trailing text after the last field", WorkedExampleBytes + "more lines\r\nof anything\r\n"},
     };
@@ -216,6 +214,14 @@ TEST_F(CircuitFileTest, ReaderRefusesBadFilesAndChangesNothing) {
         {"CircuitInputCount above 100", "0\r\n101\r\n0\r\n"},
         {"CircuitOutputCount above 50", "0\r\n0\r\n51\r\n"},
         {"a count past capacity by its low 16 bits", "65637\r\n0\r\n0\r\n"},
+        {"65537 devices, 1 by their low 16 bits", "65537\r\n0\r\n0\r\n" + WorkedExampleBytes.substr(9)},
+        {"65538 circuit inputs", "0\r\n65538\r\n0\r\n"},
+        {"65537 circuit outputs", "0\r\n0\r\n65537\r\n1\r\n1\r\n"},
+        {"a count below the 16-bit range, 1 by its low bits", "-65535\r\n0\r\n0\r\n0\r\n1\r\n1\r\n0\r\n0\r\n"},
+        {"the largest 32-bit count", "0\r\n0\r\n2147483647\r\n"},
+        {"the smallest 32-bit count", "-2147483648\r\n0\r\n0\r\n"},
+        {"NumInputs 257, 1 by its low 8 bits", "1\r\n0\r\n0\r\n257\r\n1\r\n1\r\n0\r\n1\r\n0\r\n0\r\n"},
+        {"NumInputs -1", "1\r\n0\r\n0\r\n-1\r\n1\r\n1\r\n0\r\n0\r\n"},
         {"NumInputs above 8", "1\r\n0\r\n0\r\n9\r\n1\r\n1\r\n"},
         {"NumInputs 9 in the second device", "2\r\n0\r\n0\r\n0\r\n1\r\n1\r\n5\r\n5\r\n9\r\n1\r\n1\r\n"},
         {"digits followed by a letter", "1\r\n2x\r\n0\r\n"},
@@ -233,43 +239,39 @@ TEST_F(CircuitFileTest, ReaderRefusesBadFilesAndChangesNothing) {
         WriteFile("T.KVN", c.bytes);
         FillTables();
         const CircuitTables before = TakeTables();
-        EXPECT_FALSE(ReadCircuitFile("T.KVN")) << c.what;
+        CircuitFileFault fault = NoFault;
+        EXPECT_FALSE(ReadCircuitFile("T.KVN", &fault)) << c.what;
+        EXPECT_EQ(fault, NotACircuitFile) << c.what;
         EXPECT_TRUE(TakeTables() == before) << c.what;
     }
 }
 
-TEST_F(CircuitFileTest, NumbersAtTheEdgesOfThe32BitRangeKeepTheirLow16Bits) {
-    WriteFile("T.KVN", "-2147483648\r\n$FFFFFFFF\r\n2147483647\r\n");
+TEST_F(CircuitFileTest, CountsAtTheEdgesOfTheirRangeAndCoordinatesKeepTheirLow16Bits) {
+    WriteFile("T.KVN", "-32768\r\n$FFFFFFFF\r\n$FFFF8000\r\n");
     FillTables();
     ASSERT_TRUE(ReadCircuitFile("T.KVN"));
-    EXPECT_EQ(DeviceCount, 0);
+    EXPECT_EQ(DeviceCount, -32768);
     EXPECT_EQ(CircuitInputCount, -1);
-    EXPECT_EQ(CircuitOutputCount, -1);
+    EXPECT_EQ(CircuitOutputCount, -32768);
+    // A coordinate takes the low 16 bits of any 32-bit number.
+    WriteFile("T.KVN", "1\r\n0\r\n0\r\n0\r\n1\r\n1\r\n-2147483648\r\n2147483647\r\n");
+    ASSERT_TRUE(ReadCircuitFile("T.KVN"));
+    EXPECT_EQ(Positions[1].X, 0);
+    EXPECT_EQ(Positions[1].Y, -1);
 }
 
 TEST_F(CircuitFileTest, UnreadableFilesAreRefused) {
     FillTables();
     const CircuitTables before = TakeTables();
     ASSERT_EQ(mkdir("DIR.KVN", 0755), 0);
-    EXPECT_FALSE(ReadCircuitFile("DIR.KVN"));        // a directory: the read fails
-    EXPECT_FALSE(ReadCircuitFile("MISSING.KVN"));    // no such file
-    EXPECT_FALSE(ReadCircuitFile("/proc/self/mem"));  // a read error (EIO at offset 0)
-    EXPECT_TRUE(TakeTables() == before);
-}
-
-// Runs check in a child process as an unprivileged user (nobody, when the
-// tests run as root, for whom permissions stop nothing): "" when it held,
-// "failed", or "skip" when the child cannot give up root.
-std::string AsUnprivilegedUser(const std::function<bool()>& check) {
-    const pid_t child = fork();
-    if (child == 0) {
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
-        _exit(check() ? 0 : 1);
+    for (const char* name : {"DIR.KVN",           // a directory: the read fails
+                             "MISSING.KVN",       // no such file
+                             "/proc/self/mem"}) {  // a read error (EIO at offset 0)
+        CircuitFileFault fault = NoFault;
+        EXPECT_FALSE(ReadCircuitFile(name, &fault)) << name;
+        EXPECT_EQ(fault, CannotReadFile) << name;
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 2) return "skip";
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : "failed";
+    EXPECT_TRUE(TakeTables() == before);
 }
 
 TEST_F(CircuitFileTest, PermissionsStopReadsAndSavesAndNothingChanges) {
@@ -282,7 +284,8 @@ TEST_F(CircuitFileTest, PermissionsStopReadsAndSavesAndNothingChanges) {
     StoreWorkedExample();   // a circuit the writer takes
     const std::string result = AsUnprivilegedUser([] {
         const CircuitTables before = TakeTables();
-        return !ReadCircuitFile("LOCKED.KVN") &&
+        CircuitFileFault fault = NoFault;
+        return !ReadCircuitFile("LOCKED.KVN", &fault) && fault == CannotReadFile &&
                !WriteCircuitFile("KEEP.KVN") &&         // a read-only file is not replaced
                !WriteCircuitFile("closed/NEW.KVN") &&   // nor written into a closed directory
                WriteCircuitFile("OPEN.KVN") &&          // while an open directory takes it
@@ -349,6 +352,29 @@ TEST_F(CircuitFileTest, SaveReplacesThroughANewFileAndKeepsPermissionsAndLinks) 
     ASSERT_EQ(lstat("LINK.KVN", &link), 0);
     EXPECT_TRUE(S_ISLNK(link.st_mode));
     EXPECT_EQ(ReadFile("store/REAL.KVN"), WorkedExampleBytes);
+    EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{"AND.KVN", "LINK.KVN", "store"}));
+
+    // A chain of links, the second relative to its own folder, is read
+    // to the file at its end, and every link stays.
+    WriteFile("store/END.KVN", "old");
+    ASSERT_EQ(symlink("END.KVN", "store/NEXT.KVN"), 0);
+    ASSERT_EQ(symlink("store/NEXT.KVN", "FIRST.KVN"), 0);
+    ASSERT_TRUE(WriteCircuitFile("FIRST.KVN"));
+    EXPECT_EQ(ReadFile("store/END.KVN"), WorkedExampleBytes);
+    ASSERT_EQ(lstat("store/NEXT.KVN", &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+
+    // Replaced by root, another user's file stays theirs.
+    if (geteuid() == 0) {
+        WriteFile("THEIRS.KVN", "old");
+        ASSERT_EQ(chown("THEIRS.KVN", 65534, 65534), 0);
+        ASSERT_EQ(chmod("THEIRS.KVN", 0600), 0);
+        ASSERT_TRUE(WriteCircuitFile("THEIRS.KVN"));
+        ASSERT_EQ(stat("THEIRS.KVN", &after), 0);
+        EXPECT_EQ(after.st_uid, 65534u);
+        EXPECT_EQ(after.st_gid, 65534u);
+        EXPECT_EQ(after.st_mode & 07777, 0600u);
+    }
 }
 
 TEST_F(CircuitFileTest, FailedSavesLeaveTheOldFileAndNoPartialFile) {

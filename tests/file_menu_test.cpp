@@ -6,6 +6,9 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +27,7 @@
 #include "files/circuit_file.h"
 #include "files/file_menu.h"
 #include "platform/console.h"
+#include "platform/directory.h"
 #include "platform/machine.h"
 #include "platform/headless/headless.h"
 #include "shell/circuit.h"
@@ -33,6 +38,8 @@
 #include "tests/support/in_temp_dir.h"
 #include "tests/support/program_run.h"
 #include "tests/support/screen_text.h"
+#include "tests/support/table_snapshot.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -336,6 +343,7 @@ TEST_F(FileMenuTest, EveryEndGivesBackTheScreenAndEveryFailureChangesNothing) {
         {"lHIDDEN\n", "File not found.", false},    // nor is a hidden one
         {"lBAD\n", "Not a circuit file.", false},
         {"lHUGE\n", "Not a circuit file.", false},
+        {"lWIDE\n", "Not a circuit file.", false},   // 65537 devices, 1 by their low 16 bits
         {"l\n", "Not a valid file name.", false},
         {"s\n", "Not a valid file name.", false},
         {"s.X\n", "Not a valid file name.", false},
@@ -351,6 +359,7 @@ TEST_F(FileMenuTest, EveryEndGivesBackTheScreenAndEveryFailureChangesNothing) {
         WriteFile("GOOD.KVN", "1\n1\n0\n1\n1\n6\n0\n1\n10\n20\n");
         WriteFile("BAD.KVN", "1\r\n0\r\n0\r\n12 apples\r\n");
         WriteFile("HUGE.KVN", "101\r\n0\r\n0\r\n");
+        WriteFile("WIDE.KVN", "65537\r\n0\r\n0\r\n0\r\n1\r\n1\r\n0\r\n0\r\n");
         WriteFile(".HIDDEN.KVN", "0\r\n0\r\n0\r\n");
         std::filesystem::create_directory("DIR.KVN");
         const std::vector<std::string> files = DirectoryNames();
@@ -382,6 +391,25 @@ TEST_F(FileMenuTest, EveryEndGivesBackTheScreenAndEveryFailureChangesNothing) {
         }
         std::filesystem::remove("NEW.KVN");
     }
+}
+
+// A file the user may not read is said to be so, not taken for a file of
+// the wrong kind; run as nobody, since root reads every file.
+TEST_F(FileMenuTest, LoadOfAnUnreadableFileSaysSoAndChangesNothing) {
+    ASSERT_EQ(chmod(".", 0755), 0);
+    WriteFile("LOCKED.KVN", "1\r\n0\r\n0\r\n0\r\n1\r\n6\r\n10\r\n20\r\n");
+    ASSERT_EQ(chmod("LOCKED.KVN", 0), 0);
+    const std::string result = AsUnprivilegedUser([] {
+        PrepareScreen("lLOCKED\n");
+        StoreHalfAdder();
+        const CircuitTables before = TakeTables();
+        const ScreenState screen = CurrentScreen();
+        return RunFileMenu() && HeadlessTranscript().find("LOCKED\nCannot read the file.") != std::string::npos &&
+               HeadlessEvents().find(ToneEvents) != std::string::npos && TakeTables() == before &&
+               CurrentScreen() == screen;
+    });
+    if (result == "skip") GTEST_SKIP() << "cannot run a check as an unprivileged user";
+    EXPECT_EQ(result, "");
 }
 
 TEST_F(FileMenuTest, SaveIntoARemovedDirectoryFailsAndTheProgramGoesOn) {
@@ -485,6 +513,117 @@ TEST_F(FileMenuTest, SaveOntoAReadOnlyFileSystemKeepsTheOldFileAndTheCircuit) {
     });
     if (result.rfind("skip: ", 0) == 0)
         GTEST_SKIP() << result.substr(6) << ": needs root or unprivileged user namespaces to mount a tmpfs";
+    EXPECT_EQ(result, "");
+}
+
+// What a name in the working directory is: its kind, inode, device
+// number, permission bits, link text and (for a regular file) contents.
+std::string EntryOf(const std::string& name) {
+    struct stat info;
+    if (lstat(name.c_str(), &info) != 0) return "missing";
+    std::string entry = std::to_string(info.st_mode) + " " + std::to_string(info.st_ino) + " " + std::to_string(info.st_rdev);
+    char link[256];
+    const ssize_t length = readlink(name.c_str(), link, sizeof link);
+    if (length > 0) entry += " -> " + std::string(link, static_cast<size_t>(length));
+    if (S_ISREG(info.st_mode)) entry += " [" + ReadFile(name) + "]";
+    return entry;
+}
+
+// Save writes only a new file or over a regular file someone may write,
+// even as root: each of these targets gives "Save failed." with the tone,
+// and neither the name, nor what it leads to, nor the folder changes.
+TEST_F(FileMenuTest, SaveOntoWhatIsNoRegularFileFailsAndChangesNothing) {
+    const std::string result = InPrivateTmpfs(256, [] {
+        std::string failures;
+        const std::string old_bytes = "0\r\n0\r\n0\r\n";
+        mkdir("dev", 0755);
+        mkdir("sub", 0755);
+        const bool devices = mknod("dev/zero", S_IFCHR | 0666, makedev(1, 5)) == 0;
+        if (devices) symlink("dev/zero", "Z.KVN");   // a link to a device node
+        mkfifo("F.KVN", 0666);                       // a FIFO
+        WriteFile("RO.KVN", old_bytes);              // a file no one may write
+        chmod("RO.KVN", 0444);
+        WriteFile("sub/RO.KVN", old_bytes);
+        chmod("sub/RO.KVN", 0444);
+        symlink("sub/RO.KVN", "LRO.KVN");            // a link to such a file
+        symlink("NOWHERE.KVN", "DEAD.KVN");          // a dangling link
+        symlink("sub", "LDIR.KVN");                  // a link to a folder
+        symlink("F.KVN", "LF.KVN");                  // a link to the FIFO
+        symlink("LOOP.KVN", "LOOP.KVN");             // a link to itself
+        mkdir("DIR.KVN", 0755);                      // a folder
+        const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, "S.KVN");      // a socket
+        if (bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) failures += "setup: socket; ";
+        std::vector<std::string> names = {"F", "RO", "LRO", "DEAD", "LDIR", "LF", "LOOP", "DIR", "S"};
+        if (devices) names.push_back("Z");
+        for (const std::string& name : names) {
+            const std::vector<std::string> files = DirectoryNames();
+            std::map<std::string, std::string> entries;
+            for (const std::string& file : files) entries[file] = EntryOf(file);
+            for (const char* file : {"dev/zero", "sub/RO.KVN", "NOWHERE.KVN"}) entries[file] = EntryOf(file);
+            PrepareScreen("s" + name + "\n");
+            StoreHalfAdder();
+            if (!RunFileMenu()) failures += name + ": the menu did not end; ";
+            if (HeadlessTranscript().find(name + "\nSave failed.") == std::string::npos) failures += name + ": no \"Save failed.\"; ";
+            if (HeadlessEvents().find(ToneEvents) == std::string::npos) failures += name + ": no tone; ";
+            if (DirectoryNames() != files) failures += name + ": the folder changed; ";
+            for (const auto& [file, entry] : entries)
+                if (EntryOf(file) != entry) failures += name + ": " + file + " changed; ";
+        }
+        close(sock);
+        return failures;
+    });
+    if (result.rfind("skip: ", 0) == 0)
+        GTEST_SKIP() << result.substr(6) << ": needs root or unprivileged user namespaces to mount a tmpfs";
+    EXPECT_EQ(result, "");
+}
+
+// The fuzz targets confine the file layer to a folder of their own: typed
+// absolute names and ".." land inside it, a link cannot lead out of it,
+// and the listing and Load see only it. Checked in a chroot on a private
+// tmpfs, so that a name that did escape lands in the test's own folder.
+TEST_F(FileMenuTest, ConfinedFilesStayInTheirFolderWhateverTheNameSays) {
+    const std::string result = InPrivateTmpfs(256, [] {
+        const std::string where = std::filesystem::current_path();
+        if (chroot(where.c_str()) != 0 || chdir("/") != 0)
+            return std::string("skip: cannot chroot (") + std::strerror(errno) + ")";
+        mkdir("/outside", 0755);
+        mkdir("/jail", 0755);
+        WriteFile("/outside/T.KVN", "outside");
+        WriteFile("/jail/T.KVN", "inside");
+        symlink("../outside/T.KVN", "/jail/REL.KVN");   // a relative link out of the folder
+        symlink("/T.KVN", "/jail/ABS.KVN");             // an absolute link: the folder's own T.KVN
+        WriteFile("/jail/IN.KVN", "1\r\n0\r\n0\r\n0\r\n1\r\n6\r\n10\r\n20\r\n");
+        if (chdir("/jail") != 0 || !ConfineFilesTo("/jail")) return std::string("setup: cannot confine");
+        std::string failures;
+        const struct {
+            const char* keys;
+            const char* message;   // "" for none
+        } cases[] = {
+            {"s/ROOT\n", ""},        {"s../UP\n", ""},        {"s../../U2\n", ""},
+            {"sREL\n", "Save failed."}, {"sABS\n", ""},       {"l/IN\n", ""},
+            {"l../../IN\n", ""},     {"l/outside/T\n", "File not found."},
+        };
+        for (const auto& c : cases) {
+            const std::string transcript = RunProgram(std::string("f") + c.keys).transcript;
+            if (*c.message && transcript.find(c.message) == std::string::npos) failures += std::string(c.keys) + ": no message; ";
+            for (const char* message : {"Save failed.", "File not found.", "Not a circuit file.", "Cannot read"})
+                if (!*c.message && transcript.find(message) != std::string::npos) failures += std::string(c.keys) + ": " + message + "; ";
+        }
+        ConfineFilesTo(nullptr);
+        for (const char* inside : {"/jail/ROOT.KVN", "/jail/UP.KVN", "/jail/U2.KVN"})
+            if (!std::filesystem::exists(inside)) failures += std::string(inside) + " missing; ";
+        for (const char* outside : {"/ROOT.KVN", "/UP.KVN", "/U2.KVN"})
+            if (std::filesystem::exists(outside)) failures += std::string(outside) + " written outside; ";
+        if (ReadFile("/outside/T.KVN") != "outside") failures += "the file outside changed; ";
+        if (ReadFile("/jail/T.KVN") != "0\r\n0\r\n0\r\n") failures += "the absolute link did not lead to the folder's own file; ";
+        return failures;
+    });
+    ConfineFilesTo(nullptr);
+    if (result.rfind("skip: ", 0) == 0)
+        GTEST_SKIP() << result.substr(6) << ": needs root or unprivileged user namespaces";
     EXPECT_EQ(result, "");
 }
 

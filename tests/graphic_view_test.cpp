@@ -332,24 +332,32 @@ std::vector<std::string> ScreenRows(const std::string& screen) {
     return rows;
 }
 
-TEST(GraphicView, EscapeBringsBackTheSavedPartOfTheTextScreen) {
-    // Two refused quits and seven Help texts: a Help text on row 22 and
-    // more text below it, the cursor on row 33.
-    const std::string before_keys = "qnqnhhhhhhh";
-    const std::vector<std::string> before = ScreenRows(RunProgram(before_keys).screen);
-    ASSERT_GE(before.size(), 32u);
-    ASSERT_EQ(before[22], "No Help for this revision.");
-    ASSERT_EQ(before[31], "No Help for this revision.");
-    std::vector<std::string> after = ScreenRows(RunProgram(before_keys + "s{Esc}").screen);
-    EXPECT_EQ(Machine.display, DisplayKind::Text);
-    after.resize(before.size());
-    for (size_t row = 1; row <= 22; ++row) EXPECT_EQ(after[row], before[row]) << "row " << row;
-    for (size_t row = 23; row < before.size(); ++row) EXPECT_EQ(after[row], "") << "row " << row;
+// The whole text page comes back after the view, in each text mode: the
+// 80 x 50 screen of a VGA, the 80 x 43 of an EGA and the 80 x 25 of a CGA,
+// every row below line 22 too, and the cursor where it was.
+TEST(GraphicView, EscapeBringsBackTheWholeTextScreenAndTheCursor) {
+    const struct {
+        const char* adapter;
+        size_t rows;
+    } cases[] = {{"vga", 50}, {"ega", 43}, {"cga", 25}};
+    for (const auto& c : cases) {
+        // Refused quits and Help texts down to the last row, so that the
+        // window has scrolled and every row holds text.
+        const std::string before_keys = "qnqn" + std::string(20, 'h');
+        const ProgramRun before = RunProgram(before_keys, c.adapter);
+        ASSERT_EQ(ScreenRows(before.screen).size(), c.rows + 1) << c.adapter;   // with the unused row 0
+        const std::string before_memory(reinterpret_cast<const char*>(ConsoleTextMemory()), c.rows * 160);
+        const ProgramRun after = RunProgram(before_keys + "s{Esc}", c.adapter);
+        EXPECT_EQ(Machine.display, DisplayKind::Text);
+        EXPECT_EQ(after.screen, before.screen) << c.adapter;
+        // Characters and colours alike.
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(ConsoleTextMemory()), c.rows * 160), before_memory)
+            << c.adapter;
 
-    // The cursor is back where it was: the next Help follows the last one.
-    const std::vector<std::string> help = ScreenRows(RunProgram(before_keys + "s{Esc}h").screen);
-    ASSERT_GE(help.size(), 35u);
-    EXPECT_EQ(help[34], "No Help for this revision.");
+        // The cursor is back where it was: the next Help follows the last one.
+        EXPECT_EQ(RunProgram(before_keys + "s{Esc}h", c.adapter).screen, RunProgram(before_keys + "h", c.adapter).screen)
+            << c.adapter;
+    }
 }
 
 TEST(GraphicView, CgaDrawsWiderSymbols) {

@@ -1,7 +1,10 @@
 // The main program seen from outside: start-up, menu bar, Help, Quit.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/support/program_run.h"
+#include "tests/support/table_snapshot.h"
 
 namespace {
 
@@ -28,6 +31,22 @@ TEST(MainProgram, LowerCaseYesQuits) {
 
 TEST(MainProgram, ScriptEndingWhileWaitingGives124) {
     EXPECT_EQ(RunProgram("h").exit_code, 124);
+}
+
+// An extended key answers the quit question with no, and its scan code
+// (F9: 67, C; Up: 72, H; PgDn: 81, Q) runs nothing after it.
+TEST(MainProgram, AnExtendedKeyAnswersNoAndRunsNothingMore) {
+    // A D flip-flop on the clock: a clock cycle would change its outputs.
+    const std::string clocked = "n1\n1\n1\n" "7\n0\n1\n0\n0\n" "1\n1\n";
+    const ProgramRun built = RunProgram(clocked);
+    const CircuitTables circuit = TakeTables();
+    const size_t built_length = built.transcript.size();
+    for (const char* key : {"{F9}", "{Up}", "{PgDn}", "{Home}"}) {
+        const ProgramRun run = RunProgram(clocked + "q" + key);
+        EXPECT_EQ(run.exit_code, 124) << key;
+        EXPECT_EQ(run.transcript.substr(built_length), "\nReturn to DOS? (Y/N) \n\nRemaining in Korvane\n\n") << key;
+        EXPECT_TRUE(TakeTables() == circuit) << key;
+    }
 }
 
 }  // namespace

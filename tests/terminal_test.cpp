@@ -600,7 +600,9 @@ public:
         static int sessions = 0;
         socket_ = "korvane-test-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
         WriteFile(dir_.File("tmux.conf"), "set -g status off\nset -g default-terminal screen\n");
-        const std::string shell = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER -u SDL_RENDER_DRIVER PS1='$ ' /bin/sh";
+        // Recovery files go into the test's own folder.
+        const std::string shell = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER -u SDL_RENDER_DRIVER "
+                                  "XDG_STATE_HOME=" + dir_.File("state") + " PS1='$ ' /bin/sh";
         Tmux("-f " + Quoted(dir_.File("tmux.conf")) + " new-session -d -x " + std::to_string(cols) + " -y " +
              std::to_string(lines) + " " + Quoted(shell));
     }
@@ -684,6 +686,69 @@ TEST(TerminalInTmux, SigtermGivesTheTerminalBack) {
     EXPECT_TRUE(pane.WaitForText("modes-restored")) << pane.Screen();
     EXPECT_EQ(pane.Screen().find("Alter"), std::string::npos);
     EXPECT_EQ(pane.Flags(), "0 1\n");
+}
+
+// The names in a folder, sorted; none when it is not there.
+std::vector<std::string> NamesIn(const std::string& folder) {
+    std::string out;
+    RunCommand("ls -A " + Quoted(folder) + " 2>/dev/null", &out);
+    std::vector<std::string> names;
+    for (size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1) names.push_back(out.substr(at, end - at));
+    return names;
+}
+
+// A changed circuit outlives a SIGTERM and the end of its terminal in a
+// recovery file that holds what Save writes; a confirmed quit leaves none.
+TEST(TerminalInTmux, SigtermAndHangUpKeepAChangedCircuitAndAConfirmedQuitDoesNot) {
+    SKIP_WITHOUT_TMUX();
+    TmuxPane pane(80, 50);
+    const std::string half_adder[] = {"n2", "2", "2", "5", "2", "0", "1", "0", "2", "1", "2", "0", "1", "0", "2", "1", "2"};
+    const std::string folder = pane.dir().File("state/korvane");
+    const std::string err = pane.dir().File("err");
+    // What Save writes for the circuit: a headless run saves it.
+    std::string keys;
+    for (const std::string& line : half_adder) keys += line + "\n";
+    WriteFile(pane.dir().File("keys"), keys + "fsH\nqy");
+    std::string out;
+    ASSERT_EQ(RunCommand("cd " + Quoted(pane.dir().path()) + " && " KORVANE_BINARY " --display headless --keys keys", &out), 0);
+    const std::string saved = ReadFile(pane.dir().File("H.KVN"));
+    ASSERT_FALSE(saved.empty());
+
+    for (const char* end : {"quit", "SIGTERM", "hang-up"}) {
+        pane.Type("clear");
+        pane.StartKorvane("--display terminal 2>" + err);
+        ASSERT_TRUE(pane.WaitFor([&](const std::string&) { return pane.Row(1) == MenuBar; })) << pane.Screen();
+        for (const std::string& line : half_adder) pane.Type(line);
+        pane.Keys("h");   // the circuit is built once Help has answered
+        ASSERT_TRUE(pane.WaitForText("No Help for this revision.")) << pane.Screen();
+        if (std::string(end) == "quit") {
+            pane.Keys("q");
+            ASSERT_TRUE(pane.WaitForText("Return to DOS? (Y/N)")) << pane.Screen();
+            pane.Keys("y");
+            ASSERT_TRUE(pane.WaitForText("status=0")) << pane.Screen();
+            EXPECT_EQ(NamesIn(folder), std::vector<std::string>{});
+            EXPECT_EQ(ReadFile(err), "");
+        } else if (std::string(end) == "hang-up") {
+            // The terminal goes away: the server and its pane end.
+            const std::vector<std::string> before = NamesIn(folder);
+            pane.Tmux("kill-server");
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (NamesIn(folder).size() == before.size() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const std::vector<std::string> names = NamesIn(folder);
+            ASSERT_EQ(names.size(), before.size() + 1);
+            for (const std::string& name : names)
+                EXPECT_EQ(ReadFile(folder + "/" + name), saved) << name;
+        } else {
+            ASSERT_EQ(RunCommand("kill -TERM " + pane.KorvanePid(), &out), 0);
+            ASSERT_TRUE(pane.WaitForText("status=143")) << pane.Screen();
+            EXPECT_TRUE(pane.WaitForText("modes-restored")) << pane.Screen();
+            const std::vector<std::string> names = NamesIn(folder);
+            ASSERT_EQ(names.size(), 1u);
+            EXPECT_EQ(ReadFile(folder + "/" + names[0]), saved);
+            EXPECT_EQ(ReadFile(err), "korvane: the circuit was not saved; it is kept in " + folder + "/" + names[0] + "\n");
+        }
+    }
 }
 
 TEST(TerminalInTmux, TheLastWordsOfTheProgramStayAfterTheAlternateScreenGoes) {

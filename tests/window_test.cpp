@@ -29,7 +29,9 @@
 #include "platform/render.h"
 #include "platform/window/window.h"
 #include "platform/window/window_testing.h"
+#include "files/circuit_file.h"
 #include "shell/main_program.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -526,6 +528,52 @@ TEST_F(WindowTest, ClosingTheWindowDuringTheTitleScreenEndsTheWholeProgram) {
     EXPECT_EQ(code, 0);
     EXPECT_LT(MillisecondsSince(start), 1000);   // the title screen's 4 s of waiting were cut short
     EXPECT_FALSE(WindowIsOpen());
+}
+
+// Closing the window with a changed circuit keeps it in a recovery file
+// that holds what Save writes, and says where on standard error.
+TEST_F(WindowTest, ClosingTheWindowKeepsAChangedCircuitInARecoveryFile) {
+    TempDir dir;
+    const char* old_state = std::getenv("XDG_STATE_HOME");
+    const std::string saved_state = old_state ? old_state : "";
+    setenv("XDG_STATE_HOME", dir.File("state").c_str(), 1);
+    Start();
+    for (char key : std::string("n2\r2\r2\r" "5\r2\r0\r1\r0\r2\r" "1\r2\r0\r1\r0\r2\r" "1\r2\r"))
+        MachinePushKey(static_cast<uint8_t>(key));
+    // The window is closed once the title's 4 s have passed and the keys
+    // have built the half adder.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0);
+    const SDL_TimerID timer = SDL_AddTimer(
+        4800,
+        [](Uint32, void*) -> Uint32 {
+            PushQuit();
+            return 0;
+        },
+        nullptr);
+    testing::internal::CaptureStderr();
+    int code = -1;
+    try {
+        MainProgram();
+    } catch (const ProgramExit& exit) {
+        code = exit.code;
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    SDL_RemoveTimer(timer);
+    if (old_state)
+        setenv("XDG_STATE_HOME", saved_state.c_str(), 1);
+    else
+        unsetenv("XDG_STATE_HOME");
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(WindowIsOpen());
+    std::string names;
+    ASSERT_EQ(RunCommand("ls " + dir.File("state/korvane"), &names), 0);
+    ASSERT_EQ(std::count(names.begin(), names.end(), '\n'), 1) << names;
+    names.pop_back();
+    const std::string path = dir.File("state/korvane/" + names);
+    EXPECT_NE(said.find("korvane: the circuit was not saved; it is kept in " + path + "\n"), std::string::npos) << said;
+    ASSERT_TRUE(WriteCircuitFile(dir.File("SAVED.KVN").c_str()));
+    EXPECT_EQ(ReadFile(path), ReadFile(dir.File("SAVED.KVN")));
+    EXPECT_EQ(ReadFile(path).substr(0, 9), "2\r\n2\r\n2\r\n");
 }
 
 TEST_F(WindowTest, TheSpeakerPlaysASquareWaveOfTheToneAndStopsSilent) {

@@ -116,7 +116,7 @@ void PlaceDevices() {
 }
 
 void ShowCircuit() {
-    SaveTextScreen();
+    SaveWholeTextScreen();
     ViewFlag = 'S';
     EnterGraphicsMode();
     GraphSetTextStyle(DefaultFont, HorizontalDirection, 1);

@@ -17,8 +17,18 @@ termios SavedModes;
 int InFd = 0;
 int OutFd = 1;
 volatile sig_atomic_t Armed = 0;
+volatile sig_atomic_t Pending = 0;   // a put-off signal that has come
 
-const int CaughtSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+const int CaughtSignals[] = {SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+const int PutOffSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+// Back to the default action of the signal.
+void UseDefaultAction(int signal_number) {
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal_number, &action, nullptr);
+}
 
 void RestoreAndReraise(int signal_number) {
     if (Armed) {
@@ -30,9 +40,20 @@ void RestoreAndReraise(int signal_number) {
             done += static_cast<int>(n);
         }
     }
-    // The handler was installed with SA_RESETHAND: the default action now
-    // ends the process by this very signal.
+    // The handler was installed with SA_RESETHAND (or the default action
+    // restored): the default action now ends the process by this very signal.
     raise(signal_number);
+}
+
+// The first SIGTERM, SIGHUP or SIGINT is noted for the front-end; a second
+// one, before the front-end has ended the program, ends it at once.
+void NoteOrEnd(int signal_number) {
+    if (!Pending) {
+        Pending = signal_number;
+        return;
+    }
+    UseDefaultAction(signal_number);
+    RestoreAndReraise(signal_number);
 }
 
 }  // namespace
@@ -49,9 +70,28 @@ void ArmTerminalRestore(int in_fd, int out_fd, const termios& saved_modes, const
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND | SA_NODEFER;
     for (int signal_number : CaughtSignals) sigaction(signal_number, &action, nullptr);
+    struct sigaction put_off {};
+    put_off.sa_handler = NoteOrEnd;
+    sigemptyset(&put_off.sa_mask);
+    // Calls under way go on (poll, the wait for input, ends at once all the same).
+    put_off.sa_flags = SA_NODEFER | SA_RESTART;
+    for (int signal_number : PutOffSignals) sigaction(signal_number, &put_off, nullptr);
 }
 
 void DisarmTerminalRestore() { Armed = 0; }
+
+int TerminalSignalPending() { return Pending; }
+
+void EndByPendingSignal() {
+    const int signal_number = Pending ? Pending : SIGTERM;
+    UseDefaultAction(signal_number);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal_number);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(signal_number);
+    _exit(128 + signal_number);
+}
 
 std::string WithoutPadding(const char* capability) {
     std::string out;

@@ -4,6 +4,12 @@
 // the sequences that leave the alternate screen, reset colours and show
 // the cursor, then ends the process by the same signal, so the shell sees
 // the usual status (143 for SIGTERM).
+//
+// SIGTERM, SIGHUP and SIGINT are put off instead: the handler only notes
+// the signal, and the front-end ends the program at its next call
+// (TerminalSignalPending), once it has given the terminal back and the
+// circuit has been kept in a recovery file, where no table is half
+// written. A second such signal before then ends the process at once.
 #pragma once
 
 #include <termios.h>
@@ -18,6 +24,15 @@ void ArmTerminalRestore(int in_fd, int out_fd, const termios& saved_modes, const
 // The terminal has been given back the ordinary way (endwin): the handlers
 // now only end the process. Called by the finish hook.
 void DisarmTerminalRestore();
+
+// The put-off signal (SIGTERM, SIGHUP or SIGINT) that has come, or 0.
+// Called by the terminal front-end's hooks.
+int TerminalSignalPending();
+
+// Ends the process by the put-off signal, its default action restored, so
+// the shell sees the usual status. Called by the terminal front-end once
+// the terminal is given back.
+[[noreturn]] void EndByPendingSignal();
 
 // Strips terminfo padding ("$<5>", "$<2/>") from a capability string.
 std::string WithoutPadding(const char* capability);

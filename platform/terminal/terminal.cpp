@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/abnormal_end.h"
 #include "platform/cp437.h"
 #include "platform/frontend.h"
 #include "platform/key_record.h"
@@ -61,8 +62,26 @@ void RestoreTerminal() {
 // still gives the terminal back.
 void RestoreAtExit() { RestoreTerminal(); }
 
-// The terminal went away (hang-up, end of input): the program ends.
-[[noreturn]] void TerminalGone() { MachineExit(HangUpExitCode); }
+// The terminal went away (hang-up, end of input): the terminal is given
+// back as far as it can be, the circuit kept in a recovery file, and the
+// program ends.
+[[noreturn]] void TerminalGone() {
+    RestoreTerminal();
+    RunAbnormalEndHandler();
+    MachineExit(HangUpExitCode);
+}
+
+// A SIGTERM, SIGHUP or SIGINT has come (signals.h): the terminal is given
+// back, the circuit kept in a recovery file, and the process ends by the
+// signal. Called at the start and end of every hook that waits or draws.
+void EndIfSignalled() {
+    if (!TerminalSignalPending()) return;
+    RestoreTerminal();
+    if (Term.record) std::fclose(Term.record);
+    Term.record = nullptr;
+    RunAbnormalEndHandler();
+    EndByPendingSignal();
+}
 
 // The terminal has a new size: the display is laid out and drawn anew,
 // and a sixel picture takes the new cell size.
@@ -125,17 +144,20 @@ void PresentIfDue() {
 
 // The present hook: the machine's display, now.
 void Present() {
+    EndIfSignalled();
     if (Term.active) ScreenPresent();
 }
 
 // The poll_input hook: sleeps at most wait_ms for keys, moves those that
 // came into the keyboard buffer, and draws a put-off picture when due.
 void PollInput(int wait_ms) {
+    EndIfSignalled();
     if (!Term.active) return;
     // Every drain empties what ncurses has read ahead, so the wait on the
     // file itself misses nothing.
     if (KeyBufferHasRoom()) {
         WaitForInput(WaitLimit_ms(wait_ms));
+        EndIfSignalled();
         DrainKeys();
     }
     PresentIfDue();
@@ -153,6 +175,7 @@ void Delay(unsigned ms) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        EndIfSignalled();
         if (left <= 0) return;
         const int wait = WaitLimit_ms(static_cast<int>(left));
         if (!Term.active || !KeyBufferHasRoom()) {

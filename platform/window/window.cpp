@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <string>
 
+#include "platform/abnormal_end.h"
 #include "platform/cp437.h"
 #include "platform/frontend.h"
 #include "platform/key_record.h"
@@ -93,11 +95,19 @@ void HandleEvent(const SDL_Event& event) {
     }
 }
 
+// A hang-up of the terminal the window was started from, noted by its
+// signal handler and honoured as a close request. (SDL turns SIGINT and
+// SIGTERM into a close request itself.)
+volatile sig_atomic_t HangUpCame = 0;
+void NoteHangUp(int) { HangUpCame = 1; }
+
 // Ends the program with status 0, as a confirmed quit does, once the window
-// has been asked to close.
+// has been asked to close; the circuit is first kept in a recovery file
+// (platform/abnormal_end.h).
 void HonourClose() {
-    if (!Window.close_requested) return;
+    if (!Window.close_requested && !HangUpCame) return;
     CloseAll();
+    RunAbnormalEndHandler();
     throw ProgramExit{0};
 }
 
@@ -208,6 +218,8 @@ const FrontendOps* StartWindowFrontend(Options* options, std::string* why) {
     WindowPictureOpen(Window.renderer, options->scale == "integer");
     WindowPictureRedraw();
     SDL_StartTextInput();
+    HangUpCame = 0;
+    std::signal(SIGHUP, NoteHangUp);
     Window.open = true;
     return &WindowOps;
 }
