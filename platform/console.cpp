@@ -7,6 +7,7 @@
 
 #include "platform/graphics.h"
 #include "platform/machine.h"
+#include "platform/machine_abnormal_end.h"
 
 namespace {
 
@@ -313,3 +314,5 @@ void ConsoleRuntimeError(int error_number, uint16_t segment, uint16_t offset) {
     ConsoleWriteLineEnd();
     ConsoleExit(error_number);
 }
+
+void ConsoleSetAbnormalEndHandler(const char* (*handler)()) { SetAbnormalEndHandler(handler); }

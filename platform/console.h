@@ -92,6 +92,13 @@ uint8_t* ConsoleTextMemory();
 // end on the console, then the program ends with the error number.
 [[noreturn]] void ConsoleRuntimeError(int error_number, uint16_t segment, uint16_t offset);
 
+// Registers what the program does when it ends other than by its own exit
+// (the window closed, a signal, the terminal gone): handler returns a line
+// for standard error, or nullptr. Called by the program's start-up (the
+// recovery file); kept by the machine (platform/machine_abnormal_end.h),
+// whose front-ends run it; PowerOn registers none.
+void ConsoleSetAbnormalEndHandler(const char* (*handler)());
+
 // The circuit file named on the command line, for the program to load
 // after its title screen: set by main() after PowerOn from the name as
 // the command line gave it (UTF-8), kept as CP437 text as the program

@@ -1,7 +1,7 @@
 // Powering the emulated PC on.
 #include "platform/power_on.h"
 
-#include "platform/abnormal_end.h"
+#include "platform/machine_abnormal_end.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 

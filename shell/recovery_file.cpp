@@ -11,7 +11,7 @@
 #include <ctime>
 
 #include "files/circuit_file.h"
-#include "platform/abnormal_end.h"
+#include "platform/console.h"
 #include "platform/directory.h"
 
 namespace {
@@ -50,7 +50,7 @@ std::string RecoveryFolder() {
 
 void ArmRecoveryFile() {
     KeepCircuitAsSaved();
-    SetAbnormalEndHandler(WriteRecoveryFile);
+    ConsoleSetAbnormalEndHandler(WriteRecoveryFile);
 }
 
 const char* WriteRecoveryFile() {

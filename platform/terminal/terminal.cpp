@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/abnormal_end.h"
+#include "platform/machine_abnormal_end.h"
 #include "platform/cp437.h"
 #include "platform/frontend.h"
 #include "platform/key_record.h"
@@ -77,8 +77,7 @@ void RestoreAtExit() { RestoreTerminal(); }
 void EndIfSignalled() {
     if (!TerminalSignalPending()) return;
     RestoreTerminal();
-    if (Term.record) std::fclose(Term.record);
-    Term.record = nullptr;
+    KeyRecordClose();
     RunAbnormalEndHandler();
     EndByPendingSignal();
 }

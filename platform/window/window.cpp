@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/abnormal_end.h"
+#include "platform/machine_abnormal_end.h"
 #include "platform/cp437.h"
 #include "platform/frontend.h"
 #include "platform/key_record.h"
@@ -103,7 +103,7 @@ void NoteHangUp(int) { HangUpCame = 1; }
 
 // Ends the program with status 0, as a confirmed quit does, once the window
 // has been asked to close; the circuit is first kept in a recovery file
-// (platform/abnormal_end.h).
+// (platform/machine_abnormal_end.h).
 void HonourClose() {
     if (!Window.close_requested && !HangUpCame) return;
     CloseAll();
