@@ -1,0 +1,293 @@
+// Korvane's web page: starts the WebAssembly program (korvane.js, built
+// with MODULARIZE) and gives it what the web front-end (platform/web/web.cpp)
+// asks for: the canvas, the keys, the speaker through Web Audio, and a
+// folder kept in the browser (IndexedDB) with the example circuits in it at
+// the first start. Options come from the address: ?adapter=NAME, and
+// #keys=SCRIPT, a key script typed in as if by the user.
+'use strict';
+
+(function () {
+  const FolderPath = '/korvane';
+  const SeedPath = '/examples';        // the example circuits built into korvane.js
+  const SeededMark = FolderPath + '/.seeded';
+  const CrispFromScale = 2;            // pixelated from this scale up, smooth below
+
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d');
+  const statusLine = document.getElementById('status');
+  const fileList = document.getElementById('circuit-files');
+  const keys = [];                     // KeyboardEvent.key of each key not yet taken
+  let module = null;
+
+  // What tests and course pages may read: the program's state and the
+  // folder's writes still on their way to IndexedDB.
+  const page = { state: 'starting', unsynced: 0, lastError: '' };
+  window.korvane = page;
+
+  function say(text) { statusLine.textContent = text; }
+
+  // ---- The canvas: the machine's pixels, scaled by CSS at 4:3.
+
+  function fitCanvas() {
+    const area = document.getElementById('screen-area');
+    const width = Math.max(1, Math.min(area.clientWidth, area.clientHeight * 4 / 3));
+    const height = width * 3 / 4;
+    canvas.style.width = Math.floor(width) + 'px';
+    canvas.style.height = Math.floor(height) + 'px';
+    const scale = Math.min(width / canvas.width, height / canvas.height);
+    canvas.classList.toggle('crisp', scale >= CrispFromScale);
+  }
+
+  function draw(rgba, width, height) {
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+      fitCanvas();
+    }
+    context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+  }
+
+  // ---- The keyboard: every key without Ctrl, Alt or Meta goes to Korvane
+  // while the page (not one of its controls) has focus; the front-end maps
+  // it to the PC's codes. F11 and F12 stay the browser's.
+
+  const BrowserKeys = new Set(['F11', 'F12', 'Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock',
+                               'NumLock', 'ScrollLock', 'Dead', 'Unidentified', 'Process']);
+
+  function onKeyDown(event) {
+    if (event.ctrlKey || event.altKey || event.metaKey || BrowserKeys.has(event.key)) return;
+    const target = event.target;
+    if (target && ['INPUT', 'SELECT', 'BUTTON', 'TEXTAREA'].includes(target.tagName)) return;
+    event.preventDefault();
+    startSound();
+    keys.push(event.key);
+  }
+
+  // ---- The speaker: a square wave, once a key press has allowed sound.
+
+  let audio = null;
+  let oscillator = null;
+  let wantedHz = 0;
+
+  function startSound() {
+    if (!audio) {
+      const AudioContextClass = window.AudioContext || window.webkitAudioContext;
+      if (!AudioContextClass) return;
+      audio = new AudioContextClass();
+    }
+    if (audio.state === 'suspended') audio.resume();
+    tone(wantedHz);
+  }
+
+  function tone(hz) {
+    wantedHz = hz;
+    if (!audio) return;
+    if (hz === 0) {
+      if (oscillator) oscillator.stop();
+      oscillator = null;
+      return;
+    }
+    if (!oscillator) {
+      const gain = audio.createGain();
+      gain.gain.value = 0.08;
+      gain.connect(audio.destination);
+      oscillator = audio.createOscillator();
+      oscillator.type = 'square';
+      oscillator.connect(gain);
+      oscillator.frequency.value = hz;
+      oscillator.start();
+    }
+    oscillator.frequency.value = hz;
+  }
+
+  // ---- The folder: IndexedDB through Emscripten's IDBFS, written through
+  // whenever a file in it is closed, renamed or removed (so each Save is
+  // kept before the program asks for its next key).
+
+  let syncing = false;
+  let syncAgain = false;
+
+  function syncFolder() {
+    if (syncing) {
+      syncAgain = true;
+      return;
+    }
+    syncing = true;
+    module.FS.syncfs(false, error => {
+      syncing = false;
+      if (error) {
+        page.lastError = 'The browser did not keep the folder: ' + error;
+        say(page.lastError);
+      }
+      if (syncAgain) {
+        syncAgain = false;
+        syncFolder();
+        return;
+      }
+      page.unsynced = 0;
+      listFiles();
+    });
+  }
+
+  function inFolder(path) { return typeof path === 'string' && path.startsWith(FolderPath + '/'); }
+
+  function changed() {
+    page.unsynced += 1;
+    syncFolder();
+  }
+
+  // Calls changed() after each close of a file written in the folder, and
+  // after each rename or removal (the program's Save writes a new file and
+  // renames it over the old one).
+  function watchFolder(FS) {
+    const close = FS.close, rename = FS.rename, unlink = FS.unlink;
+    const WriteModes = 3;   // O_WRONLY | O_RDWR
+    FS.close = function (stream) {
+      const written = stream && (stream.flags & WriteModes) !== 0 && inFolder(stream.path);
+      const result = close.apply(this, arguments);
+      if (written) changed();
+      return result;
+    };
+    FS.rename = function () {
+      const result = rename.apply(this, arguments);
+      changed();
+      return result;
+    };
+    FS.unlink = function () {
+      const result = unlink.apply(this, arguments);
+      changed();
+      return result;
+    };
+  }
+
+  // Puts the example circuits into the folder at its first start.
+  function seedFolder(FS) {
+    if (FS.analyzePath(SeededMark).exists) return;
+    if (FS.analyzePath(SeedPath).exists) {
+      for (const name of FS.readdir(SeedPath)) {
+        if (name === '.' || name === '..' || FS.analyzePath(FolderPath + '/' + name).exists) continue;
+        FS.writeFile(FolderPath + '/' + name, FS.readFile(SeedPath + '/' + name));
+      }
+    }
+    FS.writeFile(SeededMark, '');
+  }
+
+  // Mounts the folder and reads it from IndexedDB before the program starts.
+  function openFolder(m) {
+    module = m;
+    const FS = m.FS;
+    FS.mkdir(FolderPath);
+    FS.mount(FS.filesystems.IDBFS, {}, FolderPath);
+    m.addRunDependency('korvane-folder');
+    FS.syncfs(true, error => {
+      if (error) say('The browser gave no folder; files last until the page closes.');
+      seedFolder(FS);
+      FS.chdir(FolderPath);
+      watchFolder(FS);
+      m.removeRunDependency('korvane-folder');
+      syncFolder();
+    });
+  }
+
+  // The ordinary circuit files, for the download list.
+  function circuitFiles() {
+    const FS = module.FS;
+    return FS.readdir(FolderPath)
+      .filter(name => !name.startsWith('.') && /\.kvn$/i.test(name) && FS.isFile(FS.stat(FolderPath + '/' + name).mode))
+      .sort();
+  }
+
+  function listFiles() {
+    const chosen = fileList.value;
+    fileList.textContent = '';
+    for (const name of circuitFiles()) {
+      const option = document.createElement('option');
+      option.value = option.textContent = name;
+      fileList.appendChild(option);
+    }
+    if (circuitFiles().includes(chosen)) fileList.value = chosen;
+  }
+
+  function download() {
+    const name = fileList.value;
+    if (!module || !name) return;
+    const bytes = module.FS.readFile(FolderPath + '/' + name);
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  }
+
+  // A file name the program can list and load: a .KVN name with no folder,
+  // no leading point and no wildcard.
+  function uploadName(name) {
+    return /^[^./\\*?][^/\\*?]*\.kvn$/i.test(name) && name.length <= 255;
+  }
+
+  async function upload(event) {
+    const input = event.target;
+    const file = input.files && input.files[0];
+    input.value = '';
+    if (!module || !file) return;
+    if (!uploadName(file.name)) {
+      say('Only a circuit file whose name ends in .KVN can be uploaded.');
+      return;
+    }
+    const path = FolderPath + '/' + file.name;
+    if (module.FS.analyzePath(path).exists && !window.confirm(file.name + ' is already in the folder. Replace it?')) return;
+    module.FS.writeFile(path, new Uint8Array(await file.arrayBuffer()));
+    fileList.value = file.name;
+    say('Uploaded ' + file.name + ': File, Load reads it.');
+    canvas.focus();
+  }
+
+  // ---- Start.
+
+  function options() {
+    const adapter = new URLSearchParams(location.search).get('adapter') || '';
+    const hash = location.hash;
+    let script = '';
+    if (hash.startsWith('#keys=')) {
+      try {
+        script = decodeURIComponent(hash.slice('#keys='.length));
+      } catch (error) {
+        script = hash.slice('#keys='.length);
+      }
+    }
+    return [adapter, script];
+  }
+
+  function start() {
+    window.addEventListener('resize', fitCanvas);
+    document.addEventListener('keydown', onKeyDown);
+    document.getElementById('download').addEventListener('click', download);
+    document.getElementById('upload').addEventListener('change', upload);
+    fileList.addEventListener('focus', () => module && listFiles());
+    fitCanvas();
+    canvas.focus();
+    createKorvane({
+      arguments: options(),
+      preRun: [openFolder],
+      print: text => console.log(text),
+      printErr: text => console.warn(text),
+      korvaneDraw: draw,
+      korvaneTakeKey: () => (keys.length ? keys.shift() : null),
+      korvaneTone: tone,
+      korvaneEnded: () => {
+        page.state = 'ended';
+        say('Korvane has ended. Reload the page to start it again.');
+      },
+      korvaneCannotStart: why => {
+        page.state = 'ended';
+        page.lastError = why;
+        say('Korvane cannot start: ' + why);
+      },
+      onRuntimeInitialized: () => { page.state = 'running'; },
+    });
+  }
+
+  start();
+})();
