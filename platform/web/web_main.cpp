@@ -3,6 +3,7 @@
 // (#keys=...), as argv[1] and argv[2]. The page has already mounted the
 // browser's folder and made it the current directory.
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -29,6 +30,9 @@ const AdapterInfo* PageAdapter(const std::string& name, std::string* why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Emscripten starts with the umask 0777, which would give each file
+    // Save makes no permissions at all; a user's shell has 022.
+    umask(022);
     std::string why;
     const AdapterInfo* adapter = PageAdapter(argc > 1 ? argv[1] : "", &why);
     const FrontendOps* frontend = adapter ? StartWebFrontend(argc > 2 ? argv[2] : "", &why) : nullptr;

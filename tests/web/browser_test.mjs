@@ -1,0 +1,275 @@
+// Korvane's web edition in a real browser: Debian's chromium, driven by
+// puppeteer-core, on the static files of build-web/site served here on
+// 127.0.0.1, with every request elsewhere refused (the page must work with
+// no network). The same key scripts run through the native program
+// headless give the screenshots the canvas must equal, pixel for pixel.
+//
+//   node browser_test.mjs SITE_FOLDER NATIVE_KORVANE REPOSITORY
+//
+// Checks: the title shows; the README tour typed into the page gives the
+// headless pictures at each step; Save, reload, Load brings the circuit
+// back; an uploaded file loads; a downloaded file has the bytes the native
+// program writes; a tone starts a Web Audio oscillator; ?adapter= and
+// #keys= work; no console errors. Writes only inside its own temporary
+// folder, which it removes.
+import { execFileSync } from 'node:child_process';
+import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync, existsSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import puppeteer from 'puppeteer-core';
+import { serveFolder } from './static_server.mjs';
+
+const [site, korvane, repository] = process.argv.slice(2).map(path => path && resolve(path));
+if (!site || !korvane || !repository) {
+  console.error('usage: node browser_test.mjs SITE_FOLDER NATIVE_KORVANE REPOSITORY');
+  process.exit(2);
+}
+const Chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+const StepTimeout_ms = 15000;
+
+const scratch = mkdtempSync(join(tmpdir(), 'korvane-web-'));
+let failures = 0;
+
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures += 1;
+}
+
+// ---- The native program, headless, in a folder of its own.
+
+// A fresh folder holding the example circuits, as the page's folder holds
+// them at its first start, plus the extra files given.
+function circuitFolder(name, extra = {}) {
+  const folder = join(scratch, name);
+  mkdirSync(folder);
+  for (const file of readdirSync(join(repository, 'examples')).filter(f => f.endsWith('.KVN')))
+    copyFileSync(join(repository, 'examples', file), join(folder, file));
+  for (const [file, from] of Object.entries(extra)) copyFileSync(from, join(folder, file));
+  return folder;
+}
+
+// Runs the steps (key script texts) headless in folder, with a screenshot
+// after each; returns the PNG files. The run ends with the script (124).
+function headlessShots(folder, steps, adapter = 'vga') {
+  let script = '';
+  steps.forEach((keys, i) => { script += `${keys}{screenshot shot${i}.png}`; });
+  writeFileSync(join(folder, 'script.keys'), script);
+  try {
+    execFileSync(korvane, ['--display', 'headless', '--adapter', adapter, '--keys', 'script.keys'],
+                 { cwd: folder, stdio: ['ignore', 'ignore', 'pipe'] });
+  } catch (error) {
+    if (error.status !== 124) throw error;
+  }
+  return steps.map((_, i) => join(folder, `shot${i}.png`));
+}
+
+// ---- The page.
+
+const consoleErrors = [];
+const foreignRequests = [];
+
+async function openPage(browser, url) {
+  const page = await browser.newPage();
+  await page.setRequestInterception(true);
+  page.on('request', request => {
+    if (request.url().startsWith(origin) || request.url().startsWith('blob:') || request.url().startsWith('data:'))
+      request.continue();
+    else {
+      foreignRequests.push(request.url());
+      request.abort();
+    }
+  });
+  page.on('console', message => { if (message.type() === 'error') consoleErrors.push(message.text()); });
+  page.on('pageerror', error => consoleErrors.push(String(error.stack || error)));
+  // Counts the oscillators started, to see the speaker reach Web Audio.
+  await page.evaluateOnNewDocument(() => {
+    window.oscillatorsStarted = 0;
+    const start = OscillatorNode.prototype.start;
+    OscillatorNode.prototype.start = function (...args) {
+      window.oscillatorsStarted += 1;
+      return start.apply(this, args);
+    };
+  });
+  await page.setViewport({ width: 1024, height: 860 });
+  await page.goto(url);
+  return page;
+}
+
+// Compares the canvas with a PNG; the result says how many pixels differ.
+async function canvasAgainst(page, pngFile) {
+  const png = 'data:image/png;base64,' + readFileSync(pngFile).toString('base64');
+  return page.evaluate(async png => {
+    const image = new Image();
+    image.src = png;
+    await image.decode();
+    const canvas = document.getElementById('screen');
+    if (canvas.width !== image.width || canvas.height !== image.height)
+      return { same: false, why: `canvas ${canvas.width}x${canvas.height}, picture ${image.width}x${image.height}` };
+    const scratch = document.createElement('canvas');
+    scratch.width = image.width;
+    scratch.height = image.height;
+    const context = scratch.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const want = context.getImageData(0, 0, image.width, image.height).data;
+    const have = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let differing = 0;
+    for (let i = 0; i < want.length; i += 4)
+      if (want[i] !== have[i] || want[i + 1] !== have[i + 1] || want[i + 2] !== have[i + 2]) differing += 1;
+    return { same: differing === 0, why: `${differing} pixels differ` };
+  }, png);
+}
+
+// Waits until the canvas equals the PNG (the cursor blinks, so the picture
+// with it shown comes within half a second once the program waits).
+async function waitForPicture(page, pngFile, what) {
+  const until = Date.now() + StepTimeout_ms;
+  let last;
+  do {
+    last = await canvasAgainst(page, pngFile);
+    if (last.same) break;
+    await new Promise(resolve => setTimeout(resolve, 50));
+  } while (Date.now() < until);
+  check(last.same, `${what}${last.same ? '' : ': ' + last.why}`);
+}
+
+// Types a key script into the page as key presses: characters, line feed
+// as Enter, {NAME} as the named key.
+const NamedKeys = { Enter: 'Enter', Esc: 'Escape', Backspace: 'Backspace', Tab: 'Tab', Space: ' ', Up: 'ArrowUp',
+                    Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight', Home: 'Home', End: 'End',
+                    PgUp: 'PageUp', PgDn: 'PageDown', Ins: 'Insert', Del: 'Delete' };
+async function typeKeys(page, script) {
+  for (let i = 0; i < script.length; ++i) {
+    const c = script[i];
+    if (c === '\n') await page.keyboard.press('Enter');
+    else if (c === '{' && script[i + 1] === '{') { await page.keyboard.type('{'); ++i; }
+    else if (c === '{') {
+      const end = script.indexOf('}', i);
+      const name = script.slice(i + 1, end);
+      await page.keyboard.press(NamedKeys[name] || name);
+      i = end;
+    } else await page.keyboard.type(c);
+  }
+}
+
+async function waitForFolderWritten(page) {
+  await page.waitForFunction(() => window.korvane.unsynced === 0, { timeout: StepTimeout_ms });
+}
+
+// ---- The tests.
+
+const TourSteps = [
+  ['the menu bar appears', ''],
+  ['the half adder is built', 'n2\n2\n2\n5\n2\n0\n1\n0\n2\n1\n2\n0\n1\n0\n2\n1\n2\n'],
+  ['I, E report the outputs', 'i11\ne\n'],
+  ['T writes its four rows', 't\n'],
+  ['S places the XOR', 's250\n150\n'],
+  ['S draws the two gates', '250\n250\n'],
+  ['back to the text screen', 'e\n'],
+  ['File, Save writes adder', 'fsadder\n'],
+];
+
+async function tourTest(browser) {
+  const folder = circuitFolder('tour');
+  const shots = headlessShots(folder, TourSteps.map(step => step[1]));
+  const started = Date.now();
+  const page = await openPage(browser, origin + '/');
+  await page.waitForFunction(() => {
+    const canvas = document.getElementById('screen');
+    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    for (let i = 0; i < pixels.length; i += 4) if (pixels[i] || pixels[i + 1] || pixels[i + 2]) return true;
+    return false;
+  }, { timeout: StepTimeout_ms, polling: 20 });
+  console.log(`     (the title showed ${Date.now() - started} ms after the page was asked for)`);
+  await waitForPicture(page, join(repository, 'docs/pictures/title.png'), 'the title shows');
+  for (let i = 0; i < TourSteps.length; ++i) {
+    await typeKeys(page, TourSteps[i][1]);
+    await waitForPicture(page, shots[i], `tour: ${TourSteps[i][0]}`);
+  }
+  return { page, nativeAdder: join(folder, 'adder.KVN') };
+}
+
+// Reload, then Load: the saved circuit is back (its truth table as the
+// native program gives it from the same file).
+async function reloadTest(page, nativeAdder) {
+  await waitForFolderWritten(page);
+  await page.reload();
+  const folder = circuitFolder('reload', { 'adder.KVN': nativeAdder });
+  const shots = headlessShots(folder, ['', 'fladder\nt\n']);
+  await waitForPicture(page, shots[0], 'reload: the menu bar appears again');
+  await typeKeys(page, 'fladder\nt\n');
+  await waitForPicture(page, shots[1], 'reload: Load brings the saved adder back (its truth table)');
+}
+
+// Download the adder: the same bytes as the native program's adder.KVN.
+async function downloadTest(page, nativeAdder) {
+  const downloads = join(scratch, 'downloads');
+  mkdirSync(downloads);
+  const session = await page.createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await page.select('#circuit-files', 'adder.KVN');
+  await page.click('#download');
+  const file = join(downloads, 'adder.KVN');
+  const until = Date.now() + StepTimeout_ms;
+  while (!existsSync(file) && Date.now() < until) await new Promise(resolve => setTimeout(resolve, 50));
+  const same = existsSync(file) && readFileSync(file).equals(readFileSync(nativeAdder));
+  check(same, 'download: adder.KVN has the bytes the native program writes');
+}
+
+// Upload a full adder under a new name, Load it: its truth table shows.
+async function uploadTest(page, nativeAdder) {
+  const upload = join(scratch, 'UPFULL.KVN');
+  copyFileSync(join(repository, 'examples/FULLADD.KVN'), upload);
+  const input = await page.$('#upload');
+  await input.uploadFile(upload);
+  await page.waitForFunction(() => [...document.querySelectorAll('#circuit-files option')].some(o => o.value === 'UPFULL.KVN'),
+                             { timeout: StepTimeout_ms });
+  await page.focus('#screen');
+  const folder = circuitFolder('upload', { 'adder.KVN': nativeAdder, 'UPFULL.KVN': upload });
+  const shots = headlessShots(folder, ['fladder\nt\nflupfull\nt\n']);
+  await typeKeys(page, 'flupfull\nt\n');
+  await waitForPicture(page, shots[0], 'upload: the uploaded circuit loads (its truth table)');
+}
+
+// A failed Load sounds the 1000 Hz tone: an oscillator starts.
+async function toneTest(page) {
+  const before = await page.evaluate(() => window.oscillatorsStarted);
+  await typeKeys(page, 'flnosuch\n');
+  await page.waitForFunction(before => window.oscillatorsStarted > before, { timeout: StepTimeout_ms }, before)
+    .then(() => check(true, 'tone: a Web Audio oscillator starts'), () => check(false, 'tone: a Web Audio oscillator starts'));
+}
+
+// ?adapter=ega and a #keys= script: the EGA's picture of the script's end.
+async function optionsTest(browser) {
+  const keys = TourSteps[1][1] + 't\n';
+  const folder = circuitFolder('options');
+  const shots = headlessShots(folder, [keys], 'ega');
+  const page = await openPage(browser, `${origin}/?adapter=ega#keys=${encodeURIComponent(keys)}`);
+  await waitForPicture(page, shots[0], 'options: ?adapter=ega with a #keys= script');
+  await page.close();
+}
+
+let origin = '';
+const server = await serveFolder(site, 0);
+origin = `http://127.0.0.1:${server.address().port}`;
+const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
+              '--disable-component-update', '--disable-sync', `--user-data-dir=${join(scratch, 'profile')}`];
+if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+const browser = await puppeteer.launch({ executablePath: Chromium, headless: true, args });
+try {
+  const { page, nativeAdder } = await tourTest(browser);
+  await reloadTest(page, nativeAdder);
+  await downloadTest(page, nativeAdder);
+  await uploadTest(page, nativeAdder);
+  await toneTest(page);
+  await optionsTest(browser);
+} catch (error) {
+  check(false, `the browser test ran to its end: ${error.stack || error}`);
+} finally {
+  await browser.close();
+  server.close();
+  rmSync(scratch, { recursive: true, force: true });
+}
+check(consoleErrors.length === 0, `no console errors${consoleErrors.length ? ': ' + consoleErrors.join(' | ') : ''}`);
+check(foreignRequests.length === 0, `no request left 127.0.0.1${foreignRequests.length ? ': ' + foreignRequests.join(' ') : ''}`);
+console.log(failures ? `${failures} browser check(s) failed` : 'all browser checks passed');
+process.exit(failures ? 1 : 0);
