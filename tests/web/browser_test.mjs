@@ -13,7 +13,7 @@
 // #keys= work; no console errors. Writes only inside its own temporary
 // folder, which it removes.
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync, existsSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync, existsSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import puppeteer from 'puppeteer-core';
@@ -185,7 +185,18 @@ async function tourTest(browser) {
     await typeKeys(page, TourSteps[i][1]);
     await waitForPicture(page, shots[i], `tour: ${TourSteps[i][0]}`);
   }
+  await blinkTest(page);
   return { page, nativeAdder: join(folder, 'adder.KVN') };
+}
+
+// The cursor blinks while the program waits: the canvas changes by itself.
+async function blinkTest(page) {
+  const pictures = new Set();
+  for (let i = 0; i < 12; ++i) {
+    pictures.add(await page.evaluate(() => document.getElementById('screen').toDataURL()));
+    await new Promise(resolve => setTimeout(resolve, 100));
+  }
+  check(pictures.size === 2, `the cursor blinks (${pictures.size} pictures in 1.2 s)`);
 }
 
 // Reload, then Load: the saved circuit is back (its truth table as the
@@ -216,6 +227,9 @@ async function downloadTest(page, nativeAdder) {
 }
 
 // Upload a full adder under a new name, Load it: its truth table shows.
+// Then named keys through the page's keyboard: F1 and Up name no command;
+// in the File menu Del (0, 83) is tested as "S", so it saves; Backspace
+// mends the typed name.
 async function uploadTest(page, nativeAdder) {
   const upload = join(scratch, 'UPFULL.KVN');
   copyFileSync(join(repository, 'examples/FULLADD.KVN'), upload);
@@ -225,9 +239,15 @@ async function uploadTest(page, nativeAdder) {
                              { timeout: StepTimeout_ms });
   await page.focus('#screen');
   const folder = circuitFolder('upload', { 'adder.KVN': nativeAdder, 'UPFULL.KVN': upload });
-  const shots = headlessShots(folder, ['fladder\nt\nflupfull\nt\n']);
+  const namedKeys = '{F1}{Up}f{Del}keyz{Backspace}s\n';
+  const shots = headlessShots(folder, ['fladder\nt\nflupfull\nt\n', namedKeys]);
   await typeKeys(page, 'flupfull\nt\n');
   await waitForPicture(page, shots[0], 'upload: the uploaded circuit loads (its truth table)');
+  await typeKeys(page, namedKeys);
+  await waitForPicture(page, shots[1], 'keys: F1, Up, Del and Backspace reach the program as the PC keys');
+  await page.waitForFunction(() => [...document.querySelectorAll('#circuit-files option')].some(o => o.value === 'keys.KVN'),
+                             { timeout: StepTimeout_ms })
+    .then(() => check(true, 'keys: File, Del saved keys.KVN'), () => check(false, 'keys: File, Del saved keys.KVN'));
 }
 
 // A failed Load sounds the 1000 Hz tone: an oscillator starts.
@@ -239,6 +259,7 @@ async function toneTest(page) {
 }
 
 // ?adapter=ega and a #keys= script: the EGA's picture of the script's end.
+// An adapter Korvane has not is named in the page, and nothing starts.
 async function optionsTest(browser) {
   const keys = TourSteps[1][1] + 't\n';
   const folder = circuitFolder('options');
@@ -246,6 +267,25 @@ async function optionsTest(browser) {
   const page = await openPage(browser, `${origin}/?adapter=ega#keys=${encodeURIComponent(keys)}`);
   await waitForPicture(page, shots[0], 'options: ?adapter=ega with a #keys= script');
   await page.close();
+  const wrong = await openPage(browser, `${origin}/?adapter=vga2`);
+  const said = await wrong.waitForFunction(() => window.korvane.state === 'ended', { timeout: StepTimeout_ms })
+    .then(() => wrong.$eval('#status', status => status.textContent), () => '');
+  check(said.includes("unknown adapter 'vga2'"), `options: a wrong adapter is named in the page (${said})`);
+  await wrong.close();
+}
+
+// Quit, y: the program ends and the page says so.
+async function quitTest(page) {
+  await typeKeys(page, 'qy');
+  const said = await page.waitForFunction(() => window.korvane.state === 'ended', { timeout: StepTimeout_ms })
+    .then(() => page.$eval('#status', status => status.textContent), () => '');
+  check(said.includes('Korvane has ended'), `quit: the page says the program ended (${said})`);
+}
+
+// The program's files: korvane.wasm and korvane.js together under 2 MB.
+function sizeTest() {
+  const bytes = ['korvane.wasm', 'korvane.js'].reduce((sum, file) => sum + statSync(join(site, file)).size, 0);
+  check(bytes < 2 * 1024 * 1024, `size: korvane.wasm and korvane.js are ${(bytes / 1024).toFixed(0)} KB together`);
 }
 
 let origin = '';
@@ -254,14 +294,18 @@ origin = `http://127.0.0.1:${server.address().port}`;
 const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
               '--disable-component-update', '--disable-sync', `--user-data-dir=${join(scratch, 'profile')}`];
 if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-const browser = await puppeteer.launch({ executablePath: Chromium, headless: true, args });
+// Chromium keeps whatever it writes in the scratch folder too.
+const env = { ...process.env, HOME: scratch, XDG_CONFIG_HOME: join(scratch, 'config'), XDG_CACHE_HOME: join(scratch, 'cache') };
+const browser = await puppeteer.launch({ executablePath: Chromium, headless: true, args, env });
 try {
   const { page, nativeAdder } = await tourTest(browser);
   await reloadTest(page, nativeAdder);
   await downloadTest(page, nativeAdder);
   await uploadTest(page, nativeAdder);
   await toneTest(page);
+  await quitTest(page);
   await optionsTest(browser);
+  sizeTest();
 } catch (error) {
   check(false, `the browser test ran to its end: ${error.stack || error}`);
 } finally {

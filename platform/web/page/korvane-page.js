@@ -47,17 +47,28 @@
     context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
   }
 
-  // ---- The keyboard: every key without Ctrl, Alt or Meta goes to Korvane
-  // while the page (not one of its controls) has focus; the front-end maps
-  // it to the PC's codes. F11 and F12 stay the browser's.
+  // ---- The keyboard: while the page (not one of its controls) has focus,
+  // the keys go to Korvane and the front-end maps them to the PC's codes.
+  // A character comes as the user's keyboard layout typed it (AltGr and
+  // Option included); Ctrl and Meta combinations, and F11 and F12, stay the
+  // browser's.
 
   const BrowserKeys = new Set(['F11', 'F12', 'Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock',
                                'NumLock', 'ScrollLock', 'Dead', 'Unidentified', 'Process']);
 
-  function onKeyDown(event) {
-    if (event.ctrlKey || event.altKey || event.metaKey || BrowserKeys.has(event.key)) return;
+  function isCharacter(key) { return [...key].length === 1; }
+
+  function forKorvane(event) {
+    if (event.isComposing || BrowserKeys.has(event.key)) return false;
     const target = event.target;
-    if (target && ['INPUT', 'SELECT', 'BUTTON', 'TEXTAREA'].includes(target.tagName)) return;
+    if (target && ['INPUT', 'SELECT', 'BUTTON', 'TEXTAREA'].includes(target.tagName)) return false;
+    const altGraph = event.getModifierState && event.getModifierState('AltGraph');
+    if ((event.ctrlKey || event.metaKey) && !altGraph) return false;
+    return isCharacter(event.key) || !event.altKey;
+  }
+
+  function onKeyDown(event) {
+    if (!forKorvane(event)) return;
     event.preventDefault();
     startSound();
     keys.push(event.key);
@@ -66,14 +77,19 @@
   // ---- The speaker: a square wave, once a key press has allowed sound.
 
   let audio = null;
+  let volume = null;
   let oscillator = null;
   let wantedHz = 0;
+  const Volume = 0.08;
 
   function startSound() {
     if (!audio) {
       const AudioContextClass = window.AudioContext || window.webkitAudioContext;
       if (!AudioContextClass) return;
       audio = new AudioContextClass();
+      volume = audio.createGain();
+      volume.gain.value = Volume;
+      volume.connect(audio.destination);
     }
     if (audio.state === 'suspended') audio.resume();
     tone(wantedHz);
@@ -83,18 +99,18 @@
     wantedHz = hz;
     if (!audio) return;
     if (hz === 0) {
-      if (oscillator) oscillator.stop();
+      if (oscillator) {
+        oscillator.stop();
+        oscillator.disconnect();
+      }
       oscillator = null;
       return;
     }
     if (!oscillator) {
-      const gain = audio.createGain();
-      gain.gain.value = 0.08;
-      gain.connect(audio.destination);
       oscillator = audio.createOscillator();
       oscillator.type = 'square';
-      oscillator.connect(gain);
       oscillator.frequency.value = hz;
+      oscillator.connect(volume);
       oscillator.start();
     }
     oscillator.frequency.value = hz;
@@ -218,6 +234,7 @@
     document.body.appendChild(link);
     link.click();
     link.remove();
+    canvas.focus();
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   }
 
@@ -262,6 +279,11 @@
 
   function start() {
     window.addEventListener('resize', fitCanvas);
+    // A Save still on its way to IndexedDB: ask before the page goes.
+    window.addEventListener('beforeunload', event => {
+      if (page.unsynced > 0) event.preventDefault();
+    });
+    canvas.addEventListener('mousedown', () => canvas.focus());
     document.addEventListener('keydown', onKeyDown);
     document.getElementById('download').addEventListener('click', download);
     document.getElementById('upload').addEventListener('change', upload);
