@@ -290,6 +290,11 @@
     fileList.addEventListener('focus', () => module && listFiles());
     fitCanvas();
     canvas.focus();
+    if (typeof createKorvane !== 'function') {
+      page.state = 'ended';
+      say('Korvane cannot start: korvane.js did not load.');
+      return;
+    }
     createKorvane({
       arguments: options(),
       preRun: [openFolder],
@@ -308,6 +313,12 @@
         say('Korvane cannot start: ' + why);
       },
       onRuntimeInitialized: () => { page.state = 'running'; },
+    }).catch(error => {
+      page.state = 'ended';
+      page.lastError = String(error);
+      say(location.protocol === 'file:'
+        ? 'Korvane cannot start from a file: browsers load its WebAssembly only from a web server (tools/web).'
+        : 'Korvane cannot start: korvane.wasm did not load (' + error + ').');
     });
   }
 
