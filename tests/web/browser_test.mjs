@@ -181,12 +181,29 @@ async function tourTest(browser) {
   }, { timeout: StepTimeout_ms, polling: 20 });
   console.log(`     (the title showed ${Date.now() - started} ms after the page was asked for)`);
   await waitForPicture(page, join(repository, 'docs/pictures/title.png'), 'the title shows');
+  await layoutTest(page);
   for (let i = 0; i < TourSteps.length; ++i) {
     await typeKeys(page, TourSteps[i][1]);
     await waitForPicture(page, shots[i], `tour: ${TourSteps[i][0]}`);
   }
   await blinkTest(page);
   return { page, nativeAdder: join(folder, 'adder.KVN') };
+}
+
+// The canvas fills the page at 4:3, smooth below twice its size and
+// pixelated from twice up.
+async function layoutTest(page) {
+  const look = () => page.$eval('#screen', canvas => {
+    const box = canvas.getBoundingClientRect();
+    return { ratio: box.width / box.height, rendering: getComputedStyle(canvas).imageRendering };
+  });
+  const small = await look();
+  await page.setViewport({ width: 1600, height: 1300 });
+  const large = await look();
+  await page.setViewport({ width: 1024, height: 860 });
+  check(Math.abs(small.ratio - 4 / 3) < 0.01 && Math.abs(large.ratio - 4 / 3) < 0.01, 'layout: the screen is shown at 4:3');
+  check(small.rendering === 'auto' && large.rendering === 'pixelated',
+        `layout: smooth at 1.6x (${small.rendering}), pixelated at 2.5x (${large.rendering})`);
 }
 
 // The cursor blinks while the program waits: the canvas changes by itself.
@@ -237,6 +254,15 @@ async function uploadTest(page, nativeAdder) {
   await input.uploadFile(upload);
   await page.waitForFunction(() => [...document.querySelectorAll('#circuit-files option')].some(o => o.value === 'UPFULL.KVN'),
                              { timeout: StepTimeout_ms });
+  const tooLong = join(scratch, 'TOOLONGNAME.KVN');
+  copyFileSync(upload, tooLong);
+  await input.uploadFile(tooLong);
+  await page.waitForFunction(() => document.getElementById('status').textContent.includes('at most 8 characters'),
+                             { timeout: StepTimeout_ms })
+    .then(() => check(true, 'upload: a name File, Load cannot take is refused with a message'),
+          () => check(false, 'upload: a name File, Load cannot take is refused with a message'));
+  const listed = await page.$$eval('#circuit-files option', options => options.map(o => o.value));
+  check(!listed.includes('TOOLONGNAME.KVN'), 'upload: the refused file is not in the folder');
   await page.focus('#screen');
   const folder = circuitFolder('upload', { 'adder.KVN': nativeAdder, 'UPFULL.KVN': upload });
   const namedKeys = '{F1}{Up}f{Del}keyz{Backspace}s\n';

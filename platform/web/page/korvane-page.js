@@ -239,9 +239,12 @@
   }
 
   // A file name the program can list and load: a .KVN name with no folder,
-  // no leading point and no wildcard.
+  // no leading point and no wildcard, its name before .KVN no longer than
+  // File, Load lets one type (8 characters).
+  const TypedNameMax = 8;
   function uploadName(name) {
-    return /^[^./\\*?][^/\\*?]*\.kvn$/i.test(name) && name.length <= 255;
+    const match = /^(.*)\.kvn$/i.exec(name);
+    return match !== null && /^[^./\\*?][^/\\*?]*$/.test(match[1]) && [...match[1]].length <= TypedNameMax;
   }
 
   async function upload(event) {
@@ -250,7 +253,7 @@
     input.value = '';
     if (!module || !file) return;
     if (!uploadName(file.name)) {
-      say('Only a circuit file whose name ends in .KVN can be uploaded.');
+      say('Upload takes a circuit file named like ADDER.KVN: at most 8 characters, then .KVN. Rename it and try again.');
       return;
     }
     const path = FolderPath + '/' + file.name;
