@@ -26,6 +26,7 @@ if (!site || !korvane || !repository) {
 }
 const Chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const StepTimeout_ms = 15000;
+const TitleAtLeast_ms = 3500;   // the title stays four seconds
 
 const scratch = mkdtempSync(join(tmpdir(), 'korvane-web-'));
 let failures = 0;
@@ -179,12 +180,15 @@ async function tourTest(browser) {
     for (let i = 0; i < pixels.length; i += 4) if (pixels[i] || pixels[i + 1] || pixels[i + 2]) return true;
     return false;
   }, { timeout: StepTimeout_ms, polling: 20 });
-  console.log(`     (the title showed ${Date.now() - started} ms after the page was asked for)`);
+  const titleShown = Date.now();
+  console.log(`     (the title showed ${titleShown - started} ms after the page was asked for)`);
   await waitForPicture(page, join(repository, 'docs/pictures/title.png'), 'the title shows');
   await layoutTest(page);
   for (let i = 0; i < TourSteps.length; ++i) {
     await typeKeys(page, TourSteps[i][1]);
     await waitForPicture(page, shots[i], `tour: ${TourSteps[i][0]}`);
+    // The title's four seconds pass in real time (headless, in no time).
+    if (i === 0) check(Date.now() - titleShown >= TitleAtLeast_ms, `the title stays ${Date.now() - titleShown} ms`);
   }
   await blinkTest(page);
   return { page, nativeAdder: join(folder, 'adder.KVN') };

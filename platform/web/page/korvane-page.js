@@ -24,10 +24,13 @@
   const page = { state: 'starting', unsynced: 0, lastError: '' };
   window.korvane = page;
 
+  // Shows a line below the screen.
   function say(text) { statusLine.textContent = text; }
 
   // ---- The canvas: the machine's pixels, scaled by CSS at 4:3.
 
+  // Sizes the canvas on the page: the largest 4:3 box the screen area
+  // holds; called at the start, on resize, and when the mode's size changes.
   function fitCanvas() {
     const area = document.getElementById('screen-area');
     const width = Math.max(1, Math.min(area.clientWidth, area.clientHeight * 4 / 3));
@@ -38,6 +41,8 @@
     canvas.classList.toggle('crisp', scale >= CrispFromScale);
   }
 
+  // Puts the front-end's RGBA picture into the canvas, whose own size is
+  // the mode's pixel size. Called by the front-end whenever it presents.
   function draw(rgba, width, height) {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
@@ -56,8 +61,10 @@
   const BrowserKeys = new Set(['F11', 'F12', 'Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock',
                                'NumLock', 'ScrollLock', 'Dead', 'Unidentified', 'Process']);
 
+  // True when a KeyboardEvent.key is one character (not a key's name).
   function isCharacter(key) { return [...key].length === 1; }
 
+  // True when the key goes to Korvane, not to the browser.
   function forKorvane(event) {
     if (event.isComposing || BrowserKeys.has(event.key)) return false;
     const target = event.target;
@@ -67,6 +74,8 @@
     return isCharacter(event.key) || !event.altKey;
   }
 
+  // Queues Korvane's keys for the front-end (which takes them as the
+  // program polls) and holds back the browser's own use of them.
   function onKeyDown(event) {
     if (!forKorvane(event)) return;
     event.preventDefault();
@@ -82,6 +91,8 @@
   let wantedHz = 0;
   const Volume = 0.08;
 
+  // Makes the audio context at the first key press, when the browser
+  // allows sound, and plays the tone the program may have asked for already.
   function startSound() {
     if (!audio) {
       const AudioContextClass = window.AudioContext || window.webkitAudioContext;
@@ -95,6 +106,8 @@
     tone(wantedHz);
   }
 
+  // The speaker: a square wave of hz, or silence for 0. Called by the
+  // front-end for each change of the speaker.
   function tone(hz) {
     wantedHz = hz;
     if (!audio) return;
@@ -123,6 +136,8 @@
   let syncing = false;
   let syncAgain = false;
 
+  // Writes the folder to IndexedDB, once more if it changed meanwhile;
+  // then refreshes the download list.
   function syncFolder() {
     if (syncing) {
       syncAgain = true;
@@ -145,8 +160,10 @@
     });
   }
 
+  // True for a path inside the browser's folder.
   function inFolder(path) { return typeof path === 'string' && path.startsWith(FolderPath + '/'); }
 
+  // Something in the folder changed: write it through.
   function changed() {
     page.unsynced += 1;
     syncFolder();
@@ -213,6 +230,7 @@
       .sort();
   }
 
+  // Fills the download list, keeping the chosen file when it is still there.
   function listFiles() {
     const chosen = fileList.value;
     fileList.textContent = '';
@@ -224,6 +242,7 @@
     if (circuitFiles().includes(chosen)) fileList.value = chosen;
   }
 
+  // Hands the chosen circuit file to the browser as a download.
   function download() {
     const name = fileList.value;
     if (!module || !name) return;
@@ -247,6 +266,8 @@
     return match !== null && /^[^./\\*?][^/\\*?]*$/.test(match[1]) && [...match[1]].length <= TypedNameMax;
   }
 
+  // Puts the file chosen in the upload control into the folder (asking
+  // before it replaces one of the same name).
   async function upload(event) {
     const input = event.target;
     const file = input.files && input.files[0];
@@ -266,6 +287,8 @@
 
   // ---- Start.
 
+  // The program's arguments from the address: the adapter of ?adapter=
+  // and the key script of #keys=.
   function options() {
     const adapter = new URLSearchParams(location.search).get('adapter') || '';
     const hash = location.hash;
@@ -280,6 +303,7 @@
     return [adapter, script];
   }
 
+  // Wires the page up and starts the program.
   function start() {
     window.addEventListener('resize', fitCanvas);
     // A Save still on its way to IndexedDB: ask before the page goes.
