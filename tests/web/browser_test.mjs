@@ -289,7 +289,7 @@ async function toneTest(page) {
 }
 
 // ?adapter=ega and a #keys= script: the EGA's picture of the script's end.
-// An adapter Korvane has not is named in the page, and nothing starts.
+// A wrong adapter or key script is named in the page, and nothing starts.
 async function optionsTest(browser) {
   const keys = TourSteps[1][1] + 't\n';
   const folder = circuitFolder('options');
@@ -297,11 +297,14 @@ async function optionsTest(browser) {
   const page = await openPage(browser, `${origin}/?adapter=ega#keys=${encodeURIComponent(keys)}`);
   await waitForPicture(page, shots[0], 'options: ?adapter=ega with a #keys= script');
   await page.close();
-  const wrong = await openPage(browser, `${origin}/?adapter=vga2`);
-  const said = await wrong.waitForFunction(() => window.korvane.state === 'ended', { timeout: StepTimeout_ms })
-    .then(() => wrong.$eval('#status', status => status.textContent), () => '');
-  check(said.includes("unknown adapter 'vga2'"), `options: a wrong adapter is named in the page (${said})`);
-  await wrong.close();
+  for (const [address, says, what] of [['?adapter=vga2', "unknown adapter 'vga2'", 'a wrong adapter'],
+                                       ['#keys=n%7BBogus%7D', 'key script, line 1, column 2', 'a wrong key script']]) {
+    const wrong = await openPage(browser, `${origin}/${address}`);
+    const said = await wrong.waitForFunction(() => window.korvane.state === 'ended', { timeout: StepTimeout_ms })
+      .then(() => wrong.$eval('#status', status => status.textContent), () => '');
+    check(said.includes(says), `options: ${what} is named in the page (${said})`);
+    await wrong.close();
+  }
 }
 
 // Quit, y: the program ends and the page says so.
