@@ -41,6 +41,7 @@ constexpr int KeyRoom = 2;
 struct WebState {
     std::vector<ScriptItem> script;   // the #keys= script
     size_t next = 0;
+    RenderedDisplay image;   // kept between pictures, so drawing allocates nothing
     std::vector<uint8_t> rgba;
     bool drawn_blink_on = true;
     uint32_t drawn_generation = 0;
@@ -51,7 +52,7 @@ bool BlinkOnNow() { return static_cast<int64_t>(emscripten_get_now() / BlinkHalf
 
 // Renders the display and hands the pixels to the page's canvas.
 void Draw() {
-    RenderedDisplay image;
+    RenderedDisplay& image = State.image;
     State.drawn_blink_on = BlinkOnNow();
     State.drawn_generation = Machine.generation;
     RenderDisplay(&image, State.drawn_blink_on);
