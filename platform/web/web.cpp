@@ -37,6 +37,8 @@ constexpr double BlinkHalfPeriod_ms = 267;
 // Room the machine's key buffer must have before a page key is taken: an
 // extended key takes two codes.
 constexpr int KeyRoom = 2;
+// The shortest time between two pictures while the program works.
+constexpr double FrameInterval_ms = 16;
 
 struct WebState {
     std::vector<ScriptItem> script;   // the #keys= script
@@ -44,6 +46,7 @@ struct WebState {
     RenderedDisplay image;   // kept between pictures, so drawing allocates nothing
     std::vector<uint8_t> rgba;
     bool drawn_blink_on = true;
+    double drawn_at_ms = 0;
     uint32_t drawn_generation = 0;
 };
 WebState State;
@@ -67,11 +70,22 @@ void Draw() {
     PageDraw(State.rgba.data(), image.width_px, image.height_px);
 }
 
-// The machine asks to be shown: draw, then let the browser put it on the
-// page (called at most about 60 times a second while the program works).
+// The machine asks to be shown: draw, and let the browser put it on the
+// page, at most about 60 times a second. A picture left out here is drawn
+// when the program next waits (DrawIfChanged), so the last one is never
+// lost.
 void Present() {
+    const double now_ms = emscripten_get_now();
+    if (now_ms - State.drawn_at_ms < FrameInterval_ms) return;
     Draw();
+    State.drawn_at_ms = now_ms;
     emscripten_sleep(0);
+}
+
+// Draws what the machine shows when the canvas does not show it yet.
+// Called before each wait, so the page shows what the program waits on.
+void DrawIfChanged() {
+    if (State.drawn_generation != Machine.generation) Draw();
 }
 
 // Draws again when the cursor's blink phase has turned since the last
@@ -105,7 +119,7 @@ void PollInput(int wait_ms) {
     if (MachineKeyWaiting() || TakeScriptKey()) return;
     TakePageKeys();
     if (MachineKeyWaiting()) return;
-    if (State.drawn_generation != Machine.generation) Draw();
+    DrawIfChanged();
     DrawBlink();
     emscripten_sleep(wait_ms > 0 ? wait_ms : 0);
     TakePageKeys();
@@ -114,7 +128,10 @@ void PollInput(int wait_ms) {
 void Speaker(unsigned hz) { PageTone(hz); }
 
 // A delay takes real time, so the title screen stays as long as it should.
-void Delay(unsigned ms) { emscripten_sleep(ms); }
+void Delay(unsigned ms) {
+    DrawIfChanged();
+    emscripten_sleep(ms);
+}
 
 void Event(const char*) {}
 void Transcript(unsigned char) {}
