@@ -329,7 +329,8 @@ const args = ['--disable-gpu', '--no-first-run', '--disable-background-networkin
 if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
 // Chromium keeps whatever it writes in the scratch folder too.
 const env = { ...process.env, HOME: scratch, XDG_CONFIG_HOME: join(scratch, 'config'), XDG_CACHE_HOME: join(scratch, 'cache') };
-const browser = await puppeteer.launch({ executablePath: Chromium, headless: true, args, env });
+// headless: 'shell' makes puppeteer pass plain --headless (Chromium's own headless mode).
+const browser = await puppeteer.launch({ executablePath: Chromium, headless: 'shell', args, env });
 try {
   const { page, nativeAdder } = await tourTest(browser);
   await reloadTest(page, nativeAdder);
