@@ -322,16 +322,18 @@ function sizeTest() {
 }
 
 let origin = '';
-const server = await serveFolder(site, 0);
-origin = `http://127.0.0.1:${server.address().port}`;
+let server = null;
+let browser = null;
 const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
               '--disable-component-update', '--disable-sync', `--user-data-dir=${join(scratch, 'profile')}`];
 if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
 // Chromium keeps whatever it writes in the scratch folder too.
 const env = { ...process.env, HOME: scratch, XDG_CONFIG_HOME: join(scratch, 'config'), XDG_CACHE_HOME: join(scratch, 'cache') };
-// headless: 'shell' makes puppeteer pass plain --headless (Chromium's own headless mode).
-const browser = await puppeteer.launch({ executablePath: Chromium, headless: 'shell', args, env });
 try {
+  server = await serveFolder(site, 0);
+  origin = `http://127.0.0.1:${server.address().port}`;
+  // headless: 'shell' makes puppeteer pass plain --headless (Chromium's own headless mode).
+  browser = await puppeteer.launch({ executablePath: Chromium, headless: 'shell', args, env });
   const { page, nativeAdder } = await tourTest(browser);
   await reloadTest(page, nativeAdder);
   await downloadTest(page, nativeAdder);
@@ -343,8 +345,8 @@ try {
 } catch (error) {
   check(false, `the browser test ran to its end: ${error.stack || error}`);
 } finally {
-  await browser.close();
-  server.close();
+  if (browser) await browser.close();
+  if (server) server.close();
   rmSync(scratch, { recursive: true, force: true });
 }
 check(consoleErrors.length === 0, `no console errors${consoleErrors.length ? ': ' + consoleErrors.join(' | ') : ''}`);
