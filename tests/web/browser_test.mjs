@@ -158,16 +158,17 @@ async function waitForFolderWritten(page) {
 
 // ---- The tests.
 
-const TourSteps = [
-  ['the menu bar appears', ''],
-  ['the half adder is built', 'n2\n2\n2\n5\n2\n0\n1\n0\n2\n1\n2\n0\n1\n0\n2\n1\n2\n'],
-  ['I, E report the outputs', 'i11\ne\n'],
-  ['T writes its four rows', 't\n'],
-  ['S places the XOR', 's250\n150\n'],
-  ['S draws the two gates', '250\n250\n'],
-  ['back to the text screen', 'e\n'],
-  ['File, Save writes adder', 'fsadder\n'],
-];
+// The README's tour, docs/keys/tour.keys, in its steps: each a number of
+// its lines and what it shows. Its last lines, Load and Quit, come later
+// (reloadTest, quitTest).
+const TourLines = readFileSync(join(repository, 'docs/keys/tour.keys'), 'utf8').split('\n');
+const TourSteps = [];
+for (const [what, lines] of [['the menu bar appears', 0], ['the half adder is built', 17], ['I, E report the outputs', 2],
+                             ['T writes its four rows', 1], ['S places the XOR', 2], ['S draws the two gates', 2],
+                             ['back to the text screen', 1], ['File, Save writes adder', 1]]) {
+  const first = TourSteps.reduce((sum, step) => sum + step[2], 0);
+  TourSteps.push([what, TourLines.slice(first, first + lines).map(line => line + '\n').join(''), lines]);
+}
 
 async function tourTest(browser) {
   const folder = circuitFolder('tour');
