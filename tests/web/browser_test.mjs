@@ -316,6 +316,23 @@ async function quitTest(page) {
   check(said.includes('Korvane has ended'), `quit: the page says the program ended (${said})`);
 }
 
+// A second page of the same browser waits while the first uses the folder
+// (each would write its own copy of it over the other's), and starts when
+// the first is closed.
+async function twoPagesTest(browser) {
+  const first = await openPage(browser, origin + '/');
+  await first.waitForFunction(() => window.korvane.state === 'running', { timeout: StepTimeout_ms });
+  const second = await openPage(browser, origin + '/');
+  const waits = await second.waitForFunction(() => window.korvane.state === 'waiting', { timeout: StepTimeout_ms })
+    .then(() => true, () => false);
+  check(waits, 'two pages: the second waits while the first is open');
+  await first.close();
+  const starts = await second.waitForFunction(() => window.korvane.state === 'running', { timeout: StepTimeout_ms })
+    .then(() => true, () => false);
+  check(starts, 'two pages: the second starts when the first is closed');
+  await second.close();
+}
+
 // The program's files: korvane.wasm and korvane.js together under 2 MB.
 function sizeTest() {
   const bytes = ['korvane.wasm', 'korvane.js'].reduce((sum, file) => sum + statSync(join(site, file)).size, 0);
@@ -341,6 +358,8 @@ try {
   await uploadTest(page, nativeAdder);
   await toneTest(page);
   await quitTest(page);
+  await page.close();
+  await twoPagesTest(browser);
   await optionsTest(browser);
   sizeTest();
 } catch (error) {

@@ -146,16 +146,17 @@
     syncing = true;
     module.FS.syncfs(false, error => {
       syncing = false;
-      if (error) {
-        page.lastError = 'The browser did not keep the folder: ' + error;
-        say(page.lastError);
-      }
       if (syncAgain) {
         syncAgain = false;
         syncFolder();
         return;
       }
-      page.unsynced = 0;
+      if (error) {
+        page.lastError = 'The browser did not keep the folder: ' + error;
+        say(page.lastError);
+      } else {
+        page.unsynced = 0;
+      }
       listFiles();
     });
   }
@@ -322,6 +323,29 @@
       say('Korvane cannot start: korvane.js did not load.');
       return;
     }
+    withFolderLock(startProgram);
+  }
+
+  // Runs run() while this page alone uses the folder. Two pages of the same
+  // site share one IndexedDB folder, but each writes its own copy of it,
+  // which would remove what the other saved; so a second page waits until
+  // the first one is closed.
+  function withFolderLock(run) {
+    if (!navigator.locks) return run();
+    const forever = () => new Promise(() => run());
+    navigator.locks.request('korvane-folder', { ifAvailable: true }, lock => {
+      if (lock) return forever();
+      page.state = 'waiting';
+      say('Korvane is open in another tab or window of this browser: it starts here when that one is closed.');
+      return navigator.locks.request('korvane-folder', () => {
+        say('Click the screen, then type.');
+        return forever();
+      });
+    });
+  }
+
+  // Makes the program's module: the folder is opened before its main runs.
+  function startProgram() {
     createKorvane({
       arguments: options(),
       preRun: [openFolder],
