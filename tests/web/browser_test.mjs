@@ -202,10 +202,15 @@ async function layoutTest(page) {
     const box = canvas.getBoundingClientRect();
     return { ratio: box.width / box.height, rendering: getComputedStyle(canvas).imageRendering };
   });
+  // The page fits the canvas on its resize event, which the browser sends
+  // before the animation frames that follow a change of the viewport.
+  const settled = () => page.evaluate(() => new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done))));
   const small = await look();
   await page.setViewport({ width: 1600, height: 1300 });
+  await settled();
   const large = await look();
   await page.setViewport({ width: 1024, height: 860 });
+  await settled();
   check(Math.abs(small.ratio - 4 / 3) < 0.01 && Math.abs(large.ratio - 4 / 3) < 0.01, 'layout: the screen is shown at 4:3');
   check(small.rendering === 'auto' && large.rendering === 'pixelated',
         `layout: smooth at 1.6x (${small.rendering}), pixelated at 2.5x (${large.rendering})`);
