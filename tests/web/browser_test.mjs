@@ -6,12 +6,15 @@
 //
 //   node browser_test.mjs SITE_FOLDER NATIVE_KORVANE REPOSITORY
 //
-// Checks: the title shows; the README tour typed into the page gives the
-// headless pictures at each step; Save, reload, Load brings the circuit
-// back; an uploaded file loads; a downloaded file has the bytes the native
-// program writes; a tone starts a Web Audio oscillator; ?adapter= and
-// #keys= work; no console errors. Writes only inside its own temporary
-// folder, which it removes.
+// Checks: the title shows, for four seconds of real time; the screen at
+// 4:3, smooth or pixelated by its scale; the README tour typed into the
+// page gives the headless pictures at each step; the cursor blinks; Save,
+// reload, Load brings the circuit back; a downloaded file has the bytes the
+// native program writes; an uploaded file loads, a name Load cannot take is
+// refused; named keys reach the program as the PC's; a tone starts a Web
+// Audio oscillator; Quit ends it; a second page waits for the first;
+// ?adapter= and #keys= work, wrong ones are named; the size; no console
+// errors. Writes only inside its own temporary folder, which it removes.
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync, existsSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
