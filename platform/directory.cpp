@@ -4,11 +4,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/openat2.h>
-#include <sys/random.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <linux/openat2.h>   // confinement beneath a root (the fuzz build)
+#include <sys/syscall.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -33,6 +34,7 @@ int RootFd = -1;
 // another folder must stay beneath that folder; nothing outside is opened.
 int OpenAt(int at_fd, const std::string& path, int flags, mode_t mode = 0) {
     if (RootFd < 0) return openat(at_fd, path.c_str(), flags | O_CLOEXEC, mode);
+#if defined(__linux__)
     open_how how{};
     how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
     how.mode = (flags & O_CREAT) ? mode : 0;
@@ -42,6 +44,10 @@ int OpenAt(int at_fd, const std::string& path, int flags, mode_t mode = 0) {
         const long fd = syscall(SYS_openat2, from_root ? RootFd : at_fd, path.c_str(), &how, sizeof how);
         if (fd >= 0 || errno != EAGAIN) return static_cast<int>(fd);
     }
+#else
+    errno = ENOSYS;   // no root can be kept without openat2 (ConfineFilesTo refuses)
+    return -1;
+#endif
 }
 
 // Opens a folder for reading its entries (or, where it may not be read,
@@ -256,7 +262,7 @@ bool FindSaveTarget(const std::string& path, SaveTarget* target) {
 int CreateTemporaryFile(const SaveTarget& target, std::string* temporary) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         unsigned random = 0;
-        if (getrandom(&random, sizeof random, GRND_NONBLOCK) != sizeof random) random ^= static_cast<unsigned>(getpid() * 7919 + attempt);
+        if (getentropy(&random, sizeof random) != 0) random ^= static_cast<unsigned>(getpid() * 7919 + attempt);
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, ".%06x", random & 0xFFFFFF);
         *temporary = "." + target.name + suffix;
@@ -287,9 +293,12 @@ bool TakeOwnerAndPermissions(int fd, const SaveTarget& target) {
 bool PutInPlace(const SaveTarget& target, const std::string& temporary) {
     const char* name = target.name.c_str();
     if (!target.exists) {
-        if (renameat2(target.folder_fd, temporary.c_str(), target.folder_fd, name, RENAME_NOREPLACE) == 0) return true;
         struct stat now;
-        if (errno != EINVAL || fstatat(target.folder_fd, name, &now, AT_SYMLINK_NOFOLLOW) == 0) return false;
+#if defined(RENAME_NOREPLACE)
+        if (renameat2(target.folder_fd, temporary.c_str(), target.folder_fd, name, RENAME_NOREPLACE) == 0) return true;
+        if (errno != EINVAL) return false;   // EINVAL: a file system without it
+#endif
+        if (fstatat(target.folder_fd, name, &now, AT_SYMLINK_NOFOLLOW) == 0) return false;
         return renameat(target.folder_fd, temporary.c_str(), target.folder_fd, name) == 0;
     }
     struct stat now;
@@ -305,7 +314,9 @@ bool ConfineFilesTo(const char* root) {
     if (RootFd >= 0) close(RootFd);
     RootFd = -1;
     if (!root) return true;
+#if defined(__linux__)
     RootFd = open(root, O_PATH | O_DIRECTORY | O_CLOEXEC);
+#endif
     return RootFd >= 0;
 }
 

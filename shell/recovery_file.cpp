@@ -63,7 +63,9 @@ const char* WriteRecoveryFile() {
     }
     const std::string stem = folder + "/" + TimeStampedName();
     for (int copy = 1; copy <= SameSecondNamesMax; ++copy) {
-        const std::string path = stem + (copy > 1 ? "-" + std::to_string(copy) : "") + ".KVN";
+        std::string path = stem;
+        if (copy > 1) path.append("-").append(std::to_string(copy));
+        path.append(".KVN");
         if (WriteNewCircuitFile(path.c_str())) {
             Report = "korvane: the circuit was not saved; it is kept in " + path;
             return Report.c_str();

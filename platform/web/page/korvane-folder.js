@@ -1,0 +1,183 @@
+// Korvane's folder in the browser: Emscripten's IDBFS on IndexedDB,
+// mounted at /korvane as the program's current directory, written through
+// whenever a file in it is closed, renamed or removed (so each Save is kept
+// before the program asks for its next key), with the example circuits put
+// in at its first start; and the page's two file controls, download and
+// upload. korvane-page.js calls open() from the module's preRun.
+'use strict';
+
+window.KorvaneFolder = (function () {
+  const FolderPath = '/korvane';
+  const SeedPath = '/examples';        // the example circuits built into korvane.js
+  const SeededMark = FolderPath + '/.seeded';
+
+  const fileList = document.getElementById('circuit-files');
+  let module = null;
+  let page = null;                     // window.korvane: unsynced counts the writes on their way
+  let say = () => {};
+  let afterControl = () => {};         // gives the focus back to the screen
+
+  let syncing = false;
+  let syncAgain = false;
+
+  // Writes the folder to IndexedDB, once more if it changed meanwhile;
+  // then refreshes the download list.
+  function syncFolder() {
+    if (syncing) {
+      syncAgain = true;
+      return;
+    }
+    syncing = true;
+    module.FS.syncfs(false, error => {
+      syncing = false;
+      if (syncAgain) {
+        syncAgain = false;
+        syncFolder();
+        return;
+      }
+      if (error) {
+        page.lastError = 'The browser did not keep the folder: ' + error;
+        say(page.lastError);
+      } else {
+        page.unsynced = 0;
+      }
+      listFiles();
+    });
+  }
+
+  // True for a path inside the browser's folder.
+  function inFolder(path) { return typeof path === 'string' && path.startsWith(FolderPath + '/'); }
+
+  // Something in the folder changed: write it through.
+  function changed() {
+    page.unsynced += 1;
+    syncFolder();
+  }
+
+  // Calls changed() after each close of a file written in the folder, and
+  // after each rename or removal (the program's Save writes a new file and
+  // renames it over the old one).
+  function watchFolder(FS) {
+    const close = FS.close, rename = FS.rename, unlink = FS.unlink;
+    const WriteModes = 3;   // O_WRONLY | O_RDWR
+    FS.close = function (stream) {
+      const written = stream && (stream.flags & WriteModes) !== 0 && inFolder(stream.path);
+      const result = close.apply(this, arguments);
+      if (written) changed();
+      return result;
+    };
+    FS.rename = function () {
+      const result = rename.apply(this, arguments);
+      changed();
+      return result;
+    };
+    FS.unlink = function () {
+      const result = unlink.apply(this, arguments);
+      changed();
+      return result;
+    };
+  }
+
+  // Puts the example circuits into the folder at its first start.
+  function seedFolder(FS) {
+    if (FS.analyzePath(SeededMark).exists) return;
+    if (FS.analyzePath(SeedPath).exists) {
+      for (const name of FS.readdir(SeedPath)) {
+        if (name === '.' || name === '..' || FS.analyzePath(FolderPath + '/' + name).exists) continue;
+        FS.writeFile(FolderPath + '/' + name, FS.readFile(SeedPath + '/' + name));
+      }
+    }
+    FS.writeFile(SeededMark, '');
+  }
+
+  // Mounts the folder and reads it from IndexedDB before the program
+  // starts (m is the module in its preRun); wires up the file controls.
+  // hooks: the page's state object, its status line, and what to do after
+  // a control was used.
+  function open(m, hooks) {
+    module = m;
+    page = hooks.page;
+    say = hooks.say;
+    afterControl = hooks.afterControl;
+    document.getElementById('download').addEventListener('click', download);
+    document.getElementById('upload').addEventListener('change', upload);
+    fileList.addEventListener('focus', listFiles);
+    const FS = m.FS;
+    FS.mkdir(FolderPath);
+    FS.mount(FS.filesystems.IDBFS, {}, FolderPath);
+    m.addRunDependency('korvane-folder');
+    FS.syncfs(true, error => {
+      if (error) say('The browser gave no folder; files last until the page closes.');
+      seedFolder(FS);
+      FS.chdir(FolderPath);
+      watchFolder(FS);
+      m.removeRunDependency('korvane-folder');
+      syncFolder();
+    });
+  }
+
+  // The ordinary circuit files, for the download list.
+  function circuitFiles() {
+    const FS = module.FS;
+    return FS.readdir(FolderPath)
+      .filter(name => !name.startsWith('.') && /\.kvn$/i.test(name) && FS.isFile(FS.stat(FolderPath + '/' + name).mode))
+      .sort();
+  }
+
+  // Fills the download list, keeping the chosen file when it is still there.
+  function listFiles() {
+    const chosen = fileList.value;
+    fileList.textContent = '';
+    for (const name of circuitFiles()) {
+      const option = document.createElement('option');
+      option.value = option.textContent = name;
+      fileList.appendChild(option);
+    }
+    if (circuitFiles().includes(chosen)) fileList.value = chosen;
+  }
+
+  // Hands the chosen circuit file to the browser as a download.
+  function download() {
+    const name = fileList.value;
+    if (!module || !name) return;
+    const bytes = module.FS.readFile(FolderPath + '/' + name);
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    afterControl();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  }
+
+  // A file name the program can list and load: a .KVN name with no folder,
+  // no leading point and no wildcard, its name before .KVN no longer than
+  // File, Load lets one type (8 characters).
+  const TypedNameMax = 8;
+  function uploadName(name) {
+    const match = /^(.*)\.kvn$/i.exec(name);
+    return match !== null && /^[^./\\*?][^/\\*?]*$/.test(match[1]) && [...match[1]].length <= TypedNameMax;
+  }
+
+  // Puts the file chosen in the upload control into the folder (asking
+  // before it replaces one of the same name).
+  async function upload(event) {
+    const input = event.target;
+    const file = input.files && input.files[0];
+    input.value = '';
+    if (!module || !file) return;
+    if (!uploadName(file.name)) {
+      say('Upload takes a circuit file named like ADDER.KVN: at most 8 characters, then .KVN. Rename it and try again.');
+      return;
+    }
+    const path = FolderPath + '/' + file.name;
+    if (module.FS.analyzePath(path).exists && !window.confirm(file.name + ' is already in the folder. Replace it?')) return;
+    module.FS.writeFile(path, new Uint8Array(await file.arrayBuffer()));
+    fileList.value = file.name;
+    say('Uploaded ' + file.name + ': File, Load reads it.');
+    afterControl();
+  }
+
+  return { open };
+})();

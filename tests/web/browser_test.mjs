@@ -1,0 +1,383 @@
+// Korvane's web edition in a real browser: Debian's chromium, driven by
+// puppeteer-core, on the static files of build-web/site served here on
+// 127.0.0.1, with every request elsewhere refused (the page must work with
+// no network). The same key scripts run through the native program
+// headless give the screenshots the canvas must equal, pixel for pixel.
+//
+//   node browser_test.mjs SITE_FOLDER NATIVE_KORVANE REPOSITORY
+//
+// Checks: the title shows, for four seconds of real time; the screen at
+// 4:3, smooth or pixelated by its scale; the README tour typed into the
+// page gives the headless pictures at each step; the cursor blinks; Save,
+// reload, Load brings the circuit back; a downloaded file has the bytes the
+// native program writes; an uploaded file loads, a name Load cannot take is
+// refused; named keys reach the program as the PC's; a tone starts a Web
+// Audio oscillator; Quit ends it; a second page waits for the first;
+// ?adapter= and #keys= work, wrong ones are named; the size; no console
+// errors. Writes only inside its own temporary folder, which it removes.
+import { execFileSync } from 'node:child_process';
+import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync, existsSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import puppeteer from 'puppeteer-core';
+import { serveFolder } from './static_server.mjs';
+
+const [site, korvane, repository] = process.argv.slice(2).map(path => path && resolve(path));
+if (!site || !korvane || !repository) {
+  console.error('usage: node browser_test.mjs SITE_FOLDER NATIVE_KORVANE REPOSITORY');
+  process.exit(2);
+}
+const Chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+const StepTimeout_ms = 15000;
+const TitleAtLeast_ms = 3500;   // the title stays four seconds
+
+const scratch = mkdtempSync(join(tmpdir(), 'korvane-web-'));
+let failures = 0;
+
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures += 1;
+}
+
+// ---- The native program, headless, in a folder of its own.
+
+// A fresh folder holding the example circuits, as the page's folder holds
+// them at its first start, plus the extra files given.
+function circuitFolder(name, extra = {}) {
+  const folder = join(scratch, name);
+  mkdirSync(folder);
+  for (const file of readdirSync(join(repository, 'examples')).filter(f => f.endsWith('.KVN')))
+    copyFileSync(join(repository, 'examples', file), join(folder, file));
+  for (const [file, from] of Object.entries(extra)) copyFileSync(from, join(folder, file));
+  return folder;
+}
+
+// Runs the steps (key script texts) headless in folder, with a screenshot
+// after each; returns the PNG files. The run ends with the script (124).
+function headlessShots(folder, steps, adapter = 'vga') {
+  let script = '';
+  steps.forEach((keys, i) => { script += `${keys}{screenshot shot${i}.png}`; });
+  writeFileSync(join(folder, 'script.keys'), script);
+  try {
+    execFileSync(korvane, ['--display', 'headless', '--adapter', adapter, '--keys', 'script.keys'],
+                 { cwd: folder, stdio: ['ignore', 'ignore', 'pipe'] });
+  } catch (error) {
+    if (error.status !== 124) throw error;
+  }
+  return steps.map((_, i) => join(folder, `shot${i}.png`));
+}
+
+// ---- The page.
+
+const consoleErrors = [];
+const foreignRequests = [];
+
+async function openPage(browser, url) {
+  const page = await browser.newPage();
+  await page.setRequestInterception(true);
+  page.on('request', request => {
+    if (request.url().startsWith(origin) || request.url().startsWith('blob:') || request.url().startsWith('data:'))
+      request.continue();
+    else {
+      foreignRequests.push(request.url());
+      request.abort();
+    }
+  });
+  page.on('console', message => { if (message.type() === 'error') consoleErrors.push(message.text()); });
+  page.on('pageerror', error => consoleErrors.push(String(error.stack || error)));
+  // Counts the oscillators started, to see the speaker reach Web Audio.
+  await page.evaluateOnNewDocument(() => {
+    window.oscillatorsStarted = 0;
+    const start = OscillatorNode.prototype.start;
+    OscillatorNode.prototype.start = function (...args) {
+      window.oscillatorsStarted += 1;
+      return start.apply(this, args);
+    };
+  });
+  await page.setViewport({ width: 1024, height: 860 });
+  await page.goto(url);
+  return page;
+}
+
+// Compares the canvas with a PNG; the result says how many pixels differ.
+async function canvasAgainst(page, pngFile) {
+  const png = 'data:image/png;base64,' + readFileSync(pngFile).toString('base64');
+  return page.evaluate(async png => {
+    const image = new Image();
+    image.src = png;
+    await image.decode();
+    const canvas = document.getElementById('screen');
+    if (canvas.width !== image.width || canvas.height !== image.height)
+      return { same: false, why: `canvas ${canvas.width}x${canvas.height}, picture ${image.width}x${image.height}` };
+    const scratch = document.createElement('canvas');
+    scratch.width = image.width;
+    scratch.height = image.height;
+    const context = scratch.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const want = context.getImageData(0, 0, image.width, image.height).data;
+    const have = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let differing = 0;
+    for (let i = 0; i < want.length; i += 4)
+      if (want[i] !== have[i] || want[i + 1] !== have[i + 1] || want[i + 2] !== have[i + 2]) differing += 1;
+    return { same: differing === 0, why: `${differing} pixels differ` };
+  }, png);
+}
+
+// Waits until the canvas equals the PNG (the cursor blinks, so the picture
+// with it shown comes within half a second once the program waits).
+async function waitForPicture(page, pngFile, what) {
+  const until = Date.now() + StepTimeout_ms;
+  let last;
+  do {
+    last = await canvasAgainst(page, pngFile);
+    if (last.same) break;
+    await new Promise(resolve => setTimeout(resolve, 50));
+  } while (Date.now() < until);
+  check(last.same, `${what}${last.same ? '' : ': ' + last.why}`);
+}
+
+// Types a key script into the page as key presses: characters, line feed
+// as Enter, {NAME} as the named key.
+const NamedKeys = { Enter: 'Enter', Esc: 'Escape', Backspace: 'Backspace', Tab: 'Tab', Space: ' ', Up: 'ArrowUp',
+                    Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight', Home: 'Home', End: 'End',
+                    PgUp: 'PageUp', PgDn: 'PageDown', Ins: 'Insert', Del: 'Delete' };
+async function typeKeys(page, script) {
+  for (let i = 0; i < script.length; ++i) {
+    const c = script[i];
+    if (c === '\n') await page.keyboard.press('Enter');
+    else if (c === '{' && script[i + 1] === '{') { await page.keyboard.type('{'); ++i; }
+    else if (c === '{') {
+      const end = script.indexOf('}', i);
+      const name = script.slice(i + 1, end);
+      await page.keyboard.press(NamedKeys[name] || name);
+      i = end;
+    } else await page.keyboard.type(c);
+  }
+}
+
+async function waitForFolderWritten(page) {
+  await page.waitForFunction(() => window.korvane.unsynced === 0, { timeout: StepTimeout_ms });
+}
+
+// ---- The tests.
+
+// The README's tour, docs/keys/tour.keys, in its steps: each a number of
+// its lines and what it shows. Its last lines, Load and Quit, come later
+// (reloadTest, quitTest).
+const TourLines = readFileSync(join(repository, 'docs/keys/tour.keys'), 'utf8').split('\n');
+const TourSteps = [];
+for (const [what, lines] of [['the menu bar appears', 0], ['the half adder is built', 17], ['I, E report the outputs', 2],
+                             ['T writes its four rows', 1], ['S places the XOR', 2], ['S draws the two gates', 2],
+                             ['back to the text screen', 1], ['File, Save writes adder', 1]]) {
+  const first = TourSteps.reduce((sum, step) => sum + step[2], 0);
+  TourSteps.push([what, TourLines.slice(first, first + lines).map(line => line + '\n').join(''), lines]);
+}
+
+async function tourTest(browser) {
+  const folder = circuitFolder('tour');
+  const shots = headlessShots(folder, TourSteps.map(step => step[1]));
+  const started = Date.now();
+  const page = await openPage(browser, origin + '/');
+  await page.waitForFunction(() => {
+    const canvas = document.getElementById('screen');
+    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    for (let i = 0; i < pixels.length; i += 4) if (pixels[i] || pixels[i + 1] || pixels[i + 2]) return true;
+    return false;
+  }, { timeout: StepTimeout_ms, polling: 20 });
+  const titleShown = Date.now();
+  console.log(`     (the title showed ${titleShown - started} ms after the page was asked for)`);
+  await waitForPicture(page, join(repository, 'docs/pictures/title.png'), 'the title shows');
+  await layoutTest(page);
+  for (let i = 0; i < TourSteps.length; ++i) {
+    await typeKeys(page, TourSteps[i][1]);
+    await waitForPicture(page, shots[i], `tour: ${TourSteps[i][0]}`);
+    // The title's four seconds pass in real time (headless, in no time).
+    if (i === 0) check(Date.now() - titleShown >= TitleAtLeast_ms, `the title stays ${Date.now() - titleShown} ms`);
+  }
+  await blinkTest(page);
+  return { page, nativeAdder: join(folder, 'adder.KVN') };
+}
+
+// The canvas fills the page at 4:3, smooth below twice its size and
+// pixelated from twice up.
+async function layoutTest(page) {
+  const look = () => page.$eval('#screen', canvas => {
+    const box = canvas.getBoundingClientRect();
+    return { ratio: box.width / box.height, rendering: getComputedStyle(canvas).imageRendering };
+  });
+  // The page fits the canvas on its resize event, which the browser sends
+  // before the animation frames that follow a change of the viewport.
+  const settled = () => page.evaluate(() => new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done))));
+  const small = await look();
+  await page.setViewport({ width: 1600, height: 1300 });
+  await settled();
+  const large = await look();
+  await page.setViewport({ width: 1024, height: 860 });
+  await settled();
+  check(Math.abs(small.ratio - 4 / 3) < 0.01 && Math.abs(large.ratio - 4 / 3) < 0.01, 'layout: the screen is shown at 4:3');
+  check(small.rendering === 'auto' && large.rendering === 'pixelated',
+        `layout: smooth at 1.6x (${small.rendering}), pixelated at 2.5x (${large.rendering})`);
+}
+
+// The cursor blinks while the program waits: the canvas changes by itself.
+async function blinkTest(page) {
+  const pictures = new Set();
+  for (let i = 0; i < 12; ++i) {
+    pictures.add(await page.evaluate(() => document.getElementById('screen').toDataURL()));
+    await new Promise(resolve => setTimeout(resolve, 100));
+  }
+  check(pictures.size === 2, `the cursor blinks (${pictures.size} pictures in 1.2 s)`);
+}
+
+// Reload, then Load: the saved circuit is back (its truth table as the
+// native program gives it from the same file).
+async function reloadTest(page, nativeAdder) {
+  await waitForFolderWritten(page);
+  await page.reload();
+  const folder = circuitFolder('reload', { 'adder.KVN': nativeAdder });
+  const shots = headlessShots(folder, ['', 'fladder\nt\n']);
+  await waitForPicture(page, shots[0], 'reload: the menu bar appears again');
+  await typeKeys(page, 'fladder\nt\n');
+  await waitForPicture(page, shots[1], 'reload: Load brings the saved adder back (its truth table)');
+}
+
+// Download the adder: the same bytes as the native program's adder.KVN.
+async function downloadTest(page, nativeAdder) {
+  const downloads = join(scratch, 'downloads');
+  mkdirSync(downloads);
+  const session = await page.createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await page.select('#circuit-files', 'adder.KVN');
+  await page.click('#download');
+  const file = join(downloads, 'adder.KVN');
+  const until = Date.now() + StepTimeout_ms;
+  while (!existsSync(file) && Date.now() < until) await new Promise(resolve => setTimeout(resolve, 50));
+  const same = existsSync(file) && readFileSync(file).equals(readFileSync(nativeAdder));
+  check(same, 'download: adder.KVN has the bytes the native program writes');
+}
+
+// Upload a full adder under a new name, Load it: its truth table shows.
+// Then named keys through the page's keyboard: F1 and Up name no command;
+// in the File menu Del (0, 83) is tested as "S", so it saves; Backspace
+// mends the typed name.
+async function uploadTest(page, nativeAdder) {
+  const upload = join(scratch, 'UPFULL.KVN');
+  copyFileSync(join(repository, 'examples/FULLADD.KVN'), upload);
+  const input = await page.$('#upload');
+  await input.uploadFile(upload);
+  await page.waitForFunction(() => [...document.querySelectorAll('#circuit-files option')].some(o => o.value === 'UPFULL.KVN'),
+                             { timeout: StepTimeout_ms });
+  const tooLong = join(scratch, 'TOOLONGNAME.KVN');
+  copyFileSync(upload, tooLong);
+  await input.uploadFile(tooLong);
+  await page.waitForFunction(() => document.getElementById('status').textContent.includes('at most 8 characters'),
+                             { timeout: StepTimeout_ms })
+    .then(() => check(true, 'upload: a name File, Load cannot take is refused with a message'),
+          () => check(false, 'upload: a name File, Load cannot take is refused with a message'));
+  const listed = await page.$$eval('#circuit-files option', options => options.map(o => o.value));
+  check(!listed.includes('TOOLONGNAME.KVN'), 'upload: the refused file is not in the folder');
+  await page.focus('#screen');
+  const folder = circuitFolder('upload', { 'adder.KVN': nativeAdder, 'UPFULL.KVN': upload });
+  const namedKeys = '{F1}{Up}f{Del}keyz{Backspace}s\n';
+  const shots = headlessShots(folder, ['fladder\nt\nflupfull\nt\n', namedKeys]);
+  await typeKeys(page, 'flupfull\nt\n');
+  await waitForPicture(page, shots[0], 'upload: the uploaded circuit loads (its truth table)');
+  await typeKeys(page, namedKeys);
+  await waitForPicture(page, shots[1], 'keys: F1, Up, Del and Backspace reach the program as the PC keys');
+  await page.waitForFunction(() => [...document.querySelectorAll('#circuit-files option')].some(o => o.value === 'keys.KVN'),
+                             { timeout: StepTimeout_ms })
+    .then(() => check(true, 'keys: File, Del saved keys.KVN'), () => check(false, 'keys: File, Del saved keys.KVN'));
+}
+
+// A failed Load sounds the 1000 Hz tone: an oscillator starts.
+async function toneTest(page) {
+  const before = await page.evaluate(() => window.oscillatorsStarted);
+  await typeKeys(page, 'flnosuch\n');
+  await page.waitForFunction(before => window.oscillatorsStarted > before, { timeout: StepTimeout_ms }, before)
+    .then(() => check(true, 'tone: a Web Audio oscillator starts'), () => check(false, 'tone: a Web Audio oscillator starts'));
+}
+
+// ?adapter=ega and a #keys= script: the EGA's picture of the script's end.
+// A wrong adapter or key script is named in the page, and nothing starts.
+async function optionsTest(browser) {
+  const keys = TourSteps[1][1] + 't\n';
+  const folder = circuitFolder('options');
+  const shots = headlessShots(folder, [keys], 'ega');
+  const page = await openPage(browser, `${origin}/?adapter=ega#keys=${encodeURIComponent(keys)}`);
+  await waitForPicture(page, shots[0], 'options: ?adapter=ega with a #keys= script');
+  await page.close();
+  for (const [address, says, what] of [['?adapter=vga2', "unknown adapter 'vga2'", 'a wrong adapter'],
+                                       ['#keys=n%7BBogus%7D', 'key script, line 1, column 2', 'a wrong key script']]) {
+    const wrong = await openPage(browser, `${origin}/${address}`);
+    const said = await wrong.waitForFunction(() => window.korvane.state === 'ended', { timeout: StepTimeout_ms })
+      .then(() => wrong.$eval('#status', status => status.textContent), () => '');
+    check(said.includes(says), `options: ${what} is named in the page (${said})`);
+    await wrong.close();
+  }
+}
+
+// Quit, y: the program ends and the page says so.
+async function quitTest(page) {
+  await typeKeys(page, 'qy');
+  const said = await page.waitForFunction(() => window.korvane.state === 'ended', { timeout: StepTimeout_ms })
+    .then(() => page.$eval('#status', status => status.textContent), () => '');
+  check(said.includes('Korvane has ended'), `quit: the page says the program ended (${said})`);
+}
+
+// A second page of the same browser waits while the first uses the folder
+// (each would write its own copy of it over the other's), and starts when
+// the first is closed.
+async function twoPagesTest(browser) {
+  const first = await openPage(browser, origin + '/');
+  await first.waitForFunction(() => window.korvane.state === 'running', { timeout: StepTimeout_ms });
+  const second = await openPage(browser, origin + '/');
+  const waits = await second.waitForFunction(() => window.korvane.state === 'waiting', { timeout: StepTimeout_ms })
+    .then(() => true, () => false);
+  check(waits, 'two pages: the second waits while the first is open');
+  await first.close();
+  const starts = await second.waitForFunction(() => window.korvane.state === 'running', { timeout: StepTimeout_ms })
+    .then(() => true, () => false);
+  check(starts, 'two pages: the second starts when the first is closed');
+  await second.close();
+}
+
+// The program's files: korvane.wasm and korvane.js together under 2 MB.
+function sizeTest() {
+  const bytes = ['korvane.wasm', 'korvane.js'].reduce((sum, file) => sum + statSync(join(site, file)).size, 0);
+  check(bytes < 2 * 1024 * 1024, `size: korvane.wasm and korvane.js are ${(bytes / 1024).toFixed(0)} KB together`);
+}
+
+let origin = '';
+let server = null;
+let browser = null;
+const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
+              '--disable-component-update', '--disable-sync', `--user-data-dir=${join(scratch, 'profile')}`];
+if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+// Chromium keeps whatever it writes in the scratch folder too.
+const env = { ...process.env, HOME: scratch, XDG_CONFIG_HOME: join(scratch, 'config'), XDG_CACHE_HOME: join(scratch, 'cache') };
+try {
+  server = await serveFolder(site, 0);
+  origin = `http://127.0.0.1:${server.address().port}`;
+  // headless: 'shell' makes puppeteer pass plain --headless (Chromium's own headless mode).
+  browser = await puppeteer.launch({ executablePath: Chromium, headless: 'shell', args, env });
+  const { page, nativeAdder } = await tourTest(browser);
+  await reloadTest(page, nativeAdder);
+  await downloadTest(page, nativeAdder);
+  await uploadTest(page, nativeAdder);
+  await toneTest(page);
+  await quitTest(page);
+  await page.close();
+  await twoPagesTest(browser);
+  await optionsTest(browser);
+  sizeTest();
+} catch (error) {
+  check(false, `the browser test ran to its end: ${error.stack || error}`);
+} finally {
+  if (browser) await browser.close();
+  if (server) server.close();
+  rmSync(scratch, { recursive: true, force: true });
+}
+check(consoleErrors.length === 0, `no console errors${consoleErrors.length ? ': ' + consoleErrors.join(' | ') : ''}`);
+check(foreignRequests.length === 0, `no request left 127.0.0.1${foreignRequests.length ? ': ' + foreignRequests.join(' ') : ''}`);
+console.log(failures ? `${failures} browser check(s) failed` : 'all browser checks passed');
+process.exit(failures ? 1 : 0);
