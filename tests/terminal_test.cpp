@@ -632,6 +632,17 @@ public:
     bool WaitForText(const std::string& text, int timeout_ms = 20000) const {
         return WaitFor([&](const std::string& screen) { return screen.find(text) != std::string::npos; }, timeout_ms);
     }
+    // Waits until the screen stays the same for 150 ms: the program waits
+    // for its next key. Leaves that screen in *settled; false on timeout.
+    bool WaitUntilSettled(std::string* settled) const {
+        *settled = Screen();
+        return WaitFor([&](const std::string& screen) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            const bool same = screen == *settled;
+            *settled = screen;
+            return same;
+        });
+    }
     // Runs korvane from the shell, noting its process id and, afterwards,
     // its status and whether the terminal modes are as they were.
     void StartKorvane(const std::string& args) const {
@@ -987,14 +998,9 @@ TEST(TerminalInTmux, ARecordedSessionReplaysHeadlessToTheSameScreen) {
     }
     pane.Keys("i 1 1 e g t");
     ASSERT_TRUE(pane.WaitForText("Inputs: 11 Outputs: 1")) << pane.Screen();
-    std::string seen = pane.Screen();
     // Settled: the program waits for its next key, nothing changes any more.
-    ASSERT_TRUE(pane.WaitFor([&](const std::string& screen) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        const bool same = screen == seen;
-        seen = screen;
-        return same;
-    }));
+    std::string seen;
+    ASSERT_TRUE(pane.WaitUntilSettled(&seen));
     pane.Keys("q y");
     ASSERT_TRUE(pane.WaitForText("status=0")) << pane.Screen();
 
@@ -1103,13 +1109,8 @@ TEST(TerminalInTmux, TheWindowAndTheTerminalRecordTheSameKeysByteForByte) {
     ASSERT_TRUE(pane.WaitFor([&](const std::string&) { return pane.Row(1) == MenuBar; })) << pane.Screen();
     TypeIntoTheTerminal(pane, keys);
     ASSERT_TRUE(pane.WaitForText("Inputs: 11 Outputs: 1")) << pane.Screen();
-    std::string seen = pane.Screen();
-    ASSERT_TRUE(pane.WaitFor([&](const std::string& screen) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        const bool same = screen == seen;
-        seen = screen;
-        return same;
-    }));
+    std::string seen;
+    ASSERT_TRUE(pane.WaitUntilSettled(&seen));
     pane.Keys("q y");
     ASSERT_TRUE(pane.WaitForText("status=0")) << pane.Screen();
 
