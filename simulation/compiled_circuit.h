@@ -1,0 +1,54 @@
+// The compiled form of the circuit: the wiring of Devices and Sources
+// turned into flat lists that the fast passes run straight through. The
+// pins wired to the clock, the pins wired to circuit inputs and each
+// device's pins wired to devices become lists of cells to write and cells
+// to read, so a pass touches only the pins it writes and gathering is a run
+// of copies. A source that names no cell of the tables reads a cell that
+// always holds 0, as the engine reads it.
+//
+// The form is rebuilt whenever the tables it comes from change: before
+// each pass, CurrentCompiledCircuit compares DeviceCount and the devices
+// and sources in use with the copy it was built from, so no writer (New,
+// Alter, Load, ClearCircuit, a test) has to tell it anything.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/circuit.h"
+
+// One pin copy of a pass: *to = *from.
+struct PinCopy {
+    uint8_t* to;
+    const uint8_t* from;
+};
+
+// How the fast passes compute a device. Gates are computed in place; the
+// flip-flops and the codes that are no kind go through the engine's own
+// EvaluateDevice, so their rules and the SR signal are the engine's.
+enum class CompiledOp : uint8_t { And, Or, Nand, Nor, Xor, Inverter, ByEngine };
+
+struct CompiledDevice {
+    CompiledOp op;
+    // One bit (0x80) in byte j - 1 for each input pin j that the fold of
+    // AND, OR, NAND and NOR reads: pins 1 and 2 always, then 3..NumInputs.
+    uint64_t fold_mask;
+    // This device's copies from devices: device_pins[first_copy..end_copy).
+    int first_copy;
+    int end_copy;
+};
+
+struct CompiledCircuit {
+    int devices;   // DevicesInUse() when built
+    int clock_pin_count;
+    uint8_t* clock_pins[MaxDevices * MaxPins];
+    int input_pin_count;
+    PinCopy input_pins[MaxDevices * MaxPins];    // pins wired to circuit inputs
+    int device_pin_count;
+    PinCopy device_pins[MaxDevices * MaxPins];   // pins wired to devices, by device
+    CompiledDevice device[MaxDevices + 1];       // index 0 unused
+};
+
+// The compiled form of the circuit as the tables stand now: rebuilt first
+// when DeviceCount or a device or source in use changed since it was
+// built. Called at the start of every fast pass.
+const CompiledCircuit& CurrentCompiledCircuit();
