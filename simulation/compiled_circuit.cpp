@@ -44,24 +44,28 @@ const uint8_t* OutputCell(int device, int pin) {
     return (IsDeviceNumber(device) && IsPinNumber(pin)) ? &OutputValues[device][pin] : &ZeroCell;
 }
 
-CompiledOp OpOfKind(uint8_t kind) {
-    switch (kind) {
-    case KindAnd: return CompiledOp::And;
-    case KindOr: return CompiledOp::Or;
-    case KindNand: return CompiledOp::Nand;
-    case KindNor: return CompiledOp::Nor;
-    case KindXor: return CompiledOp::Xor;
-    case KindInverter: return CompiledOp::Inverter;
-    default: return CompiledOp::ByEngine;
-    }
+// Pins 1 and 2, and 3 up to the pins in use: the pins a fold reads.
+uint8_t FoldPins(int pins) {
+    const int last = pins > 2 ? pins : 2;
+    return static_cast<uint8_t>((1u << last) - 1);
 }
 
-// Pins 1 and 2, and 3 up to the pins in use: the pins a fold reads.
-uint64_t FoldMask(int pins) {
-    uint64_t mask = 0;
-    const int last = pins > 2 ? pins : 2;
-    for (int j = 1; j <= last; ++j) mask |= uint64_t{0x80} << (8 * (j - 1));
-    return mask;
+// The op of device i from its kind and pin count.
+void CompileOp(int i, CompiledDevice* device) {
+    const uint8_t kind = Devices[i].Kind;
+    *device = {};
+    if (kind >= KindAnd && kind <= KindNor) {
+        device->fold_pins = FoldPins(InputPinsOf(i));
+        device->needs_all = kind == KindAnd || kind == KindNand;
+        device->complemented = kind == KindNand || kind == KindNor;
+    } else if (kind == KindInverter) {
+        device->fold_pins = 1;
+        device->complemented = true;
+    } else if (kind == KindXor) {
+        device->is_xor = true;
+    } else {
+        device->by_engine = true;
+    }
 }
 
 // Sorts device i's pins in use into the three lists.
@@ -86,8 +90,7 @@ void Compile() {
     Compiled.device_pin_count = 0;
     for (int i = 1; i <= Compiled.devices; ++i) {
         CompiledDevice& device = Compiled.device[i];
-        device.op = OpOfKind(Devices[i].Kind);
-        device.fold_mask = FoldMask(InputPinsOf(i));
+        CompileOp(i, &device);
         device.first_copy = Compiled.device_pin_count;
         CompilePins(i);
         device.end_copy = Compiled.device_pin_count;

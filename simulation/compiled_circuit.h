@@ -22,16 +22,18 @@ struct PinCopy {
     const uint8_t* from;
 };
 
-// How the fast passes compute a device. Gates are computed in place; the
+// How the fast passes compute a device. A gate is computed in place from
+// which of its input pins are not 0: AND and NAND need every pin of
+// fold_pins, OR, NOR and the INVERTER (an OR of pin 1) any; NAND, NOR and
+// the INVERTER then complement. XOR compares pins 1 and 2 as they are. The
 // flip-flops and the codes that are no kind go through the engine's own
 // EvaluateDevice, so their rules and the SR signal are the engine's.
-enum class CompiledOp : uint8_t { And, Or, Nand, Nor, Xor, Inverter, ByEngine };
-
 struct CompiledDevice {
-    CompiledOp op;
-    // One bit (0x80) in byte j - 1 for each input pin j that the fold of
-    // AND, OR, NAND and NOR reads: pins 1 and 2 always, then 3..NumInputs.
-    uint64_t fold_mask;
+    uint8_t fold_pins;    // bit j - 1 for each pin j the gate reads
+    bool needs_all;       // AND, NAND
+    bool complemented;    // NAND, NOR, INVERTER
+    bool is_xor;
+    bool by_engine;       // flip-flops and codes that are no kind
     // This device's copies from devices: device_pins[first_copy..end_copy).
     int first_copy;
     int end_copy;

@@ -19,47 +19,47 @@ void WriteClockPins(const CompiledCircuit& circuit, int v) {
     for (int n = 0; n < circuit.clock_pin_count; ++n) *circuit.clock_pins[n] = level;
 }
 
-// 0x80 in every byte of word that is not 0.
-uint64_t NonZeroBytes(uint64_t word) {
+// Bit j - 1 set for each input pin j of device i that is not 0, from the
+// eight pins read as one word: for the pass that gathers every device
+// before it computes any, whose pin writes have settled by then.
+unsigned TruePinsOfWord(const uint8_t* in) {
+    uint64_t word;
+    std::memcpy(&word, &in[1], sizeof word);
     constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL;
-    return (((word & low7) + low7) | word) & 0x8080808080808080ULL;
+    const uint64_t high = (((word & low7) + low7) | word) & 0x8080808080808080ULL;
+    return static_cast<unsigned>((high * 0x0002040810204081ULL) >> 56);
 }
 
-// Device i by its compiled op: a gate from input pins 1..8 read as one
-// word, as the engine folds them (a pin counts as true when it is not 0);
-// any other device by the engine itself. Q-bar is the complement of Q.
-void ComputeDevice(const CompiledCircuit& circuit, int i) {
-    const CompiledDevice& device = circuit.device[i];
+// The same from eight loads of one byte: for the pass in device order,
+// which computes a device right after writing its pins, where a wider load
+// would wait for those writes.
+unsigned TruePinsOfBytes(const uint8_t* in) {
+    return unsigned{in[1] != 0} | unsigned{in[2] != 0} << 1 | unsigned{in[3] != 0} << 2 | unsigned{in[4] != 0} << 3 |
+           unsigned{in[5] != 0} << 4 | unsigned{in[6] != 0} << 5 | unsigned{in[7] != 0} << 6 | unsigned{in[8] != 0} << 7;
+}
+
+// Device i by its compiled op, as the engine computes it, from its true
+// pins; Q-bar is the complement of Q.
+void ComputeGate(const CompiledDevice& device, int i, unsigned true_pins) {
     const uint8_t* in = InputValues[i];
-    uint8_t q;
-    switch (device.op) {
-    case CompiledOp::ByEngine:
-        EvaluateDevice(i);
-        return;
-    case CompiledOp::Xor:
-        q = in[1] != in[2] ? 1 : 0;
-        break;
-    case CompiledOp::Inverter:
-        q = in[1] == 0 ? 1 : 0;
-        break;
-    default: {
-        uint64_t pins;
-        std::memcpy(&pins, &in[1], sizeof pins);
-        const uint64_t true_pins = NonZeroBytes(pins) & device.fold_mask;
-        const bool is_and = device.op == CompiledOp::And || device.op == CompiledOp::Nand;
-        const bool folded = is_and ? true_pins == device.fold_mask : true_pins != 0;
-        const bool inverted = device.op == CompiledOp::Nand || device.op == CompiledOp::Nor;
-        q = folded != inverted ? 1 : 0;
-    }
-    }
-    OutputValues[i][1] = q;
-    OutputValues[i][2] = q ^ 1;
+    const unsigned read = true_pins & device.fold_pins;
+    bool q = device.needs_all ? read == device.fold_pins : read != 0;
+    q = q != device.complemented;
+    if (device.is_xor) q = in[1] != in[2];
+    OutputValues[i][1] = q ? 1 : 0;
+    OutputValues[i][2] = q ? 0 : 1;
 }
 
 void EvaluatePass(const CompiledCircuit& circuit) {
     CopyPins(circuit.input_pins, circuit.input_pin_count);
     CopyPins(circuit.device_pins, circuit.device_pin_count);
-    for (int i = 1; i <= circuit.devices; ++i) ComputeDevice(circuit, i);
+    for (int i = 1; i <= circuit.devices; ++i) {
+        const CompiledDevice& device = circuit.device[i];
+        if (device.by_engine)
+            EvaluateDevice(i);
+        else
+            ComputeGate(device, i, TruePinsOfWord(InputValues[i]));
+    }
 }
 
 void InDeviceOrderPass(const CompiledCircuit& circuit) {
@@ -67,7 +67,10 @@ void InDeviceOrderPass(const CompiledCircuit& circuit) {
     for (int i = 1; i <= circuit.devices; ++i) {
         const CompiledDevice& device = circuit.device[i];
         CopyPins(circuit.device_pins + device.first_copy, device.end_copy - device.first_copy);
-        ComputeDevice(circuit, i);
+        if (device.by_engine)
+            EvaluateDevice(i);
+        else
+            ComputeGate(device, i, TruePinsOfBytes(InputValues[i]));
     }
 }
 
