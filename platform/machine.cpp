@@ -164,6 +164,10 @@ void MachineExit(int code) {
 void MachineTranscript(uint8_t cp437) { attached->transcript(cp437); }
 
 void MachineTranscriptText(const char* cp437) {
+    if (attached->transcript_text) {
+        attached->transcript_text(cp437, std::strlen(cp437));
+        return;
+    }
     while (*cp437) attached->transcript(static_cast<uint8_t>(*cp437++));
 }
 

@@ -166,23 +166,37 @@ void EvaluateBlock(int base) {
     }
 }
 
-// "Inputs: 0101 Outputs: 10" for row base + b, highest numbers first.
-void WriteRowLine(int base, int b) {
-    char line[8 + MaxRowInputs + 10 + MaxCircuitOutputs + 1];
+// The lines of one block of rows, written to the console in one piece:
+// "Inputs: 0101 Outputs: 10" and a line end for each, highest numbers first.
+constexpr int MaxLineBytes = 8 + MaxRowInputs + 10 + MaxCircuitOutputs + 2;
+char Block[64 * MaxLineBytes + 1];
+
+int PutText(char* at, const char* text) {
     int length = 0;
-    for (const char c : "Inputs: ")
-        if (c) line[length++] = c;
+    while (text[length]) {
+        at[length] = text[length];
+        ++length;
+    }
+    return length;
+}
+
+int PutRowLine(char* line, int base, int b) {
+    int length = PutText(line, "Inputs: ");
     const int row = base + b;
     for (int k = Program.inputs; k >= 1; --k) line[length++] = ((row >> (k - 1)) & 1) ? '1' : '0';
-    for (const char c : " Outputs: ")
-        if (c) line[length++] = c;
+    length += PutText(line + length, " Outputs: ");
     for (int k = Program.outputs; k >= 1; --k) {
         const WordTap& tap = Program.tap[k];
         line[length++] = tap.fixed ? tap.digit : (((Slots[tap.slot] >> b) & 1) ? '1' : '0');
     }
-    line[length] = '\0';
-    ConsoleWriteText(line);
-    ConsoleWriteLineEnd();
+    return length + PutText(line + length, "\r\n");
+}
+
+void WriteBlock(int base, int rows) {
+    int length = 0;
+    for (int b = 0; b < rows; ++b) length += PutRowLine(Block + length, base, b);
+    Block[length] = '\0';
+    ConsoleWriteText(Block);
 }
 
 }  // namespace
@@ -191,7 +205,7 @@ bool WriteTruthRowsByWords(int last_row) {
     if (last_row < 0 || !CompileProgram()) return false;
     for (int base = 0; base <= last_row; base += 64) {
         EvaluateBlock(base);
-        for (int b = 0; b < 64 && base + b <= last_row; ++b) WriteRowLine(base, b);
+        WriteBlock(base, last_row - base < 63 ? last_row - base + 1 : 64);
     }
     return true;
 }

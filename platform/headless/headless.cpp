@@ -2,7 +2,9 @@
 // and the outputs a script or test asks for.
 #include "platform/headless/headless.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -20,11 +22,15 @@
 namespace {
 
 // Where the outputs go: a file, standard output, or (in-process tests)
-// a string kept in memory.
+// a string kept in memory. What goes to a file is gathered and written in
+// blocks of FlushBytes, and the rest when the output is closed.
 struct Output {
+    static constexpr size_t FlushBytes = 64 * 1024;
     FILE* file = nullptr;
     bool in_memory = false;
     std::string text;
+    std::vector<char> pending = std::vector<char>(FlushBytes);
+    size_t pending_bytes = 0;
 
     std::string path;
 
@@ -34,13 +40,30 @@ struct Output {
         file = path == "-" ? stdout : std::fopen(path.c_str(), "wb");
     }
     void Write(const std::string& s) {
-        if (in_memory) text += s;
-        if (file) std::fwrite(s.data(), 1, s.size(), file);
+        for (const char c : s) Put(c);
+    }
+    void Put(char c) { Append(&c, 1); }
+    void Append(const char* data, size_t size) {
+        if (in_memory) text.append(data, size);
+        if (!file) return;
+        while (size > 0) {
+            if (pending_bytes == FlushBytes) Flush();
+            const size_t part = std::min(size, FlushBytes - pending_bytes);
+            std::memcpy(pending.data() + pending_bytes, data, part);
+            pending_bytes += part;
+            data += part;
+            size -= part;
+        }
+    }
+    void Flush() {
+        if (file && pending_bytes > 0) std::fwrite(pending.data(), 1, pending_bytes, file);
+        pending_bytes = 0;
     }
     // Ends the output; says so on standard error when it could not all be
     // written (a full disk, say).
     void Close() {
         if (!file) return;
+        Flush();
         const bool failed = std::ferror(file) != 0 || (file == stdout ? std::fflush(file) : std::fclose(file)) != 0;
         if (failed) std::fprintf(stderr, "korvane: cannot write %s\n", path.c_str());
         file = nullptr;
@@ -118,8 +141,8 @@ void Delay(unsigned) {}
 
 void Transcript(unsigned char cp437) {
     if (cp437 == 13) return;
-    if (cp437 == 10) {
-        State.transcript.Write("\n");
+    if (cp437 == 10 || (cp437 >= 32 && cp437 < 127)) {   // the same in UTF-8
+        State.transcript.Put(static_cast<char>(cp437));
         return;
     }
     std::string utf8;
@@ -127,9 +150,22 @@ void Transcript(unsigned char cp437) {
     State.transcript.Write(utf8);
 }
 
+// A run of text: the stretches that read the same in UTF-8 (line feeds
+// and printable ASCII) go on whole, the rest a code at a time.
+void TranscriptText(const char* cp437, size_t length) {
+    size_t start = 0;
+    for (size_t n = 0; n <= length; ++n) {
+        const auto code = n < length ? static_cast<uint8_t>(cp437[n]) : uint8_t{0};
+        if (n < length && (code == 10 || (code >= 32 && code < 127))) continue;
+        State.transcript.Append(cp437 + start, n - start);
+        if (n < length) Transcript(code);
+        start = n + 1;
+    }
+}
+
 void Finish(int) { WriteFinalOutputs(); }
 
-const FrontendOps HeadlessOps = {"headless", Present, PollInput, Speaker, Delay, Event, Transcript, Finish};
+const FrontendOps HeadlessOps = {"headless", Present, PollInput, Speaker, Delay, Event, Transcript, Finish, TranscriptText};
 
 bool ReadWholeFile(const std::string& path, std::string* text) {
     if (path.empty() || path == "-") {
