@@ -1,6 +1,7 @@
 // The text console over the machine's text video memory.
 #include "platform/console.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,7 +50,11 @@ int WindowRows() { return Con.y2 - Con.y1 + 1; }
 
 // The cells of row `row` of the window, from its left edge.
 uint8_t* WindowRowCells(int row) {
-    if (Ring.active) return Ring.rows[(Ring.top + row - 1) % WindowRows()];
+    if (Ring.active) {
+        int index = Ring.top + row - 1;
+        if (index >= WindowRows()) index -= WindowRows();
+        return Ring.rows[index];
+    }
     return Cell(Con.x1, Con.y1 + row - 1);
 }
 
@@ -74,18 +79,35 @@ void FillRow(int screen_row, uint8_t attribute) {
     }
 }
 
-void BlankCells(uint8_t* cells, int count, uint8_t attribute) {
-    for (int n = 0; n < count; ++n) {
-        cells[2 * n] = ' ';
-        cells[2 * n + 1] = attribute;
+// Copies cells made as code | attribute << 8 into video memory, code first.
+void StoreCells(uint8_t* to, const uint16_t* cells, int count) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(to, cells, static_cast<size_t>(count) * 2);
+        return;
     }
+    for (int n = 0; n < count; ++n) {
+        to[2 * n] = static_cast<uint8_t>(cells[n]);
+        to[2 * n + 1] = static_cast<uint8_t>(cells[n] >> 8);
+    }
+}
+
+// Blanks count cells in the attribute, from a row of blanks kept for the
+// attribute last asked for.
+void BlankCells(uint8_t* to, int count, uint8_t attribute) {
+    static uint16_t blanks[TextColumns];
+    static int blanks_attribute = -1;
+    if (blanks_attribute != attribute) {
+        for (uint16_t& cell : blanks) cell = static_cast<uint16_t>(' ' | attribute << 8);
+        blanks_attribute = attribute;
+    }
+    StoreCells(to, blanks, count);
 }
 
 // Moves the window's rows up by one and blanks its bottom row: in the
 // ring by turning it, on a window as wide as the screen in one move.
 void ScrollWindowUp() {
     if (Ring.active) {
-        Ring.top = (Ring.top + 1) % WindowRows();
+        Ring.top = Ring.top + 1 == WindowRows() ? 0 : Ring.top + 1;
         BlankCells(WindowRowCells(WindowRows()), WindowWidth(), Con.attribute);
         return;
     }
@@ -145,15 +167,7 @@ void WriteCode(uint8_t code) {
 }
 
 // The codes PutCode acts on rather than shows.
-bool IsControlCode(uint8_t code) { return code == 13 || code == 10 || code == 8 || code == 7; }
-
-// Copies cells made as code | attribute << 8 into video memory, code first.
-void StoreCells(uint8_t* to, const uint16_t* cells, int count) {
-    for (int n = 0; n < count; ++n) {
-        to[2 * n] = static_cast<uint8_t>(cells[n]);
-        to[2 * n + 1] = static_cast<uint8_t>(cells[n] >> 8);
-    }
-}
+bool IsControlCode(uint8_t code) { return code < 14 && (code == 13 || code == 10 || code == 8 || code == 7); }
 
 // Puts a run of shown codes (no control code among them) at the cursor, a
 // row's part at a time, wrapping and scrolling as PlaceCode does.
@@ -313,7 +327,7 @@ void ConsoleWriteText(const char* text) {
             continue;
         }
         int length = 0;
-        while (codes[length] && !IsControlCode(codes[length])) ++length;
+        while (codes[length] >= 14 || (codes[length] != 0 && !IsControlCode(codes[length]))) ++length;
         PlaceRun(codes, length);
         codes += length;
     }

@@ -156,7 +156,7 @@ void TranscriptText(const char* cp437, size_t length) {
     size_t start = 0;
     for (size_t n = 0; n <= length; ++n) {
         const auto code = n < length ? static_cast<uint8_t>(cp437[n]) : uint8_t{0};
-        if (n < length && (code == 10 || (code >= 32 && code < 127))) continue;
+        if (n < length && ((code >= 32 && code < 127) || code == 10)) continue;
         State.transcript.Append(cp437 + start, n - start);
         if (n < length) Transcript(code);
         start = n + 1;
