@@ -74,12 +74,15 @@ void CompilePins(int i) {
     for (int j = 1; j <= pins; ++j) {
         const InputSource& source = Sources[i][j];
         uint8_t* pin = &InputValues[i][j];
-        if (source.SourceDevice != 0)
+        if (source.SourceDevice != 0) {
             Compiled.device_pins[Compiled.device_pin_count++] = {pin, OutputCell(source.SourceDevice, source.SourcePin)};
-        else if (source.SourcePin != 0)
-            Compiled.input_pins[Compiled.input_pin_count++] = {pin, CircuitInputCell(source.SourcePin)};
-        else
+        } else if (source.SourcePin != 0) {
+            const PinCopy copy = {pin, CircuitInputCell(source.SourcePin)};
+            Compiled.input_pins[Compiled.input_pin_count++] = copy;
+            Compiled.device_pins[Compiled.device_pin_count++] = copy;
+        } else {
             Compiled.clock_pins[Compiled.clock_pin_count++] = pin;
+        }
     }
 }
 
@@ -94,6 +97,9 @@ void Compile() {
         device.first_copy = Compiled.device_pin_count;
         CompilePins(i);
         device.end_copy = Compiled.device_pin_count;
+        device.held_pins = device.fold_pins;
+        for (int n = device.first_copy; n < device.end_copy; ++n)
+            device.held_pins &= static_cast<uint8_t>(~(1u << (Compiled.device_pins[n].to - &InputValues[i][1])));
     }
 }
 

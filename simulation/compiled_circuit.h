@@ -3,7 +3,10 @@
 // pins wired to the clock, the pins wired to circuit inputs and each
 // device's pins wired to devices become lists of cells to write and cells
 // to read, so a pass touches only the pins it writes and gathering is a run
-// of copies. A source that names no cell of the tables reads a cell that
+// of copies. (The pins wired to circuit inputs are in two lists: alone, for
+// ApplyCircuitInputs, and with each device's other copies, for the passes,
+// which may copy them device by device as nothing in a pass changes
+// CircuitInputValues.) A source that names no cell of the tables reads a cell that
 // always holds 0, as the engine reads it.
 //
 // The form is rebuilt whenever the tables it comes from change: before
@@ -30,11 +33,13 @@ struct PinCopy {
 // EvaluateDevice, so their rules and the SR signal are the engine's.
 struct CompiledDevice {
     uint8_t fold_pins;    // bit j - 1 for each pin j the gate reads
+    uint8_t held_pins;    // those of fold_pins that no copy writes (clock pins, pins past NumInputs)
     bool needs_all;       // AND, NAND
     bool complemented;    // NAND, NOR, INVERTER
     bool is_xor;
     bool by_engine;       // flip-flops and codes that are no kind
-    // This device's copies from devices: device_pins[first_copy..end_copy).
+    // This device's copies from circuit inputs and devices, by pin:
+    // device_pins[first_copy..end_copy).
     int first_copy;
     int end_copy;
 };
@@ -46,7 +51,7 @@ struct CompiledCircuit {
     int input_pin_count;
     PinCopy input_pins[MaxDevices * MaxPins];    // pins wired to circuit inputs
     int device_pin_count;
-    PinCopy device_pins[MaxDevices * MaxPins];   // pins wired to devices, by device
+    PinCopy device_pins[MaxDevices * MaxPins];   // pins wired to circuit inputs or devices, by device
     CompiledDevice device[MaxDevices + 1];       // index 0 unused
 };
 

@@ -1,6 +1,6 @@
-// The fast passes: runs of pin copies from the compiled form, gates
-// computed from their eight input bytes at once, everything else by the
-// engine's own EvaluateDevice.
+// The fast passes: each device's pin copies from the compiled form, gates
+// folded as their pins are copied, everything else by the engine's own
+// EvaluateDevice.
 #include "simulation/compiled_engine.h"
 
 #include <cstring>
@@ -11,17 +11,60 @@
 namespace {
 
 void CopyPins(const PinCopy* copies, int count) {
-    for (int n = 0; n < count; ++n) *copies[n].to = *copies[n].from;
+    for (const PinCopy* copy = copies; copy != copies + count; ++copy) {
+        uint8_t* const to = copy->to;
+        *to = *copy->from;
+    }
 }
 
 void WriteClockPins(const CompiledCircuit& circuit, int v) {
     const uint8_t level = v != 0 ? 1 : 0;
-    for (int n = 0; n < circuit.clock_pin_count; ++n) *circuit.clock_pins[n] = level;
+    uint8_t* const* const end = circuit.clock_pins + circuit.clock_pin_count;
+    for (uint8_t* const* pin = circuit.clock_pins; pin != end; ++pin) **pin = level;
+}
+
+// Bit j - 1 set for each of the pins j of `pins` (a mask) of device i that
+// is not 0, read a byte at a time from InputValues.
+unsigned TruePinsOf(const uint8_t* in, unsigned pins) {
+    unsigned result = 0;
+    for (int j = 1; j <= MaxPins; ++j)
+        if ((pins >> (j - 1)) & 1) result |= unsigned{in[j] != 0} << (j - 1);
+    return result;
+}
+
+bool FoldGate(const CompiledDevice& device, const uint8_t* in, unsigned true_pins);
+
+// Gathers device i's pins from circuit inputs and devices and, for a gate,
+// computes its new Q from them, as the engine folds them (a pin counts as
+// true when it is not 0); XOR compares pins 1 and 2 as they are. The pins
+// the copies write are folded as they are copied. Returns the new Q, or
+// nothing of use for a device the engine computes itself.
+// (What the loop needs is read into locals first: a store through a byte
+// pointer could change anything, as far as the compiler knows.)
+bool GatherAndFold(const CompiledCircuit& circuit, const CompiledDevice& device, int i) {
+    const CompiledDevice op = device;
+    const uint8_t* in = InputValues[i];
+    unsigned true_pins = 0;
+    const PinCopy* const end = circuit.device_pins + op.end_copy;
+    for (const PinCopy* copy = circuit.device_pins + op.first_copy; copy != end; ++copy) {
+        uint8_t* const to = copy->to;
+        const uint8_t value = *copy->from;
+        *to = value;
+        true_pins |= unsigned{value != 0} << (to - &in[1]);
+    }
+    if (op.held_pins) true_pins |= TruePinsOf(in, op.held_pins);
+    return FoldGate(op, in, true_pins);
+}
+
+void SetOutputs(int i, bool q) {
+    OutputValues[i][1] = q ? 1 : 0;
+    OutputValues[i][2] = q ? 0 : 1;
 }
 
 // Bit j - 1 set for each input pin j of device i that is not 0, from the
-// eight pins read as one word: for the pass that gathers every device
-// before it computes any, whose pin writes have settled by then.
+// eight pins read as one word: for the synchronous pass, which gathers
+// every device before it computes any, so that the pin writes have
+// settled by then.
 unsigned TruePinsOfWord(const uint8_t* in) {
     uint64_t word;
     std::memcpy(&word, &in[1], sizeof word);
@@ -30,47 +73,40 @@ unsigned TruePinsOfWord(const uint8_t* in) {
     return static_cast<unsigned>((high * 0x0002040810204081ULL) >> 56);
 }
 
-// The same from eight loads of one byte: for the pass in device order,
-// which computes a device right after writing its pins, where a wider load
-// would wait for those writes.
-unsigned TruePinsOfBytes(const uint8_t* in) {
-    return unsigned{in[1] != 0} | unsigned{in[2] != 0} << 1 | unsigned{in[3] != 0} << 2 | unsigned{in[4] != 0} << 3 |
-           unsigned{in[5] != 0} << 4 | unsigned{in[6] != 0} << 5 | unsigned{in[7] != 0} << 6 | unsigned{in[8] != 0} << 7;
-}
-
-// Device i by its compiled op, as the engine computes it, from its true
-// pins; Q-bar is the complement of Q.
-void ComputeGate(const CompiledDevice& device, int i, unsigned true_pins) {
-    const uint8_t* in = InputValues[i];
+// A gate's new Q from its true pins, as GatherAndFold folds them.
+bool FoldGate(const CompiledDevice& device, const uint8_t* in, unsigned true_pins) {
+    if (device.is_xor) return in[1] != in[2];
     const unsigned read = true_pins & device.fold_pins;
-    bool q = device.needs_all ? read == device.fold_pins : read != 0;
-    q = q != device.complemented;
-    if (device.is_xor) q = in[1] != in[2];
-    OutputValues[i][1] = q ? 1 : 0;
-    OutputValues[i][2] = q ? 0 : 1;
+    const bool q = device.needs_all ? read == device.fold_pins : read != 0;
+    return q != device.complemented;
 }
 
+// The synchronous pass: every device's pins gathered from the outputs as
+// they stood before the pass, in one run of copies, then every device
+// computed.
 void EvaluatePass(const CompiledCircuit& circuit) {
-    CopyPins(circuit.input_pins, circuit.input_pin_count);
     CopyPins(circuit.device_pins, circuit.device_pin_count);
-    for (int i = 1; i <= circuit.devices; ++i) {
+    const int devices = circuit.devices;
+    for (int i = 1; i <= devices; ++i) {
         const CompiledDevice& device = circuit.device[i];
         if (device.by_engine)
             EvaluateDevice(i);
         else
-            ComputeGate(device, i, TruePinsOfWord(InputValues[i]));
+            SetOutputs(i, FoldGate(device, InputValues[i], TruePinsOfWord(InputValues[i])));
     }
 }
 
+// The pass in device order: each device gathered, its gate folded as the
+// pins are copied, and computed at once.
 void InDeviceOrderPass(const CompiledCircuit& circuit) {
-    CopyPins(circuit.input_pins, circuit.input_pin_count);
-    for (int i = 1; i <= circuit.devices; ++i) {
+    const int devices = circuit.devices;
+    for (int i = 1; i <= devices; ++i) {
         const CompiledDevice& device = circuit.device[i];
-        CopyPins(circuit.device_pins + device.first_copy, device.end_copy - device.first_copy);
+        const bool q = GatherAndFold(circuit, device, i);
         if (device.by_engine)
             EvaluateDevice(i);
         else
-            ComputeGate(device, i, TruePinsOfBytes(InputValues[i]));
+            SetOutputs(i, q);
     }
 }
 
