@@ -31,14 +31,16 @@ trap 'rm -rf "$work"' EXIT
 bench/random_circuit.sh "$work"
 cd "$work"
 
-now_us() { echo $(($(date +%s%N) / 1000)); }
-# Runs "$@" RUNS times; prints the milliseconds of each run, sorted.
+# Microseconds now, from bash's own clock: no process is started to read it.
+now_us() { local t=${EPOCHREALTIME/[.,]/}; echo "$t"; }
+# Runs "$@" RUNS times; prints the microseconds of each run, sorted.
 time_runs() {
-    local r start
+    local r start end
     for ((r = 1; r <= runs; r++)); do
-        start=$(now_us)
+        start=${EPOCHREALTIME/[.,]/}
         "$@"
-        echo "$(($(now_us) - start))"
+        end=${EPOCHREALTIME/[.,]/}
+        echo "$((end - start))"
     done | sort -n
 }
 median_ms() { sed -n "$(((runs + 1) / 2))p" | awk '{printf "%.1f", $1 / 1000}'; }
