@@ -313,14 +313,43 @@ void ConsoleSetBackground(int colour) {
 
 void ConsoleWriteChar(uint8_t cp437) { WriteCode(cp437); }
 
+// Where the part of a text of many lines begins that the window shows at
+// its end, or 0 for all of it. That part starts after a line end (CR LF)
+// and holds at least as many line feeds as the window has rows, so every
+// row the window shows in the end is made by it; what comes before holds
+// at least rows - 1 line feeds, so the cursor stands at the left of the
+// bottom row when the part begins, whatever came before.
+size_t ShownPartStart(const uint8_t* codes, size_t length, int rows) {
+    size_t start = length;
+    for (int feeds = 0; feeds < rows;) {
+        if (start == 0) return 0;
+        if (codes[--start] == 10) ++feeds;
+    }
+    while (start >= 2 && !(codes[start - 1] == 10 && codes[start - 2] == 13)) --start;
+    if (start < 2) return 0;
+    int feeds_before = 0;
+    for (size_t n = start; n > 0 && feeds_before < rows - 1; --n) feeds_before += codes[n - 1] == 10;
+    return feeds_before >= rows - 1 ? start : 0;
+}
+
 // The text goes to the transcript whole, and onto the screen in runs
-// between the control codes; a text of many lines scrolls in the ring. The
+// between the control codes; a text of many lines scrolls in the ring, and
+// only its part that the window shows at its end is placed. The
 // cursor and the display are told once, when the text is on the screen.
 void ConsoleWriteText(const char* text) {
     MachineTranscriptText(text);
     const auto* codes = reinterpret_cast<const uint8_t*>(text);
     const bool ring = WindowRows() <= MaxWindowRows && HasManyLineFeeds(codes);
-    if (ring) OpenRing();
+    if (ring) {
+        OpenRing();
+        // What scrolls out before the text ends is never seen: not placed.
+        const size_t shown = ShownPartStart(codes, std::strlen(text), WindowRows());
+        if (shown > 0) {
+            codes += shown;
+            Con.col = 1;
+            Con.row = WindowRows();
+        }
+    }
     while (*codes) {
         if (IsControlCode(*codes)) {
             PlaceCode(*codes++);

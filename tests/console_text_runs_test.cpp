@@ -63,6 +63,7 @@ TEST(ConsoleTextRuns, ManyLinesAtOnceLeaveWhatOneCodeAtATimeLeaves) {
         {TextMode80x25Colour, 1, 2, 80, 2, 1, 1, "one\r\ntwo\r\nthree\r\nfour\r\n"},                 // one row
         {TextModeFont8x8, 1, 1, 80, 50, 80, 50, std::string(500, '1') + "\r\n\r\n\r\n\r\n"},       // 50 rows
         {TextMode80x25Colour, 10, 5, 30, 9, 21, 5, "\r\n\r\n\r\n\r\n" + std::string(100, 'z')},   // narrow
+        {TextMode80x25Colour, 1, 2, 80, 6, 1, 1, "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\n"},   // starts high in the window
     };
     for (int n = 0; n < 150; ++n) {
         const int x1 = 1 + static_cast<int>(random() % 80), y1 = 1 + static_cast<int>(random() % 25);
