@@ -191,11 +191,14 @@ void PlaceRun(const uint8_t* codes, int length) {
 
 // Whether a text holds enough line feeds to scroll through the ring.
 constexpr int RingFromLineFeeds = 4;
-bool HasManyLineFeeds(const uint8_t* codes) {
-    int count = 0;
-    for (; *codes; ++codes)
-        if (*codes == 10 && ++count == RingFromLineFeeds) return true;
-    return false;
+bool HasManyLineFeeds(const uint8_t* codes, size_t length) {
+    const uint8_t* end = codes + length;
+    for (int count = 0; count < RingFromLineFeeds; ++count) {
+        codes = static_cast<const uint8_t*>(std::memchr(codes, 10, static_cast<size_t>(end - codes)));
+        if (!codes) return false;
+        ++codes;
+    }
+    return true;
 }
 
 // Takes back the last typed character of the echo: the cursor steps back
@@ -321,15 +324,20 @@ void ConsoleWriteChar(uint8_t cp437) { WriteCode(cp437); }
 // bottom row when the part begins, whatever came before.
 size_t ShownPartStart(const uint8_t* codes, size_t length, int rows) {
     size_t start = length;
-    for (int feeds = 0; feeds < rows;) {
-        if (start == 0) return 0;
-        if (codes[--start] == 10) ++feeds;
+    for (int feeds = 0; feeds < rows; ++feeds) {
+        const void* feed = memrchr(codes, 10, start);
+        if (!feed) return 0;
+        start = static_cast<size_t>(static_cast<const uint8_t*>(feed) - codes);
     }
     while (start >= 2 && !(codes[start - 1] == 10 && codes[start - 2] == 13)) --start;
     if (start < 2) return 0;
-    int feeds_before = 0;
-    for (size_t n = start; n > 0 && feeds_before < rows - 1; --n) feeds_before += codes[n - 1] == 10;
-    return feeds_before >= rows - 1 ? start : 0;
+    size_t before = start;
+    for (int feeds = 0; feeds < rows - 1; ++feeds) {
+        const void* feed = memrchr(codes, 10, before);
+        if (!feed) return 0;
+        before = static_cast<size_t>(static_cast<const uint8_t*>(feed) - codes);
+    }
+    return start;
 }
 
 // The text goes to the transcript whole, and onto the screen in runs
@@ -339,11 +347,12 @@ size_t ShownPartStart(const uint8_t* codes, size_t length, int rows) {
 void ConsoleWriteText(const char* text) {
     MachineTranscriptText(text);
     const auto* codes = reinterpret_cast<const uint8_t*>(text);
-    const bool ring = WindowRows() <= MaxWindowRows && HasManyLineFeeds(codes);
+    const size_t text_length = std::strlen(text);
+    const bool ring = WindowRows() <= MaxWindowRows && HasManyLineFeeds(codes, text_length);
     if (ring) {
         OpenRing();
         // What scrolls out before the text ends is never seen: not placed.
-        const size_t shown = ShownPartStart(codes, std::strlen(text), WindowRows());
+        const size_t shown = ShownPartStart(codes, text_length, WindowRows());
         if (shown > 0) {
             codes += shown;
             Con.col = 1;

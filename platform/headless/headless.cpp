@@ -150,17 +150,39 @@ void Transcript(unsigned char cp437) {
     State.transcript.Write(utf8);
 }
 
+// A 0x80 in each byte of the eight that is below 32 or above 126, as
+// eight lanes of one word.
+uint64_t NonPrintableBytes(uint64_t bytes) {
+    constexpr uint64_t ones = 0x0101010101010101ULL, high = 0x8080808080808080ULL;
+    const uint64_t above_126 = (bytes | ((bytes & ~high) + ones)) & high;
+    const uint64_t below_32 = ~((bytes | high) - 32 * ones) & high;
+    return above_126 | below_32;
+}
+
 // A run of text: the stretches that read the same in UTF-8 (line feeds
-// and printable ASCII) go on whole, the rest a code at a time.
+// and printable ASCII) go on whole, the rest a code at a time. Eight codes
+// of printable ASCII are passed over at once.
 void TranscriptText(const char* cp437, size_t length) {
-    size_t start = 0;
-    for (size_t n = 0; n <= length; ++n) {
-        const auto code = n < length ? static_cast<uint8_t>(cp437[n]) : uint8_t{0};
-        if (n < length && ((code >= 32 && code < 127) || code == 10)) continue;
+    size_t start = 0, n = 0;
+    while (n < length) {
+        uint64_t bytes;
+        if (n + 8 <= length) {
+            std::memcpy(&bytes, cp437 + n, sizeof bytes);
+            if (NonPrintableBytes(bytes) == 0) {
+                n += 8;
+                continue;
+            }
+        }
+        const auto code = static_cast<uint8_t>(cp437[n]);
+        if ((code >= 32 && code < 127) || code == 10) {
+            ++n;
+            continue;
+        }
         State.transcript.Append(cp437 + start, n - start);
-        if (n < length) Transcript(code);
-        start = n + 1;
+        Transcript(code);
+        start = ++n;
     }
+    State.transcript.Append(cp437 + start, length - start);
 }
 
 void Finish(int) { WriteFinalOutputs(); }
