@@ -189,6 +189,19 @@ void PlaceRun(const uint8_t* codes, int length) {
     }
 }
 
+// The codes from `codes` up to the next control code or `end`; eight at a
+// time while none of the eight is below 14, where the control codes are.
+int RunLength(const uint8_t* codes, const uint8_t* end) {
+    constexpr uint64_t ones = 0x0101010101010101ULL, high = 0x8080808080808080ULL;
+    const uint8_t* at = codes;
+    for (uint64_t bytes; end - at >= 8; at += 8) {
+        std::memcpy(&bytes, at, sizeof bytes);
+        if ((~((bytes | high) - 14 * ones) & ~bytes & high) != 0) break;
+    }
+    while (at < end && !IsControlCode(*at)) ++at;
+    return static_cast<int>(at - codes);
+}
+
 // Whether a text holds enough line feeds to scroll through the ring.
 constexpr int RingFromLineFeeds = 4;
 bool HasManyLineFeeds(const uint8_t* codes, size_t length) {
@@ -348,6 +361,7 @@ void ConsoleWriteText(const char* text) {
     MachineTranscriptText(text);
     const auto* codes = reinterpret_cast<const uint8_t*>(text);
     const size_t text_length = std::strlen(text);
+    const uint8_t* const text_end = codes + text_length;
     const bool ring = WindowRows() <= MaxWindowRows && HasManyLineFeeds(codes, text_length);
     if (ring) {
         OpenRing();
@@ -364,8 +378,7 @@ void ConsoleWriteText(const char* text) {
             PlaceCode(*codes++);
             continue;
         }
-        int length = 0;
-        while (codes[length] >= 14 || (codes[length] != 0 && !IsControlCode(codes[length]))) ++length;
+        const int length = RunLength(codes, text_end);
         PlaceRun(codes, length);
         codes += length;
     }

@@ -3,6 +3,7 @@
 #include "simulation/truth_table_words.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "platform/console.h"
 #include "shell/circuit.h"
@@ -180,10 +181,22 @@ int PutText(char* at, const char* text) {
     return length;
 }
 
-int PutRowLine(char* line, int base, int b) {
-    int length = PutText(line, "Inputs: ");
-    const int row = base + b;
-    for (int k = Program.inputs; k >= 1; --k) line[length++] = ((row >> (k - 1)) & 1) ? '1' : '0';
+// "Inputs: " and the digits of the circuit inputs above 6, the same for
+// all 64 rows of a block.
+char BlockHead[8 + MaxRowInputs + 1];
+int BlockHeadLength;
+
+void MakeBlockHead(int base) {
+    BlockHeadLength = PutText(BlockHead, "Inputs: ");
+    for (int k = Program.inputs; k > 6; --k) BlockHead[BlockHeadLength++] = ((base >> (k - 1)) & 1) ? '1' : '0';
+}
+
+// The line of row b of the block (bit b of the slots), the block's head
+// first; returns its length.
+int PutRowLine(char* line, int b) {
+    std::memcpy(line, BlockHead, static_cast<size_t>(BlockHeadLength));
+    int length = BlockHeadLength;
+    for (int k = Program.inputs < 6 ? Program.inputs : 6; k >= 1; --k) line[length++] = ((b >> (k - 1)) & 1) ? '1' : '0';
     length += PutText(line + length, " Outputs: ");
     for (int k = Program.outputs; k >= 1; --k) {
         const WordTap& tap = Program.tap[k];
@@ -192,9 +205,11 @@ int PutRowLine(char* line, int base, int b) {
     return length + PutText(line + length, "\r\n");
 }
 
+// Rows base .. base + rows - 1, evaluated into the slots, to the console.
 void WriteBlock(int base, int rows) {
+    MakeBlockHead(base);
     int length = 0;
-    for (int b = 0; b < rows; ++b) length += PutRowLine(Block + length, base, b);
+    for (int b = 0; b < rows; ++b) length += PutRowLine(Block + length, b);
     Block[length] = '\0';
     ConsoleWriteText(Block);
 }
