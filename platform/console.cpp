@@ -58,9 +58,11 @@ uint8_t* WindowRowCells(int row) {
     return Cell(Con.x1, Con.y1 + row - 1);
 }
 
-void OpenRing() {
+// Starts the ring, with the window's rows in it when with_window_rows.
+void OpenRing(bool with_window_rows) {
     const size_t row_bytes = static_cast<size_t>(WindowWidth()) * 2;
-    for (int row = 1; row <= WindowRows(); ++row) std::memcpy(Ring.rows[row - 1], Cell(Con.x1, Con.y1 + row - 1), row_bytes);
+    for (int row = 1; with_window_rows && row <= WindowRows(); ++row)
+        std::memcpy(Ring.rows[row - 1], Cell(Con.x1, Con.y1 + row - 1), row_bytes);
     Ring.top = 0;
     Ring.active = true;
 }
@@ -364,9 +366,11 @@ void ConsoleWriteText(const char* text) {
     const uint8_t* const text_end = codes + text_length;
     const bool ring = WindowRows() <= MaxWindowRows && HasManyLineFeeds(codes, text_length);
     if (ring) {
-        OpenRing();
         // What scrolls out before the text ends is never seen: not placed.
+        // Then every row the window shows is made by the part that is, and
+        // what the window held need not go into the ring.
         const size_t shown = ShownPartStart(codes, text_length, WindowRows());
+        OpenRing(shown == 0);
         if (shown > 0) {
             codes += shown;
             Con.col = 1;

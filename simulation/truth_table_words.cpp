@@ -173,12 +173,9 @@ constexpr int MaxLineBytes = 8 + MaxRowInputs + 10 + MaxCircuitOutputs + 2;
 char Block[64 * MaxLineBytes + 1];
 
 int PutText(char* at, const char* text) {
-    int length = 0;
-    while (text[length]) {
-        at[length] = text[length];
-        ++length;
-    }
-    return length;
+    const size_t length = std::strlen(text);
+    std::memcpy(at, text, length);
+    return static_cast<int>(length);
 }
 
 // "Inputs: " and the digits of the circuit inputs above 6, the same for
