@@ -54,6 +54,7 @@ uint8_t FoldPins(int pins) {
 void CompileOp(int i, CompiledDevice* device) {
     const uint8_t kind = Devices[i].Kind;
     *device = {};
+    device->kind = kind;
     if (kind >= KindAnd && kind <= KindNor) {
         device->fold_pins = FoldPins(InputPinsOf(i));
         device->needs_all = kind == KindAnd || kind == KindNand;

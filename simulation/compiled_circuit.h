@@ -29,8 +29,9 @@ struct PinCopy {
 // which of its input pins are not 0: AND and NAND need every pin of
 // fold_pins, OR, NOR and the INVERTER (an OR of pin 1) any; NAND, NOR and
 // the INVERTER then complement. XOR compares pins 1 and 2 as they are. The
-// flip-flops and the codes that are no kind go through the engine's own
-// EvaluateDevice, so their rules and the SR signal are the engine's.
+// D, T and JK flip-flops are stepped by the passes by the engine's rules;
+// the SR flip-flop and the codes that are no kind go through the engine's
+// own EvaluateDevice, so the SR signal is the engine's.
 struct CompiledDevice {
     uint8_t fold_pins;    // bit j - 1 for each pin j the gate reads
     uint8_t held_pins;    // those of fold_pins that no copy writes (clock pins, pins past NumInputs)
@@ -38,6 +39,7 @@ struct CompiledDevice {
     bool complemented;    // NAND, NOR, INVERTER
     bool is_xor;
     bool by_engine;       // flip-flops and codes that are no kind
+    uint8_t kind;         // Devices[i].Kind, for the flip-flops the passes step themselves
     // This device's copies from circuit inputs and devices, by pin:
     // device_pins[first_copy..end_copy).
     int first_copy;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "shell/circuit.h"
 #include "simulation/compiled_circuit.h"
 #include "simulation/engine.h"
 
@@ -56,6 +57,37 @@ bool GatherAndFold(const CompiledCircuit& circuit, const CompiledDevice& device,
     return FoldGate(op, in, true_pins);
 }
 
+// Steps a D, T or JK flip-flop as the engine does (level triggered: only
+// while its clock pin reads exactly 1) and returns true; false for any
+// other device, which the engine steps itself.
+bool StepFlipFlop(uint8_t kind, int i) {
+    const uint8_t* in = InputValues[i];
+    uint8_t& q = OutputValues[i][1];
+    switch (kind) {
+    case KindDFlipFlop:
+        if (in[2] == 1) q = in[1];
+        break;
+    case KindTFlipFlop:
+        if (in[2] == 1 && in[1] == 1) q = q == 0 ? 1 : 0;
+        break;
+    case KindJKFlipFlop:
+        if (in[3] != 1) break;
+        if (in[1] == 0 && in[2] == 1) q = 0;
+        else if (in[1] == 1 && in[2] == 0) q = 1;
+        else if (in[1] == 1 && in[2] == 1) q = q == 0 ? 1 : 0;
+        break;
+    default:
+        return false;
+    }
+    OutputValues[i][2] = q == 0 ? 1 : 0;
+    return true;
+}
+
+// A device that is no gate, by the passes or by the engine.
+void StepByEngine(uint8_t kind, int i) {
+    if (!StepFlipFlop(kind, i)) EvaluateDevice(i);
+}
+
 void SetOutputs(int i, bool q) {
     OutputValues[i][1] = q ? 1 : 0;
     OutputValues[i][2] = q ? 0 : 1;
@@ -90,7 +122,7 @@ void EvaluatePass(const CompiledCircuit& circuit) {
     for (int i = 1; i <= devices; ++i) {
         const CompiledDevice& device = circuit.device[i];
         if (device.by_engine)
-            EvaluateDevice(i);
+            StepByEngine(device.kind, i);
         else
             SetOutputs(i, FoldGate(device, InputValues[i], TruePinsOfWord(InputValues[i])));
     }
@@ -104,7 +136,7 @@ void InDeviceOrderPass(const CompiledCircuit& circuit) {
         const CompiledDevice& device = circuit.device[i];
         const bool q = GatherAndFold(circuit, device, i);
         if (device.by_engine)
-            EvaluateDevice(i);
+            StepByEngine(device.kind, i);
         else
             SetOutputs(i, q);
     }
