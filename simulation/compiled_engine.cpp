@@ -1,5 +1,6 @@
-// The fast passes: each device's pin copies from the compiled form, gates
-// folded as their pins are copied, everything else by the engine's own
+// The fast passes: runs of pin copies from the compiled form, gates folded
+// from their true pins, the D, T and JK flip-flops stepped by the engine's
+// rules, the SR flip-flop and codes of no kind by the engine's own
 // EvaluateDevice.
 #include "simulation/compiled_engine.h"
 
