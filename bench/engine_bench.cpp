@@ -6,6 +6,9 @@
 // two-input gates (AND, OR, NAND, NOR, XOR in turn), devices 1..8 on the
 // 15 circuit inputs and the rest on devices i-1 and i-8. It has no SR
 // flip-flop, so no pass sounds a tone and nothing but the tables is touched.
+//
+// Each pass is timed twice: /Reference on the plain passes of engine.cpp,
+// /Compiled on the compiled form that the program runs.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -45,7 +48,8 @@ void SetInputs(unsigned n) {
     for (int k = 1; k <= 15; ++k) CircuitInputValues[k] = (n >> (k - 1)) & 1;
 }
 
-void BM_EvaluateCircuit(benchmark::State& state) {
+void BM_EvaluateCircuit(benchmark::State& state, EnginePath path) {
+    ActiveEnginePath = path;
     BuildBenchCircuit();
     unsigned n = 0;
     for (auto _ : state) {
@@ -54,9 +58,11 @@ void BM_EvaluateCircuit(benchmark::State& state) {
         benchmark::DoNotOptimize(OutputValues);
     }
 }
-BENCHMARK(BM_EvaluateCircuit);
+BENCHMARK_CAPTURE(BM_EvaluateCircuit, Reference, EnginePath::Reference);
+BENCHMARK_CAPTURE(BM_EvaluateCircuit, Compiled, EnginePath::Compiled);
 
-void BM_ClockCycle(benchmark::State& state) {
+void BM_ClockCycle(benchmark::State& state, EnginePath path) {
+    ActiveEnginePath = path;
     BuildBenchCircuit();
     unsigned n = 0;
     for (auto _ : state) {
@@ -65,9 +71,11 @@ void BM_ClockCycle(benchmark::State& state) {
         benchmark::DoNotOptimize(OutputValues);
     }
 }
-BENCHMARK(BM_ClockCycle);
+BENCHMARK_CAPTURE(BM_ClockCycle, Reference, EnginePath::Reference);
+BENCHMARK_CAPTURE(BM_ClockCycle, Compiled, EnginePath::Compiled);
 
-void BM_EvaluateInDeviceOrder(benchmark::State& state) {
+void BM_EvaluateInDeviceOrder(benchmark::State& state, EnginePath path) {
+    ActiveEnginePath = path;
     BuildBenchCircuit();
     unsigned n = 0;
     for (auto _ : state) {
@@ -76,11 +84,13 @@ void BM_EvaluateInDeviceOrder(benchmark::State& state) {
         benchmark::DoNotOptimize(OutputValues);
     }
 }
-BENCHMARK(BM_EvaluateInDeviceOrder);
+BENCHMARK_CAPTURE(BM_EvaluateInDeviceOrder, Reference, EnginePath::Reference);
+BENCHMARK_CAPTURE(BM_EvaluateInDeviceOrder, Compiled, EnginePath::Compiled);
 
 // The engine's share of one truth table row: clock 1, a pass, clock 0 and
 // the pass in device order.
-void BM_TruthTableRowPasses(benchmark::State& state) {
+void BM_TruthTableRowPasses(benchmark::State& state, EnginePath path) {
+    ActiveEnginePath = path;
     BuildBenchCircuit();
     unsigned n = 0;
     for (auto _ : state) {
@@ -92,6 +102,7 @@ void BM_TruthTableRowPasses(benchmark::State& state) {
         benchmark::DoNotOptimize(OutputValues);
     }
 }
-BENCHMARK(BM_TruthTableRowPasses);
+BENCHMARK_CAPTURE(BM_TruthTableRowPasses, Reference, EnginePath::Reference);
+BENCHMARK_CAPTURE(BM_TruthTableRowPasses, Compiled, EnginePath::Compiled);
 
 }  // namespace

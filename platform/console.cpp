@@ -1,6 +1,7 @@
 // The text console over the machine's text video memory.
 #include "platform/console.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,8 @@ ConsoleState Con;
 constexpr uint8_t StartAttribute = 0x07;   // light grey on black
 constexpr int KeyPollWait_ms = 10;
 
+int WindowWidth() { return Con.x2 - Con.x1 + 1; }
+
 void SyncHardwareCursor() {
     Machine.cursor_col = Con.x1 - 1 + Con.col - 1;
     Machine.cursor_row = Con.y1 - 1 + Con.row - 1;
@@ -30,6 +33,45 @@ void SyncHardwareCursor() {
 
 uint8_t* Cell(int screen_col, int screen_row) {
     return MachineTextMemory() + ((screen_row - 1) * TextColumns + (screen_col - 1)) * 2;
+}
+
+// While one long text is written, the window's rows stand in a ring of
+// rows, so that a scroll moves no row but turns the ring by one; the ring
+// goes back into video memory, in order, when the text is written. Row 0
+// of the ring is unused.
+constexpr int MaxWindowRows = 50;
+struct RowRing {
+    bool active;
+    int top;   // the ring row that holds window row 1, from 0
+    uint8_t rows[MaxWindowRows][TextColumns * 2];
+};
+RowRing Ring;
+
+int WindowRows() { return Con.y2 - Con.y1 + 1; }
+
+// The cells of row `row` of the window, from its left edge.
+uint8_t* WindowRowCells(int row) {
+    if (Ring.active) {
+        int index = Ring.top + row - 1;
+        if (index >= WindowRows()) index -= WindowRows();
+        return Ring.rows[index];
+    }
+    return Cell(Con.x1, Con.y1 + row - 1);
+}
+
+// Starts the ring, with the window's rows in it when with_window_rows.
+void OpenRing(bool with_window_rows) {
+    const size_t row_bytes = static_cast<size_t>(WindowWidth()) * 2;
+    for (int row = 1; with_window_rows && row <= WindowRows(); ++row)
+        std::memcpy(Ring.rows[row - 1], Cell(Con.x1, Con.y1 + row - 1), row_bytes);
+    Ring.top = 0;
+    Ring.active = true;
+}
+
+void CloseRing() {
+    const size_t row_bytes = static_cast<size_t>(WindowWidth()) * 2;
+    for (int row = 1; row <= WindowRows(); ++row) std::memcpy(Cell(Con.x1, Con.y1 + row - 1), WindowRowCells(row), row_bytes);
+    Ring.active = false;
 }
 
 void FillRow(int screen_row, uint8_t attribute) {
@@ -40,22 +82,56 @@ void FillRow(int screen_row, uint8_t attribute) {
     }
 }
 
+// Copies cells made as code | attribute << 8 into video memory, code first.
+void StoreCells(uint8_t* to, const uint16_t* cells, int count) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(to, cells, static_cast<size_t>(count) * 2);
+        return;
+    }
+    for (int n = 0; n < count; ++n) {
+        to[2 * n] = static_cast<uint8_t>(cells[n]);
+        to[2 * n + 1] = static_cast<uint8_t>(cells[n] >> 8);
+    }
+}
+
+// Blanks count cells in the attribute, from a row of blanks kept for the
+// attribute last asked for.
+void BlankCells(uint8_t* to, int count, uint8_t attribute) {
+    static uint16_t blanks[TextColumns];
+    static int blanks_attribute = -1;
+    if (blanks_attribute != attribute) {
+        for (uint16_t& cell : blanks) cell = static_cast<uint16_t>(' ' | attribute << 8);
+        blanks_attribute = attribute;
+    }
+    StoreCells(to, blanks, count);
+}
+
+// Moves the window's rows up by one and blanks its bottom row: in the
+// ring by turning it, on a window as wide as the screen in one move.
 void ScrollWindowUp() {
-    for (int y = Con.y1; y < Con.y2; ++y)
-        std::memcpy(Cell(Con.x1, y), Cell(Con.x1, y + 1), static_cast<size_t>(Con.x2 - Con.x1 + 1) * 2);
+    if (Ring.active) {
+        Ring.top = Ring.top + 1 == WindowRows() ? 0 : Ring.top + 1;
+        BlankCells(WindowRowCells(WindowRows()), WindowWidth(), Con.attribute);
+        return;
+    }
+    const size_t row_bytes = static_cast<size_t>(WindowWidth()) * 2;
+    if (Con.x1 == 1 && Con.x2 == TextColumns)
+        std::memmove(Cell(1, Con.y1), Cell(1, Con.y1 + 1), row_bytes * static_cast<size_t>(Con.y2 - Con.y1));
+    else
+        for (int y = Con.y1; y < Con.y2; ++y) std::memcpy(Cell(Con.x1, y), Cell(Con.x1, y + 1), row_bytes);
     FillRow(Con.y2, Con.attribute);
 }
 
 void LineFeed() {
-    if (Con.row < Con.y2 - Con.y1 + 1)
+    if (Con.row < WindowRows())
         ++Con.row;
     else
         ScrollWindowUp();
 }
 
-// Puts one code on the screen at the cursor, with the few control codes
-// the console acts on; writes nothing to the transcript.
-void PutCode(uint8_t code) {
+// Acts on a control code or shows any other code at the cursor; tells
+// neither the hardware cursor nor the display.
+void PlaceCode(uint8_t code) {
     switch (code) {
     case 13:
         Con.col = 1;
@@ -69,15 +145,21 @@ void PutCode(uint8_t code) {
     case 7:
         break;
     default: {
-        uint8_t* cell = Cell(Con.x1 + Con.col - 1, Con.y1 + Con.row - 1);
+        uint8_t* cell = WindowRowCells(Con.row) + (Con.col - 1) * 2;
         cell[0] = code;
         cell[1] = Con.attribute;
-        if (++Con.col > Con.x2 - Con.x1 + 1) {
+        if (++Con.col > WindowWidth()) {
             Con.col = 1;
             LineFeed();
         }
     }
     }
+}
+
+// Puts one code on the screen at the cursor, with the few control codes
+// the console acts on; writes nothing to the transcript.
+void PutCode(uint8_t code) {
+    PlaceCode(code);
     SyncHardwareCursor();
     MachineTouchDisplay();
 }
@@ -87,7 +169,53 @@ void WriteCode(uint8_t code) {
     PutCode(code);
 }
 
-int WindowWidth() { return Con.x2 - Con.x1 + 1; }
+// The codes PutCode acts on rather than shows.
+bool IsControlCode(uint8_t code) { return code < 14 && (code == 13 || code == 10 || code == 8 || code == 7); }
+
+// Puts a run of shown codes (no control code among them) at the cursor, a
+// row's part at a time, wrapping and scrolling as PlaceCode does.
+void PlaceRun(const uint8_t* codes, int length) {
+    const int width = WindowWidth();
+    while (length > 0) {
+        const int room = width - Con.col + 1;
+        const int part = length < room ? length : room;
+        uint16_t cells[TextColumns];   // code and attribute, as video memory holds them
+        for (int n = 0; n < part; ++n) cells[n] = static_cast<uint16_t>(codes[n] | Con.attribute << 8);
+        StoreCells(WindowRowCells(Con.row) + (Con.col - 1) * 2, cells, part);
+        codes += part;
+        length -= part;
+        Con.col += part;
+        if (Con.col > width) {
+            Con.col = 1;
+            LineFeed();
+        }
+    }
+}
+
+// The codes from `codes` up to the next control code or `end`; eight at a
+// time while none of the eight is below 14, where the control codes are.
+int RunLength(const uint8_t* codes, const uint8_t* end) {
+    constexpr uint64_t ones = 0x0101010101010101ULL, high = 0x8080808080808080ULL;
+    const uint8_t* at = codes;
+    for (uint64_t bytes; end - at >= 8; at += 8) {
+        std::memcpy(&bytes, at, sizeof bytes);
+        if ((~((bytes | high) - 14 * ones) & ~bytes & high) != 0) break;
+    }
+    while (at < end && !IsControlCode(*at)) ++at;
+    return static_cast<int>(at - codes);
+}
+
+// Whether a text holds enough line feeds to scroll through the ring.
+constexpr int RingFromLineFeeds = 4;
+bool HasManyLineFeeds(const uint8_t* codes, size_t length) {
+    const uint8_t* end = codes + length;
+    for (int count = 0; count < RingFromLineFeeds; ++count) {
+        codes = static_cast<const uint8_t*>(std::memchr(codes, 10, static_cast<size_t>(end - codes)));
+        if (!codes) return false;
+        ++codes;
+    }
+    return true;
+}
 
 // Takes back the last typed character of the echo: the cursor steps back
 // one cell, over the window's right edge when the typing had wrapped onto
@@ -205,8 +333,64 @@ void ConsoleSetBackground(int colour) {
 
 void ConsoleWriteChar(uint8_t cp437) { WriteCode(cp437); }
 
+// Where the part of a text of many lines begins that the window shows at
+// its end, or 0 for all of it. That part starts after a line end (CR LF)
+// and holds at least as many line feeds as the window has rows, so every
+// row the window shows in the end is made by it; what comes before holds
+// at least rows - 1 line feeds, so the cursor stands at the left of the
+// bottom row when the part begins, whatever came before.
+size_t ShownPartStart(const uint8_t* codes, size_t length, int rows) {
+    size_t start = length;
+    for (int feeds = 0; feeds < rows; ++feeds) {
+        const void* feed = memrchr(codes, 10, start);
+        if (!feed) return 0;
+        start = static_cast<size_t>(static_cast<const uint8_t*>(feed) - codes);
+    }
+    while (start >= 2 && !(codes[start - 1] == 10 && codes[start - 2] == 13)) --start;
+    if (start < 2) return 0;
+    size_t before = start;
+    for (int feeds = 0; feeds < rows - 1; ++feeds) {
+        const void* feed = memrchr(codes, 10, before);
+        if (!feed) return 0;
+        before = static_cast<size_t>(static_cast<const uint8_t*>(feed) - codes);
+    }
+    return start;
+}
+
+// The text goes to the transcript whole, and onto the screen in runs
+// between the control codes; a text of many lines scrolls in the ring, and
+// only its part that the window shows at its end is placed. The
+// cursor and the display are told once, when the text is on the screen.
 void ConsoleWriteText(const char* text) {
-    while (*text) WriteCode(static_cast<uint8_t>(*text++));
+    MachineTranscriptText(text);
+    const auto* codes = reinterpret_cast<const uint8_t*>(text);
+    const size_t text_length = std::strlen(text);
+    const uint8_t* const text_end = codes + text_length;
+    const bool ring = WindowRows() <= MaxWindowRows && HasManyLineFeeds(codes, text_length);
+    if (ring) {
+        // What scrolls out before the text ends is never seen: not placed.
+        // Then every row the window shows is made by the part that is, and
+        // what the window held need not go into the ring.
+        const size_t shown = ShownPartStart(codes, text_length, WindowRows());
+        OpenRing(shown == 0);
+        if (shown > 0) {
+            codes += shown;
+            Con.col = 1;
+            Con.row = WindowRows();
+        }
+    }
+    while (*codes) {
+        if (IsControlCode(*codes)) {
+            PlaceCode(*codes++);
+            continue;
+        }
+        const int length = RunLength(codes, text_end);
+        PlaceRun(codes, length);
+        codes += length;
+    }
+    if (ring) CloseRing();
+    SyncHardwareCursor();
+    MachineTouchDisplay();
 }
 
 void ConsoleWriteTextWidth(const char* text, int width) {
@@ -223,8 +407,10 @@ void ConsoleWriteNumber(long value, int width) {
 void ConsoleWriteBool(bool value, int width) { ConsoleWriteTextWidth(value ? "TRUE" : "FALSE", width); }
 
 void ConsoleWriteLineEnd() {
-    WriteCode(13);
-    WriteCode(10);
+    MachineTranscript(13);
+    MachineTranscript(10);
+    PutCode(13);
+    PutCode(10);
 }
 
 bool ConsoleKeyPressed() {

@@ -2,8 +2,11 @@
 // a person or a test: the window (SDL2), the terminal (ncursesw) or headless.
 //
 // The machine calls these hooks; the program never sees them. Every hook may
-// be called at any time after MachineReset; none may be null.
+// be called at any time after MachineReset; none may be null but the last,
+// which is optional.
 #pragma once
+
+#include <cstddef>
 
 struct FrontendOps {
     const char* name;
@@ -39,6 +42,11 @@ struct FrontendOps {
     // The program ends with this exit code: write outputs, restore the
     // terminal, close the window. Called once, just before ProgramExit.
     void (*finish)(int exit_code);
+
+    // Optional: a run of text written through console output, length CP437
+    // codes, for a front-end that keeps the transcript and would rather
+    // take it whole. When null, the run goes to transcript a code at a time.
+    void (*transcript_text)(const char* cp437, size_t length) = nullptr;
 };
 
 // A front-end whose hooks do nothing: for tests of the program's parts.

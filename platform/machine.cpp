@@ -2,7 +2,9 @@
 // of everything visible to the attached front-end.
 #include "platform/machine.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -48,7 +50,12 @@ const AdapterInfo* FindAdapter(const char* name) {
 }
 
 void MachineReset(const AdapterInfo* adapter, const FrontendOps* frontend) {
-    std::memset(&Machine, 0, sizeof Machine);
+    // Every field to zero but the framebuffer, which no one reads before a
+    // graphics mode clears the part of it that the mode shows: the pages of
+    // the rest are never touched.
+    const size_t before = offsetof(MachineState, framebuffer), after = before + sizeof Machine.framebuffer;
+    std::memset(&Machine, 0, before);
+    std::memset(reinterpret_cast<uint8_t*>(&Machine) + after, 0, sizeof Machine - after);
     Machine.adapter = adapter;
     Machine.display = DisplayKind::Text;
     Machine.text_mode = adapter->monochrome ? 7 : 3;
@@ -90,7 +97,9 @@ void MachineSetGraphicsMode(int width_px, int height_px, int colours) {
     Machine.fb_width_px = width_px;
     Machine.fb_height_px = height_px;
     Machine.fb_colours = colours;
-    std::memset(Machine.framebuffer, 0, sizeof Machine.framebuffer);
+    // The part the mode shows; the rest stays untouched (MachineReset).
+    const size_t shown = static_cast<size_t>(width_px > 0 ? width_px : 0) * static_cast<size_t>(height_px > 0 ? height_px : 0);
+    std::memset(Machine.framebuffer, 0, std::min(shown, sizeof Machine.framebuffer));
     ++Machine.generation;
     char line[48];
     std::snprintf(line, sizeof line, "mode graphics %d %d", width_px, height_px);
@@ -172,6 +181,10 @@ void MachineEndAfterFault(int code) {
 void MachineTranscript(uint8_t cp437) { attached->transcript(cp437); }
 
 void MachineTranscriptText(const char* cp437) {
+    if (attached->transcript_text) {
+        attached->transcript_text(cp437, std::strlen(cp437));
+        return;
+    }
     while (*cp437) attached->transcript(static_cast<uint8_t>(*cp437++));
 }
 

@@ -6,9 +6,14 @@
 // (from a file, say) never takes the engine outside the tables. A source
 // that names no pin of the tables (a device above MaxDevices, a device pin
 // outside 1..MaxPins, a circuit input above MaxCircuitInputs) reads as 0.
+//
+// These are the plain passes, as the rules read. Unless the reference path
+// is chosen (ActiveEnginePath), the pass operations hand over at once to
+// the same passes on the compiled form of the circuit (compiled_engine.h).
 #include "simulation/engine.h"
 
 #include "platform/console.h"
+#include "simulation/compiled_engine.h"
 #include "shell/circuit.h"
 
 namespace {
@@ -78,9 +83,17 @@ uint8_t NextFlipFlopState(int i, uint8_t kind, uint8_t q) {
     }
 }
 
+bool Compiled() { return ActiveEnginePath == EnginePath::Compiled; }
+
 }  // namespace
 
+EnginePath ActiveEnginePath = EnginePath::Compiled;
+
 void ApplyCircuitInputs() {
+    if (Compiled()) {
+        CompiledApplyCircuitInputs();
+        return;
+    }
     const int devices = DevicesInUse();
     for (int i = 1; i <= devices; ++i) {
         const int pins = InputPinsOf(i);
@@ -115,6 +128,10 @@ void EvaluateDevice(int i) {
 }
 
 void SetClockPins(int v) {
+    if (Compiled()) {
+        CompiledSetClockPins(v);
+        return;
+    }
     const uint8_t level = v != 0 ? 1 : 0;
     const int devices = DevicesInUse();
     for (int i = 1; i <= devices; ++i) {
@@ -125,6 +142,10 @@ void SetClockPins(int v) {
 }
 
 void EvaluateCircuit() {
+    if (Compiled()) {
+        CompiledEvaluateCircuit();
+        return;
+    }
     ApplyCircuitInputs();
     const int devices = DevicesInUse();
     for (int i = 1; i <= devices; ++i) GatherDeviceInputs(i);
@@ -132,6 +153,10 @@ void EvaluateCircuit() {
 }
 
 void ClockCycle() {
+    if (Compiled()) {
+        CompiledClockCycle();
+        return;
+    }
     SetClockPins(1);
     EvaluateCircuit();
     SetClockPins(0);
@@ -139,6 +164,10 @@ void ClockCycle() {
 }
 
 void EvaluateInDeviceOrder() {
+    if (Compiled()) {
+        CompiledEvaluateInDeviceOrder();
+        return;
+    }
     ApplyCircuitInputs();
     const int devices = DevicesInUse();
     for (int i = 1; i <= devices; ++i) {

@@ -6,6 +6,16 @@
 // is driven by one.
 #pragma once
 
+#include <cstdint>
+
+// Which form the passes below run on. Compiled, the program's default: the
+// same passes on the compiled form of the circuit (simulation/
+// compiled_engine.h), with the same values, tones and delays. Reference:
+// the plain passes of engine.cpp as written out there, which the tests
+// and the fuzz target hold the compiled form to.
+enum class EnginePath : uint8_t { Compiled, Reference };
+extern EnginePath ActiveEnginePath;
+
 // Copies circuit input values into every device input pin wired to one;
 // pins wired to the clock or a device stay. Called by EvaluateCircuit,
 // EvaluateInDeviceOrder and the graphic view's I key.

@@ -7,7 +7,9 @@
 
 #include "platform/console.h"
 #include "shell/circuit.h"
+#include "simulation/compiled_engine.h"
 #include "simulation/engine.h"
+#include "simulation/truth_table_words.h"
 
 namespace {
 
@@ -48,19 +50,40 @@ void WriteRow() {
     ConsoleWriteLineEnd();
 }
 
+// Sets the row's circuit inputs and runs its passes: clock 1, a pass,
+// clock 0, the pass in device order.
+void RunRow(int row) {
+    SetRowInputs(row);
+    if (ActiveEnginePath == EnginePath::Compiled) {
+        CompiledTruthTableRowPasses();
+        return;
+    }
+    SetClockPins(1);
+    EvaluateCircuit();
+    SetClockPins(0);
+    EvaluateInDeviceOrder();
+}
+
+// The rows 64 at a time where the row alone decides its outputs; the
+// tables are then left as the last row leaves them by running that row,
+// since what a row leaves in them does not depend on the rows before.
+bool WriteRowsByWords(int last_row) {
+    if (ActiveEnginePath != EnginePath::Compiled || !WriteTruthRowsByWords(last_row)) return false;
+    RunRow(last_row);
+    return true;
+}
+
 }  // namespace
 
 void PrintTruthTable() {
     ConsoleWriteText("*** Truth Table ***");
     ConsoleWriteLineEnd();
     const int last_row = LastRowNumber();
-    for (int row = 0; row <= last_row; ++row) {
-        SetRowInputs(row);
-        SetClockPins(1);
-        EvaluateCircuit();
-        SetClockPins(0);
-        EvaluateInDeviceOrder();
-        WriteRow();
+    if (!WriteRowsByWords(last_row)) {
+        for (int row = 0; row <= last_row; ++row) {
+            RunRow(row);
+            WriteRow();
+        }
     }
     ConsoleWriteLineEnd();
 }

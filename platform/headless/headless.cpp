@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,11 +23,15 @@ namespace {
 void OutputFailed(const std::string& what);
 
 // Where the outputs go: a file, standard output, or (in-process tests)
-// a string kept in memory.
+// a string kept in memory. What goes to a file is gathered and written in
+// blocks of FlushBytes, and the rest when the output is closed.
 struct Output {
+    static constexpr size_t FlushBytes = 64 * 1024;
     FILE* file = nullptr;
     bool in_memory = false;
     std::string text;
+    std::vector<char> pending = std::vector<char>(FlushBytes);
+    size_t pending_bytes = 0;
 
     std::string path;
 
@@ -36,13 +41,30 @@ struct Output {
         file = path == "-" ? stdout : std::fopen(path.c_str(), "wb");
     }
     void Write(const std::string& s) {
-        if (in_memory) text += s;
-        if (file) std::fwrite(s.data(), 1, s.size(), file);
+        for (const char c : s) Put(c);
+    }
+    void Put(char c) { Append(&c, 1); }
+    void Append(const char* data, size_t size) {
+        if (in_memory) text.append(data, size);
+        if (!file) return;
+        while (size > 0) {
+            if (pending_bytes == FlushBytes) Flush();
+            const size_t part = std::min(size, FlushBytes - pending_bytes);
+            std::memcpy(pending.data() + pending_bytes, data, part);
+            pending_bytes += part;
+            data += part;
+            size -= part;
+        }
+    }
+    void Flush() {
+        if (file && pending_bytes > 0) std::fwrite(pending.data(), 1, pending_bytes, file);
+        pending_bytes = 0;
     }
     // Ends the output; says so on standard error when it could not all be
     // written (a full disk, say).
     void Close() {
         if (!file) return;
+        Flush();
         const bool failed = std::ferror(file) != 0 || (file == stdout ? std::fflush(file) : std::fclose(file)) != 0;
         if (failed) OutputFailed("cannot write " + path);
         file = nullptr;
@@ -93,7 +115,15 @@ void WriteFinalOutputs() {
     State.events.Close();
 }
 
-void Event(const char* line) { State.events.Write(std::string(line) + "\n"); }
+// An event line. Where the events and the transcript share standard output
+// (both "-"), the transcript's buffered text goes first, so the two stay
+// in the order they happened.
+void Event(const char* line) {
+    const bool shared = State.events.file && State.events.file == State.transcript.file;
+    if (shared) State.transcript.Flush();
+    State.events.Write(std::string(line) + "\n");
+    if (shared) State.events.Flush();
+}
 
 void Present() {}
 
@@ -145,14 +175,50 @@ void Delay(unsigned) {}
 
 void Transcript(unsigned char cp437) {
     if (cp437 == 13) return;
-    if (cp437 == 10) {
-        State.transcript.Write("\n");
+    if (cp437 == 10 || (cp437 >= 32 && cp437 < 127)) {   // the same in UTF-8
+        State.transcript.Put(static_cast<char>(cp437));
         return;
     }
     std::string utf8;
     AppendCp437AsUtf8(&utf8, cp437);
     State.transcript.Write(utf8);
 }
+
+// A 0x80 in each byte of the eight that is below 32 or above 126, as
+// eight lanes of one word.
+uint64_t NonPrintableBytes(uint64_t bytes) {
+    constexpr uint64_t ones = 0x0101010101010101ULL, high = 0x8080808080808080ULL;
+    const uint64_t above_126 = (bytes | ((bytes & ~high) + ones)) & high;
+    const uint64_t below_32 = ~((bytes | high) - 32 * ones) & high;
+    return above_126 | below_32;
+}
+
+// A run of text: the stretches that read the same in UTF-8 (line feeds
+// and printable ASCII) go on whole, the rest a code at a time. Eight codes
+// of printable ASCII are passed over at once.
+void TranscriptText(const char* cp437, size_t length) {
+    size_t start = 0, n = 0;
+    while (n < length) {
+        uint64_t bytes;
+        if (n + 8 <= length) {
+            std::memcpy(&bytes, cp437 + n, sizeof bytes);
+            if (NonPrintableBytes(bytes) == 0) {
+                n += 8;
+                continue;
+            }
+        }
+        const auto code = static_cast<uint8_t>(cp437[n]);
+        if ((code >= 32 && code < 127) || code == 10) {
+            ++n;
+            continue;
+        }
+        State.transcript.Append(cp437 + start, n - start);
+        Transcript(code);
+        start = ++n;
+    }
+    State.transcript.Append(cp437 + start, length - start);
+}
+
 
 // Writes the outputs; an output that could not be written turns a clean
 // end (0) into 1, by ending with that status instead.
@@ -161,7 +227,7 @@ void Finish(int exit_code) {
     if (exit_code == 0 && State.output_failed) throw ProgramExit{1};
 }
 
-const FrontendOps HeadlessOps = {"headless", Present, PollInput, Speaker, Delay, Event, Transcript, Finish};
+const FrontendOps HeadlessOps = {"headless", Present, PollInput, Speaker, Delay, Event, Transcript, Finish, TranscriptText};
 
 // The name of the script in messages.
 std::string ScriptName(const std::string& path) { return path.empty() || path == "-" ? "standard input" : path; }

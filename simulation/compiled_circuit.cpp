@@ -1,0 +1,115 @@
+// Builds the compiled form of the circuit and keeps it in step with the
+// tables: the copy of DeviceCount, Devices and Sources it was built from is
+// compared before each pass, and a difference rebuilds it.
+#include "simulation/compiled_circuit.h"
+
+#include <cstring>
+
+namespace {
+
+// The cell that a source naming no cell of the tables reads.
+const uint8_t ZeroCell = 0;
+
+CompiledCircuit Compiled;
+
+// What the form was built from; index 0 unused.
+struct BuiltFrom {
+    bool valid;
+    int16_t device_count;
+    Device devices[MaxDevices + 1];
+    InputSource sources[MaxDevices + 1][MaxPins + 1];
+};
+BuiltFrom Seen;
+
+bool TablesChangedSinceBuilt() {
+    if (!Seen.valid || Seen.device_count != DeviceCount) return true;
+    const int devices = DevicesInUse();
+    if (devices == 0) return false;
+    return std::memcmp(&Seen.devices[1], &Devices[1], sizeof(Device) * devices) != 0 ||
+           std::memcmp(&Seen.sources[1], &Sources[1], sizeof(Sources[0]) * devices) != 0;
+}
+
+void RememberTables() {
+    Seen.valid = true;
+    Seen.device_count = DeviceCount;
+    std::memcpy(Seen.devices, Devices, sizeof Devices);
+    std::memcpy(Seen.sources, Sources, sizeof Sources);
+}
+
+const uint8_t* CircuitInputCell(int k) {
+    return (k >= 1 && k <= MaxCircuitInputs) ? &CircuitInputValues[k] : &ZeroCell;
+}
+
+const uint8_t* OutputCell(int device, int pin) {
+    return (IsDeviceNumber(device) && IsPinNumber(pin)) ? &OutputValues[device][pin] : &ZeroCell;
+}
+
+// Pins 1 and 2, and 3 up to the pins in use: the pins a fold reads.
+uint8_t FoldPins(int pins) {
+    const int last = pins > 2 ? pins : 2;
+    return static_cast<uint8_t>((1u << last) - 1);
+}
+
+// The op of device i from its kind and pin count.
+void CompileOp(int i, CompiledDevice* device) {
+    const uint8_t kind = Devices[i].Kind;
+    *device = {};
+    device->kind = kind;
+    if (kind >= KindAnd && kind <= KindNor) {
+        device->fold_pins = FoldPins(InputPinsOf(i));
+        device->needs_all = kind == KindAnd || kind == KindNand;
+        device->complemented = kind == KindNand || kind == KindNor;
+    } else if (kind == KindInverter) {
+        device->fold_pins = 1;
+        device->complemented = true;
+    } else if (kind == KindXor) {
+        device->is_xor = true;
+    } else {
+        device->by_engine = true;
+    }
+}
+
+// Sorts device i's pins in use into the three lists.
+void CompilePins(int i) {
+    const int pins = InputPinsOf(i);
+    for (int j = 1; j <= pins; ++j) {
+        const InputSource& source = Sources[i][j];
+        uint8_t* pin = &InputValues[i][j];
+        if (source.SourceDevice != 0) {
+            Compiled.device_pins[Compiled.device_pin_count++] = {pin, OutputCell(source.SourceDevice, source.SourcePin)};
+        } else if (source.SourcePin != 0) {
+            const PinCopy copy = {pin, CircuitInputCell(source.SourcePin)};
+            Compiled.input_pins[Compiled.input_pin_count++] = copy;
+            Compiled.device_pins[Compiled.device_pin_count++] = copy;
+        } else {
+            Compiled.clock_pins[Compiled.clock_pin_count++] = pin;
+        }
+    }
+}
+
+void Compile() {
+    Compiled.devices = DevicesInUse();
+    Compiled.clock_pin_count = 0;
+    Compiled.input_pin_count = 0;
+    Compiled.device_pin_count = 0;
+    for (int i = 1; i <= Compiled.devices; ++i) {
+        CompiledDevice& device = Compiled.device[i];
+        CompileOp(i, &device);
+        device.first_copy = Compiled.device_pin_count;
+        CompilePins(i);
+        device.end_copy = Compiled.device_pin_count;
+        device.held_pins = device.fold_pins;
+        for (int n = device.first_copy; n < device.end_copy; ++n)
+            device.held_pins &= static_cast<uint8_t>(~(1u << (Compiled.device_pins[n].to - &InputValues[i][1])));
+    }
+}
+
+}  // namespace
+
+const CompiledCircuit& CurrentCompiledCircuit() {
+    if (TablesChangedSinceBuilt()) {
+        Compile();
+        RememberTables();
+    }
+    return Compiled;
+}

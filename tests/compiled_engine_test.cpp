@@ -1,0 +1,57 @@
+// The compiled passes and the 64-rows-at-once truth table against the
+// plain reference passes: random circuits of every kind, run side by side
+// from the same start, must leave the same tables, text screen, transcript
+// and tone and delay events after every step.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "tests/support/engine_twins.h"
+
+namespace {
+
+using namespace engine_twins;
+
+TEST(CompiledEngine, RandomRunsMatchTheReference) {
+    for (uint32_t seed = 1; seed <= 400; ++seed) {
+        std::mt19937 random(seed);
+        uint8_t bytes[64];
+        for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
+        Choices choices(bytes, sizeof bytes);
+        const std::string difference = CompareOneRun(choices);
+        ASSERT_EQ(difference, "") << "seed " << seed;
+    }
+}
+
+// The benchmark's kind of circuit: 15 circuit inputs, 100 gates of 2 to 8
+// inputs on circuit inputs and lower-numbered gates, 8 circuit outputs; its
+// whole table of 32768 rows, then a clock pulse from the state it leaves.
+TEST(CompiledEngine, FullTableOfAForwardCircuitMatchesTheReference) {
+    PowerOn(FindAdapter("vga"), &RecordingFrontend);
+    std::mt19937 random(15);
+    ClearCircuit();
+    CircuitInputCount = 15;
+    DeviceCount = 100;
+    CircuitOutputCount = 8;
+    for (int i = 1; i <= 100; ++i) {
+        const uint8_t kind = static_cast<uint8_t>(1 + random() % 5);
+        const int pins = kind == KindXor ? 2 : 2 + static_cast<int>(random() % 7);
+        Devices[i] = {static_cast<uint8_t>(pins), 1, kind};
+        for (int j = 1; j <= pins; ++j) {
+            const int from = static_cast<int>(random() % (15 + i - 1));
+            Sources[i][j] = from < 15 ? InputSource{0, static_cast<uint8_t>(from + 1)}
+                                      : InputSource{static_cast<uint8_t>(from - 14), 1};
+        }
+    }
+    for (int k = 1; k <= 8; ++k) CircuitOutputs[k] = {static_cast<uint8_t>(92 + k), 1};
+    const Tables start = Capture();
+    const std::vector<Step> steps = {{Step::Truth, 0, 0, 0, 0}, {Step::Clock, 0, 0, 0, 0}};
+    const Outcome reference = Play(start, steps, EnginePath::Reference);
+    const Outcome compiled = Play(start, steps, EnginePath::Compiled);
+    EXPECT_EQ(FirstDifference(reference, compiled), "");
+    EXPECT_EQ(compiled.transcripts[0].size(), 21 + 32768 * 43 + 2);   // heading, rows, closing line end, each with CR LF
+}
+
+}  // namespace

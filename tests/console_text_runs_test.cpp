@@ -1,0 +1,87 @@
+// Long texts in one piece: ConsoleWriteText puts runs of text and many
+// lines at once (scrolling in a ring of rows), and must leave the same
+// screen, cursor and transcript as the same codes written one at a time.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/headless/headless.h"
+#include "platform/machine.h"
+#include "tests/support/program_run.h"
+
+namespace {
+
+struct Written {
+    std::vector<uint8_t> screen;
+    int x, y;
+    std::string transcript;
+};
+
+struct Case {
+    int mode;
+    int x1, y1, x2, y2;   // the window
+    int col, row;         // the cursor in it
+    std::string text;
+};
+
+Written WriteCase(const Case& c, bool one_code_at_a_time) {
+    PrepareMachine("");
+    ConsoleSetTextMode(c.mode);
+    for (int n = 0; n < 2000; ++n) ConsoleWriteChar(static_cast<uint8_t>('a' + n % 26));   // something to scroll
+    ConsoleSetWindow(c.x1, c.y1, c.x2, c.y2);
+    ConsoleSetTextColour(3);
+    ConsoleSetBackground(1);
+    ConsoleGotoXY(c.col, c.row);
+    if (one_code_at_a_time)
+        for (const char code : c.text) ConsoleWriteChar(static_cast<uint8_t>(code));
+    else
+        ConsoleWriteText(c.text.c_str());
+    const uint8_t* memory = ConsoleTextMemory();
+    return {std::vector<uint8_t>(memory, memory + TextColumns * ConsoleScreenRows() * 2), ConsoleCursorX(),
+            ConsoleCursorY(), HeadlessTranscript()};
+}
+
+std::string RandomText(std::mt19937& random) {
+    static const char pieces[][12] = {"Inputs: ", "0110", "\r\n", "\r\n", "\n", "\r", "\b", "\a", "x", "\xC4\xB3"};
+    std::string text;
+    const int count = static_cast<int>(random() % 400);
+    for (int n = 0; n < count; ++n) {
+        if (random() % 20 == 0) text += std::string(80 + random() % 90, 'w');   // over a whole row
+        else text += pieces[random() % (sizeof pieces / sizeof pieces[0])];
+    }
+    return text;
+}
+
+TEST(ConsoleTextRuns, ManyLinesAtOnceLeaveWhatOneCodeAtATimeLeaves) {
+    std::mt19937 random(7);
+    std::vector<Case> cases = {
+        {TextMode80x25Colour, 1, 2, 80, 25, 1, 24, "Inputs: 01 Outputs: 1\r\nInputs: 10 Outputs: 0\r\n\r\n"},
+        {TextMode80x25Colour, 1, 2, 80, 2, 1, 1, "one\r\ntwo\r\nthree\r\nfour\r\n"},                 // one row
+        {TextModeFont8x8, 1, 1, 80, 50, 80, 50, std::string(500, '1') + "\r\n\r\n\r\n\r\n"},       // 50 rows
+        {TextMode80x25Colour, 10, 5, 30, 9, 21, 5, "\r\n\r\n\r\n\r\n" + std::string(100, 'z')},   // narrow
+        {TextMode80x25Colour, 1, 2, 80, 6, 1, 1, "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\n"},   // starts high in the window
+    };
+    for (int n = 0; n < 150; ++n) {
+        const int x1 = 1 + static_cast<int>(random() % 80), y1 = 1 + static_cast<int>(random() % 25);
+        const int x2 = x1 + static_cast<int>(random() % (81 - x1)), y2 = y1 + static_cast<int>(random() % (26 - y1));
+        const bool full_width = random() % 2 == 0;
+        Case c{TextMode80x25Colour, full_width ? 1 : x1, y1, full_width ? 80 : x2, y2, 1, 1, RandomText(random)};
+        c.col = 1 + static_cast<int>(random() % (c.x2 - c.x1 + 1));
+        c.row = 1 + static_cast<int>(random() % (c.y2 - c.y1 + 1));
+        cases.push_back(c);
+    }
+    for (size_t n = 0; n < cases.size(); ++n) {
+        const Written whole = WriteCase(cases[n], false);
+        const Written codes = WriteCase(cases[n], true);
+        ASSERT_EQ(whole.screen, codes.screen) << "case " << n;
+        ASSERT_EQ(whole.x, codes.x) << "case " << n;
+        ASSERT_EQ(whole.y, codes.y) << "case " << n;
+        ASSERT_EQ(whole.transcript, codes.transcript) << "case " << n;
+    }
+}
+
+}  // namespace
