@@ -19,9 +19,12 @@ struct ConsoleState {
     int col, row;
     uint8_t attribute;
 };
-ConsoleState Con;
 
 constexpr uint8_t StartAttribute = 0x07;   // light grey on black
+
+// Before any reset the window is the whole 80 x 25 screen, as after
+// ConsoleReset, so a routine called first (by a test, say) stays on it.
+ConsoleState Con = {1, 1, TextColumns, 25, 1, 1, StartAttribute};
 constexpr int KeyPollWait_ms = 10;
 
 int WindowWidth() { return Con.x2 - Con.x1 + 1; }

@@ -635,4 +635,15 @@ TEST_F(WindowTest, WithNoDisplayTheStartFailsFastWithAReason) {
     }
 }
 
+// SDL2 is opened only when the window needs it: the program does not name
+// it among its libraries, so a headless or terminal run never loads it. An
+// SDL call that platform/window/sdl_library.cpp does not forward would
+// bring it back as a library of the program, and fails here.
+TEST(WindowLibrary, TheProgramDoesNotLoadSdlAtStart) {
+    std::string needed;
+    ASSERT_EQ(RunCommand("readelf -d " KORVANE_BINARY " | grep NEEDED", &needed), 0);
+    EXPECT_NE(needed.find("libc.so"), std::string::npos) << needed;
+    EXPECT_EQ(needed.find("libSDL2"), std::string::npos) << needed;
+}
+
 }  // namespace

@@ -86,6 +86,9 @@ KORVANE_SDL_FORWARD(SDL_Window*, SDL_CreateWindow, (const char* title, int x, in
 KORVANE_SDL_FORWARD_VOID(SDL_DestroyRenderer, (SDL_Renderer * renderer), (renderer))
 KORVANE_SDL_FORWARD_VOID(SDL_DestroyTexture, (SDL_Texture * texture), (texture))
 KORVANE_SDL_FORWARD_VOID(SDL_DestroyWindow, (SDL_Window * window), (window))
+KORVANE_SDL_FORWARD(int, SDL_LockTexture, (SDL_Texture * texture, const SDL_Rect* rect, void** pixels, int* pitch),
+                    (texture, rect, pixels, pitch))
+KORVANE_SDL_FORWARD_VOID(SDL_UnlockTexture, (SDL_Texture * texture), (texture))
 KORVANE_SDL_FORWARD(void*, SDL_GL_GetProcAddress, (const char* proc), (proc))
 KORVANE_SDL_FORWARD(const char*, SDL_GetCurrentAudioDriver, (void), ())
 KORVANE_SDL_FORWARD(int, SDL_GetDisplayUsableBounds, (int displayIndex, SDL_Rect* rect), (displayIndex, rect))
