@@ -100,20 +100,35 @@ public:
                           out ? out : &ignored);
     }
     // Starts Korvane's window and waits until it is shown; false on timeout.
+    // A window that could not be opened (a display still starting under a
+    // loaded machine) is tried again, twice.
     bool StartKorvane(const std::string& args) {
         std::string out;
-        Run("sh -c 'cd " + dir_.path() + " && exec " KORVANE_BINARY " --display window " + args +
-                " >/dev/null 2>" + dir_.File("stderr") + "' & echo $!",
-            &out);
-        korvane_pid_ = out.substr(0, out.find('\n'));
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            Run("sh -c 'cd " + dir_.path() + " && exec " KORVANE_BINARY " --display window " + args +
+                    " >/dev/null 2>" + dir_.File("stderr") + "' & echo $!",
+                &out);
+            korvane_pid_ = out.substr(0, out.find('\n'));
+            if (WaitForWindow(&out)) return true;
+            if (ReadFile(dir_.File("stderr")).find("cannot open a window") == std::string::npos) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        ADD_FAILURE() << "no window on " << display_ << ": " << ReadFile(dir_.File("stderr")) << out;
+        return false;
+    }
+    // Waits until Korvane's window is shown and moved to the corner; false
+    // on timeout or when Korvane has ended without one.
+    bool WaitForWindow(std::string* out) {
         // The first window found may be one SDL opens hidden and closes again.
         for (int i = 0; i < 200; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if (Run("xdotool search --onlyvisible --name '^Korvane$'", &out) != 0) continue;
-            window_ = out.substr(0, out.find('\n'));
+            if (Run("xdotool search --onlyvisible --name '^Korvane$'", out) != 0) {
+                if (Run("kill -0 " + korvane_pid_) != 0) return false;
+                continue;
+            }
+            window_ = out->substr(0, out->find('\n'));
             if (Run("xdotool windowmove " + window_ + " 0 0 windowfocus --sync " + window_) == 0) return true;
         }
-        ADD_FAILURE() << "no window on " << display_ << ": " << ReadFile(dir_.File("stderr")) << out;
         return false;
     }
     void Resize(int w, int h) const {
