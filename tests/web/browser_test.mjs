@@ -13,7 +13,7 @@
 // reload, Load brings the circuit back; a downloaded file has the bytes the
 // native program writes; an uploaded file loads, a name Load cannot take is
 // refused; named keys reach the program as the PC's; a tone starts a Web
-// Audio oscillator; Quit ends it; a second page waits for the first;
+// Audio oscillator, silence suspends the audio and a tone resumes it; Quit ends it; a second page waits for the first;
 // ?adapter= and #keys= work, wrong ones are named; the size; no console
 // errors. Writes only inside its own temporary folder, which it removes.
 import { execFileSync } from 'node:child_process';
@@ -88,8 +88,16 @@ async function openPage(browser, url) {
   page.on('pageerror', error => consoleErrors.push(String(error.stack || error)));
   // Counts the oscillators started, to see the speaker reach Web Audio,
   // and the timers set, to see how often a waiting program wakes (each
-  // of its sleeps is a timer).
+  // of its sleeps is a timer); keeps the audio contexts made.
   await page.evaluateOnNewDocument(() => {
+    window.audioContexts = [];
+    const AudioContextClass = window.AudioContext;
+    window.AudioContext = class extends AudioContextClass {
+      constructor(...args) {
+        super(...args);
+        window.audioContexts.push(this);
+      }
+    };
     window.timersSet = 0;
     const setTimer = window.setTimeout;
     window.setTimeout = function (...args) {
@@ -314,8 +322,19 @@ async function uploadTest(page, nativeAdder) {
     .then(() => check(true, 'keys: File, Del saved keys.KVN'), () => check(false, 'keys: File, Del saved keys.KVN'));
 }
 
-// A failed Load sounds the 1000 Hz tone: an oscillator starts.
+// Silence suspends the page's audio after a few seconds, and a tone
+// resumes it, even with no key pressed just before. A failed Load sounds
+// the 1000 Hz tone: an oscillator starts.
 async function toneTest(page) {
+  const suspended = await page.waitForFunction(
+    () => window.audioContexts.length > 0 && window.audioContexts.every(audio => audio.state === 'suspended'),
+    { timeout: StepTimeout_ms }).then(() => true, () => false);
+  check(suspended, 'tone: silence suspends the page\'s audio');
+  await page.evaluate(() => KorvaneSound.tone(440));
+  const resumed = await page.waitForFunction(() => window.audioContexts.every(audio => audio.state === 'running'),
+                                             { timeout: StepTimeout_ms }).then(() => true, () => false);
+  await page.evaluate(() => KorvaneSound.tone(0));
+  check(resumed, 'tone: a tone resumes the page\'s audio');
   const before = await page.evaluate(() => window.oscillatorsStarted);
   await typeKeys(page, 'flnosuch\n');
   await page.waitForFunction(before => window.oscillatorsStarted > before, { timeout: StepTimeout_ms }, before)

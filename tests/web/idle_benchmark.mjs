@@ -4,8 +4,8 @@
 // schematic, with none) it waits until the program waits, then measures
 // for a while: the page's main-thread task time (page.metrics()
 // TaskDuration) and the CPU time of all of Chromium's processes (from
-// /proc), each as a share of one core. A benchmark: it prints figures and
-// asserts nothing.
+// /proc), each as a share of one core; and first, for comparison, the same
+// of an empty page. A benchmark: it prints figures and asserts nothing.
 //
 //   node idle_benchmark.mjs SITE_FOLDER [SECONDS]
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
@@ -52,7 +52,7 @@ function cpuSeconds(pids) {
 }
 
 async function measure(page, browserPid, what) {
-  await sleep(1000);   // let the last key's work settle
+  await sleep(4000);   // let the last key's work and sound settle (silence suspends the sound in 3 s)
   const pids = processTree(browserPid);
   const before = { task: (await page.metrics()).TaskDuration, cpu: cpuSeconds(pids), at: Date.now() };
   await sleep(Measure_s * 1000);
@@ -75,6 +75,8 @@ try {
   browser = await puppeteer.launch({ executablePath: Chromium, headless: 'shell', args, env });
   const page = await browser.newPage();
   await page.setViewport({ width: 1024, height: 860 });
+  await page.goto('about:blank');
+  await measure(page, browser.process().pid, 'an empty page');
   await page.goto(`http://127.0.0.1:${server.address().port}/`);
   await page.waitForFunction(() => window.korvane.state === 'running', { timeout: 15000 });
   await page.focus('#screen');
