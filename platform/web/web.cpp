@@ -7,6 +7,7 @@
 
 #include <emscripten.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -17,8 +18,12 @@
 #include "platform/web/web_keys.h"
 
 // The page's side: each calls a function the page gave the module.
-EM_JS(void, PageDraw, (const uint8_t* rgba, int width_px, int height_px),
-      { Module.korvaneDraw(HEAPU8.subarray(rgba, rgba + width_px * height_px * 4), width_px, height_px); });
+// PageDraw hands the whole RGBA picture over and names the pixel rows
+// [first_row_px, end_row_px) that changed since the last one.
+EM_JS(void, PageDraw, (const uint8_t* rgba, int width_px, int height_px, int first_row_px, int end_row_px), {
+    Module.korvaneDraw(HEAPU8.subarray(rgba, rgba + width_px * height_px * 4), width_px, height_px, first_row_px,
+                       end_row_px);
+});
 // Copies the oldest key the page holds (its KeyboardEvent.key) into
 // buffer; 0 when the page holds none.
 EM_JS(int, PageTakeKey, (char* buffer, int size), {
@@ -27,6 +32,9 @@ EM_JS(int, PageTakeKey, (char* buffer, int size), {
     stringToUTF8(key, buffer, size);
     return 1;
 });
+// Sleeps until the page has a key, or most_ms has passed: the wait of a
+// program that only waits for a key.
+EM_ASYNC_JS(void, PageWaitForKey, (int most_ms), { await Module.korvaneWaitForKey(most_ms); });
 EM_JS(void, PageTone, (unsigned hz), { Module.korvaneTone(hz); });
 EM_JS(void, PageEnded, (int code), { Module.korvaneEnded(code); });
 
@@ -39,6 +47,12 @@ constexpr double BlinkHalfPeriod_ms = 267;
 constexpr int KeyRoom = 2;
 // The shortest time between two pictures while the program works.
 constexpr double FrameInterval_ms = 16;
+// The longest sleep of a program waiting for a key with no blink due: a
+// safety net only, a key ends the wait on its own.
+constexpr int IdleWakeUp_ms = 1000;
+// Wakes a little after the blink phase turns, so the new phase is there
+// even when the browser's timer fires early.
+constexpr int BlinkLate_ms = 2;
 
 struct WebState {
     std::vector<ScriptItem> script;   // the #keys= script
@@ -48,26 +62,41 @@ struct WebState {
     bool drawn_blink_on = true;
     double drawn_at_ms = 0;
     uint32_t drawn_generation = 0;
+    int drawn_cursor_col = -1, drawn_cursor_row = -1;   // where the last picture has the cursor
+    int empty_polls = 0;       // key tests in a row that found no key, with nothing presented between
+    int polled_key_head = 0;   // where the machine's key buffer began at the last key test
 };
 WebState State;
 
 bool BlinkOnNow() { return static_cast<int64_t>(emscripten_get_now() / BlinkHalfPeriod_ms) % 2 == 0; }
 
-// Renders the display and hands the pixels to the page's canvas.
-void Draw() {
-    RenderedDisplay& image = State.image;
-    State.drawn_blink_on = BlinkOnNow();
-    State.drawn_generation = Machine.generation;
-    RenderDisplay(&image, State.drawn_blink_on);
+bool CursorBlinks() { return Machine.display == DisplayKind::Text && Machine.cursor_visible; }
+
+// Turns the pixel rows [first_row_px, end_row_px) of the rendered display
+// into the page's RGBA.
+void ToRgba(int first_row_px, int end_row_px) {
+    const RenderedDisplay& image = State.image;
     State.rgba.resize(image.pixels.size() * 4);
-    for (size_t i = 0; i < image.pixels.size(); ++i) {
+    const size_t end = static_cast<size_t>(end_row_px) * image.width_px;
+    for (size_t i = static_cast<size_t>(first_row_px) * image.width_px; i < end; ++i) {
         const uint32_t rgb = image.pixels[i];
         State.rgba[4 * i] = static_cast<uint8_t>(rgb >> 16);
         State.rgba[4 * i + 1] = static_cast<uint8_t>(rgb >> 8);
         State.rgba[4 * i + 2] = static_cast<uint8_t>(rgb);
         State.rgba[4 * i + 3] = 255;
     }
-    PageDraw(State.rgba.data(), image.width_px, image.height_px);
+}
+
+// Renders the display and hands the pixels to the page's canvas.
+void Draw() {
+    RenderedDisplay& image = State.image;
+    State.drawn_blink_on = BlinkOnNow();
+    State.drawn_generation = Machine.generation;
+    State.drawn_cursor_col = Machine.cursor_col;
+    State.drawn_cursor_row = Machine.cursor_row;
+    RenderDisplay(&image, State.drawn_blink_on);
+    ToRgba(0, image.height_px);
+    PageDraw(State.rgba.data(), image.width_px, image.height_px, 0, image.height_px);
 }
 
 // The machine asks to be shown: draw, and let the browser put it on the
@@ -75,6 +104,7 @@ void Draw() {
 // when the program next waits (DrawIfChanged), so the last one is never
 // lost.
 void Present() {
+    State.empty_polls = 0;
     const double now_ms = emscripten_get_now();
     if (now_ms - State.drawn_at_ms < FrameInterval_ms) return;
     Draw();
@@ -82,17 +112,33 @@ void Present() {
     emscripten_sleep(0);
 }
 
+// True when the last picture shows the machine's screen and cursor place
+// (its blink phase aside).
+bool PictureCurrent() {
+    return State.drawn_generation == Machine.generation && State.drawn_cursor_col == Machine.cursor_col &&
+           State.drawn_cursor_row == Machine.cursor_row;
+}
+
 // Draws what the machine shows when the canvas does not show it yet.
 // Called before each wait, so the page shows what the program waits on.
 void DrawIfChanged() {
-    if (State.drawn_generation != Machine.generation) Draw();
+    if (!PictureCurrent()) Draw();
 }
 
 // Draws again when the cursor's blink phase has turned since the last
-// picture of a text screen with a cursor.
+// picture of a text screen with a cursor: only the cursor's cell when the
+// screen and the cursor's place are as last drawn, so a blink does not
+// render the whole screen.
 void DrawBlink() {
-    if (Machine.display != DisplayKind::Text || !Machine.cursor_visible) return;
-    if (BlinkOnNow() != State.drawn_blink_on) Draw();
+    if (!CursorBlinks() || BlinkOnNow() == State.drawn_blink_on) return;
+    int first_row_px = 0, end_row_px = 0;
+    if (!PictureCurrent() || !RenderCursorCell(&State.image, !State.drawn_blink_on, &first_row_px, &end_row_px)) {
+        Draw();
+        return;
+    }
+    State.drawn_blink_on = !State.drawn_blink_on;
+    ToRgba(first_row_px, end_row_px);
+    PageDraw(State.rgba.data(), State.image.width_px, State.image.height_px, first_row_px, end_row_px);
 }
 
 // Hands the next key of the #keys= script to the machine; false when the
@@ -113,16 +159,36 @@ void TakePageKeys() {
     while (Machine.key_count + KeyRoom <= KeyBufferSize && PageTakeKey(key, sizeof key)) PushBrowserKey(key);
 }
 
-// The program polls for a key: the script's keys come first, then the
-// page's; with none, the browser gets wait_ms to deliver some.
+// How long a program that only waits for a key may sleep: until the
+// cursor's next blink, or the safety net's wake-up when it shows none.
+int IdleWait_ms() {
+    if (!CursorBlinks()) return IdleWakeUp_ms;
+    const double into_phase_ms = std::fmod(emscripten_get_now(), BlinkHalfPeriod_ms);
+    return static_cast<int>(BlinkHalfPeriod_ms - into_phase_ms) + BlinkLate_ms;
+}
+
+// The program's key test: the script's keys come first, then the page's.
+// With none, the first look after the program did something else gives
+// the browser wait_ms to deliver some, as a look at the keyboard in the
+// middle of work should; the looks of a program that only waits for a key
+// follow one another, and from the second on the page sleeps until a key
+// comes or the cursor is due to blink: no fixed poll.
 void PollInput(int wait_ms) {
-    if (MachineKeyWaiting() || TakeScriptKey()) return;
-    TakePageKeys();
-    if (MachineKeyWaiting()) return;
+    if (Machine.key_head != State.polled_key_head) State.empty_polls = 0;   // the program took a key since
+    State.polled_key_head = Machine.key_head;
+    if (!MachineKeyWaiting() && !TakeScriptKey()) TakePageKeys();
+    if (MachineKeyWaiting()) {
+        State.empty_polls = 0;
+        return;
+    }
     DrawIfChanged();
     DrawBlink();
-    emscripten_sleep(wait_ms > 0 ? wait_ms : 0);
+    if (State.empty_polls++ == 0)
+        emscripten_sleep(wait_ms > 0 ? wait_ms : 0);
+    else
+        PageWaitForKey(IdleWait_ms());
     TakePageKeys();
+    if (MachineKeyWaiting()) State.empty_polls = 0;
 }
 
 void Speaker(unsigned hz) { PageTone(hz); }

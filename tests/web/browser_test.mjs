@@ -8,11 +8,12 @@
 //
 // Checks: the title shows, for four seconds of real time; the screen at
 // 4:3, smooth or pixelated by its scale; the README tour typed into the
-// page gives the headless pictures at each step; the cursor blinks; Save,
+// page gives the headless pictures at each step; the cursor blinks; a
+// waiting program sleeps until a key or the blink (no fixed poll); Save,
 // reload, Load brings the circuit back; a downloaded file has the bytes the
 // native program writes; an uploaded file loads, a name Load cannot take is
 // refused; named keys reach the program as the PC's; a tone starts a Web
-// Audio oscillator; Quit ends it; a second page waits for the first;
+// Audio oscillator, silence suspends the audio and a tone resumes it; Quit ends it; a second page waits for the first;
 // ?adapter= and #keys= work, wrong ones are named; the size; no console
 // errors. Writes only inside its own temporary folder, which it removes.
 import { execFileSync } from 'node:child_process';
@@ -85,8 +86,24 @@ async function openPage(browser, url) {
   });
   page.on('console', message => { if (message.type() === 'error') consoleErrors.push(message.text()); });
   page.on('pageerror', error => consoleErrors.push(String(error.stack || error)));
-  // Counts the oscillators started, to see the speaker reach Web Audio.
+  // Counts the oscillators started, to see the speaker reach Web Audio,
+  // and the timers set, to see how often a waiting program wakes (each
+  // of its sleeps is a timer); keeps the audio contexts made.
   await page.evaluateOnNewDocument(() => {
+    window.audioContexts = [];
+    const AudioContextClass = window.AudioContext;
+    window.AudioContext = class extends AudioContextClass {
+      constructor(...args) {
+        super(...args);
+        window.audioContexts.push(this);
+      }
+    };
+    window.timersSet = 0;
+    const setTimer = window.setTimeout;
+    window.setTimeout = function (...args) {
+      window.timersSet += 1;
+      return setTimer.apply(this, args);
+    };
     window.oscillatorsStarted = 0;
     const start = OscillatorNode.prototype.start;
     OscillatorNode.prototype.start = function (...args) {
@@ -193,8 +210,10 @@ async function tourTest(browser) {
     await waitForPicture(page, shots[i], `tour: ${TourSteps[i][0]}`);
     // The title's four seconds pass in real time (headless, in no time).
     if (i === 0) check(Date.now() - titleShown >= TitleAtLeast_ms, `the title stays ${Date.now() - titleShown} ms`);
+    if (i === 5) await idleTest(page, 'the schematic', 0);
   }
   await blinkTest(page);
+  await idleTest(page, 'the menu bar', 1);
   return { page, nativeAdder: join(folder, 'adder.KVN') };
 }
 
@@ -227,6 +246,20 @@ async function blinkTest(page) {
     await new Promise(resolve => setTimeout(resolve, 100));
   }
   check(pictures.size === 2, `the cursor blinks (${pictures.size} pictures in 1.2 s)`);
+}
+
+// A program that only waits for a key sleeps until a key comes or the
+// cursor is due to blink: over two seconds the page wakes it about once a
+// blink phase (267 ms) with a cursor, once a second (a safety net) with
+// none; a fixed 10 ms poll would wake it 200 times.
+const IdleFor_ms = 2000;
+async function idleTest(page, what, blinks) {
+  await new Promise(resolve => setTimeout(resolve, 300));   // the first, short look after the last key
+  const before = await page.evaluate(() => window.timersSet);
+  await new Promise(resolve => setTimeout(resolve, IdleFor_ms));
+  const wakes = await page.evaluate(() => window.timersSet) - before;
+  const most = blinks ? 2 * Math.ceil(IdleFor_ms / 267) + 4 : IdleFor_ms / 1000 + 2;
+  check(wakes <= most, `idle: ${what} wakes the waiting program ${wakes} times in ${IdleFor_ms / 1000} s (at most ${most})`);
 }
 
 // Reload, then Load: the saved circuit is back (its truth table as the
@@ -289,8 +322,19 @@ async function uploadTest(page, nativeAdder) {
     .then(() => check(true, 'keys: File, Del saved keys.KVN'), () => check(false, 'keys: File, Del saved keys.KVN'));
 }
 
-// A failed Load sounds the 1000 Hz tone: an oscillator starts.
+// Silence suspends the page's audio after a few seconds, and a tone
+// resumes it, even with no key pressed just before. A failed Load sounds
+// the 1000 Hz tone: an oscillator starts.
 async function toneTest(page) {
+  const suspended = await page.waitForFunction(
+    () => window.audioContexts.length > 0 && window.audioContexts.every(audio => audio.state === 'suspended'),
+    { timeout: StepTimeout_ms }).then(() => true, () => false);
+  check(suspended, 'tone: silence suspends the page\'s audio');
+  await page.evaluate(() => KorvaneSound.tone(440));
+  const resumed = await page.waitForFunction(() => window.audioContexts.every(audio => audio.state === 'running'),
+                                             { timeout: StepTimeout_ms }).then(() => true, () => false);
+  await page.evaluate(() => KorvaneSound.tone(0));
+  check(resumed, 'tone: a tone resumes the page\'s audio');
   const before = await page.evaluate(() => window.oscillatorsStarted);
   await typeKeys(page, 'flnosuch\n');
   await page.waitForFunction(before => window.oscillatorsStarted > before, { timeout: StepTimeout_ms }, before)

@@ -13,6 +13,7 @@
   const context = canvas.getContext('2d');
   const statusLine = document.getElementById('status');
   const keys = [];                     // KeyboardEvent.key of each key not yet taken
+  let keyWaitEnd = null;               // ends the front-end's wait for a key, while it waits
 
   // What tests and course pages may read: the program's state and the
   // folder's writes still on their way to IndexedDB.
@@ -37,14 +38,20 @@
   }
 
   // Puts the front-end's RGBA picture into the canvas, whose own size is
-  // the mode's pixel size. Called by the front-end whenever it presents.
-  function draw(rgba, width, height) {
+  // the mode's pixel size: its rows [firstRow, endRow), those that changed
+  // (all of them when the size changes). Called by the front-end whenever
+  // it presents, and for each blink of the cursor.
+  function draw(rgba, width, height, firstRow, endRow) {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
       fitCanvas();
+      firstRow = 0;
+      endRow = height;
     }
-    context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+    if (endRow <= firstRow) return;
+    const rows = new Uint8ClampedArray(rgba.subarray(firstRow * width * 4, endRow * width * 4));
+    context.putImageData(new ImageData(rows, width, endRow - firstRow), 0, firstRow);
   }
 
   // ---- The keyboard: while the page (not one of its controls) has focus,
@@ -76,6 +83,23 @@
     event.preventDefault();
     KorvaneSound.start();
     keys.push(event.key);
+    if (keyWaitEnd) keyWaitEnd();
+  }
+
+  // A promise that resolves when a key comes, or after most_ms. The
+  // front-end sleeps on it while the program only waits for a key, so an
+  // idle page wakes for the keys and the cursor's blink alone.
+  function waitForKey(most_ms) {
+    return new Promise(done => {
+      if (keys.length) return done();
+      const timer = setTimeout(end, most_ms);
+      function end() {
+        clearTimeout(timer);
+        keyWaitEnd = null;
+        done();
+      }
+      keyWaitEnd = end;
+    });
   }
 
   // ---- Start.
@@ -142,6 +166,7 @@
       printErr: text => console.warn(text),
       korvaneDraw: draw,
       korvaneTakeKey: () => (keys.length ? keys.shift() : null),
+      korvaneWaitForKey: waitForKey,
       korvaneTone: KorvaneSound.tone,
       korvaneEnded: () => {
         page.state = 'ended';

@@ -1,5 +1,7 @@
 // Korvane's speaker in the page: a square wave through Web Audio, started
-// at the first key press (browsers allow sound only after a gesture).
+// at the first key press (browsers allow sound only after a gesture), and
+// suspended after some seconds of silence, so that a quiet page keeps no
+// audio thread busy.
 // The web front-end calls tone(hz) for each change of the speaker;
 // korvane-page.js calls start() at each key press.
 'use strict';
@@ -9,10 +11,24 @@ window.KorvaneSound = (function () {
   let volume = null;
   let oscillator = null;
   let wantedHz = 0;
+  let silenceTimer = null;
   const Volume = 0.08;
+  const SuspendAfterSilence_ms = 3000;
+
+  // Suspends the audio context once the speaker has been silent for a
+  // while; a tone resumes it (the page's first key press allowed sound).
+  function suspendWhenSilent() {
+    clearTimeout(silenceTimer);
+    silenceTimer = setTimeout(() => {
+      silenceTimer = null;
+      if (audio && !oscillator && audio.state === 'running') audio.suspend();
+    }, SuspendAfterSilence_ms);
+  }
 
   // Makes the audio context at the first key press, when the browser
-  // allows sound, and plays the tone the program may have asked for already.
+  // allows sound, and plays the tone the program may have asked for
+  // already. Each key press resumes the context too (a gesture, which
+  // some browsers want for it); silence suspends it again.
   function start() {
     if (!audio) {
       const AudioContextClass = window.AudioContext || window.webkitAudioContext;
@@ -37,8 +53,11 @@ window.KorvaneSound = (function () {
         oscillator.disconnect();
       }
       oscillator = null;
+      suspendWhenSilent();
       return;
     }
+    clearTimeout(silenceTimer);
+    if (audio.state === 'suspended') audio.resume();
     if (!oscillator) {
       oscillator = audio.createOscillator();
       oscillator.type = 'square';
