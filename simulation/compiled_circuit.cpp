@@ -87,6 +87,85 @@ void CompilePins(int i) {
     }
 }
 
+// How the synchronous pass computes a device of the given kind.
+StepClass StepClassOf(uint8_t kind) {
+    switch (kind) {
+    case KindAnd: return StepAnd;
+    case KindNand: return StepNand;
+    case KindOr: return StepOr;
+    case KindNor: return StepNor;
+    case KindInverter: return StepInverter;
+    case KindXor: return StepXor;
+    case KindDFlipFlop: return StepDFlipFlop;
+    case KindTFlipFlop: return StepTFlipFlop;
+    case KindJKFlipFlop: return StepJKFlipFlop;
+    default: return StepEngine;
+    }
+}
+
+// The pins the synchronous pass reads from a device's word: 1 and 2 for
+// the two-pin gates (a fold reads them whatever NumInputs says) and the D
+// and T flip-flops, 1 to 3 for the JK; none for the engine's devices,
+// which read InputValues themselves.
+int PinsReadBy(StepClass step) {
+    switch (step) {
+    case StepInverter: return 1;
+    case StepJKFlipFlop: return 3;
+    case StepEngine: return 0;
+    default: return 2;
+    }
+}
+
+// The cell that pin j of device i is gathered from in a window: its
+// source's, or the pin itself for the clock and pins past the pins in use.
+const uint8_t* WindowCell(int i, int j, int pins) {
+    const InputSource& source = Sources[i][j];
+    if (j > pins || (source.SourceDevice == 0 && source.SourcePin == 0)) return &InputValues[i][j];
+    if (source.SourceDevice != 0) return OutputCell(source.SourceDevice, source.SourcePin);
+    return CircuitInputCell(source.SourcePin);
+}
+
+// The word-wide plan of the synchronous pass: devices sorted by window
+// size and by step class, each group in device order.
+void CompileWordPass() {
+    int windows[MaxDevices + 1];   // index 0 unused
+    StepClass classes[MaxDevices + 1];
+    int window_count[MaxPins + 1] = {};
+    int class_count[StepClassCount] = {};
+    for (int i = 1; i <= Compiled.devices; ++i) {
+        const int pins = InputPinsOf(i);
+        classes[i] = StepClassOf(Devices[i].Kind);
+        windows[i] = pins > PinsReadBy(classes[i]) ? pins : PinsReadBy(classes[i]);
+        ++window_count[windows[i]];
+        ++class_count[classes[i]];
+    }
+    Compiled.window_begin[1] = 0;
+    Compiled.window_cell_begin[1] = 0;
+    for (int w = 1; w <= MaxPins; ++w) {
+        Compiled.window_begin[w + 1] = Compiled.window_begin[w] + window_count[w];
+        if (w < MaxPins) Compiled.window_cell_begin[w + 1] = Compiled.window_cell_begin[w] + w * window_count[w];
+    }
+    Compiled.step_begin[0] = 0;
+    for (int c = 0; c < StepClassCount; ++c) Compiled.step_begin[c + 1] = Compiled.step_begin[c] + class_count[c];
+    int window_at[MaxPins + 1];
+    int step_at[StepClassCount];
+    for (int w = 1; w <= MaxPins; ++w) window_at[w] = Compiled.window_begin[w];
+    for (int c = 0; c < StepClassCount; ++c) step_at[c] = Compiled.step_begin[c];
+    for (int i = 1; i <= Compiled.devices; ++i) {
+        const int w = windows[i];
+        if (w > 0) {
+            const int n = window_at[w]++;
+            Compiled.window_device[n] = static_cast<uint8_t>(i);
+            const int first_cell = Compiled.window_cell_begin[w] + (n - Compiled.window_begin[w]) * w;
+            for (int j = 1; j <= w; ++j) Compiled.window_cells[first_cell + j - 1] = WindowCell(i, j, InputPinsOf(i));
+        }
+        const StepClass c = classes[i];
+        const int read = c == StepInverter ? 1 : (c == StepXor ? 2 : w);
+        const uint64_t lanes = read >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * read)) - 1;
+        Compiled.steps[step_at[c]++] = {lanes, static_cast<uint8_t>(i)};
+    }
+}
+
 void Compile() {
     Compiled.devices = DevicesInUse();
     Compiled.clock_pin_count = 0;
@@ -102,6 +181,7 @@ void Compile() {
         for (int n = device.first_copy; n < device.end_copy; ++n)
             device.held_pins &= static_cast<uint8_t>(~(1u << (Compiled.device_pins[n].to - &InputValues[i][1])));
     }
+    CompileWordPass();
 }
 
 }  // namespace
