@@ -117,54 +117,62 @@ int PinsReadBy(StepClass step) {
 }
 
 // The cell that pin j of device i is gathered from in a window: its
-// source's, or the pin itself for the clock and pins past the pins in use.
+// source's (a device's in OutputsBeforePass), or the pin itself for the
+// clock and pins past the pins in use.
 const uint8_t* WindowCell(int i, int j, int pins) {
     const InputSource& source = Sources[i][j];
     if (j > pins || (source.SourceDevice == 0 && source.SourcePin == 0)) return &InputValues[i][j];
-    if (source.SourceDevice != 0) return OutputCell(source.SourceDevice, source.SourcePin);
-    return CircuitInputCell(source.SourcePin);
+    if (source.SourceDevice == 0) return CircuitInputCell(source.SourcePin);
+    if (!IsDeviceNumber(source.SourceDevice) || !IsPinNumber(source.SourcePin)) return &ZeroCell;
+    if (source.SourceDevice > Compiled.rows_before) Compiled.rows_before = source.SourceDevice;
+    return &OutputsBeforePass[source.SourceDevice][source.SourcePin];
 }
 
-// The word-wide plan of the synchronous pass: devices sorted by window
-// size and by step class, each group in device order.
+// Device i's window: its pins in use, and up to the pins its kind reads.
+int WindowOf(int i, StepClass step) {
+    const int pins = InputPinsOf(i);
+    return pins > PinsReadBy(step) ? pins : PinsReadBy(step);
+}
+
+// The plan of the synchronous pass: devices sorted by window size and
+// step class, each group in device order.
 void CompileWordPass() {
-    int windows[MaxDevices + 1];   // index 0 unused
-    StepClass classes[MaxDevices + 1];
-    int window_count[MaxPins + 1] = {};
-    int class_count[StepClassCount] = {};
+    int group_count[WindowGroupCount] = {};
     for (int i = 1; i <= Compiled.devices; ++i) {
-        const int pins = InputPinsOf(i);
-        classes[i] = StepClassOf(Devices[i].Kind);
-        windows[i] = pins > PinsReadBy(classes[i]) ? pins : PinsReadBy(classes[i]);
-        ++window_count[windows[i]];
-        ++class_count[classes[i]];
+        const StepClass step = StepClassOf(Devices[i].Kind);
+        if (WindowOf(i, step) > 0) ++group_count[WindowGroup(WindowOf(i, step), step)];
     }
-    Compiled.window_begin[1] = 0;
-    Compiled.window_cell_begin[1] = 0;
-    for (int w = 1; w <= MaxPins; ++w) {
-        Compiled.window_begin[w + 1] = Compiled.window_begin[w] + window_count[w];
-        if (w < MaxPins) Compiled.window_cell_begin[w + 1] = Compiled.window_cell_begin[w] + w * window_count[w];
+    int group_at[WindowGroupCount];
+    Compiled.group_begin[0] = 0;
+    Compiled.group_cell_begin[0] = 0;
+    Compiled.used_group_count = 0;
+    for (int g = 0; g < WindowGroupCount; ++g) {
+        if (group_count[g] > 0) Compiled.used_groups[Compiled.used_group_count++] = static_cast<uint8_t>(g);
+        group_at[g] = Compiled.group_begin[g];
+        Compiled.group_begin[g + 1] = Compiled.group_begin[g] + group_count[g];
+        if (g + 1 < WindowGroupCount)
+            Compiled.group_cell_begin[g + 1] = Compiled.group_cell_begin[g] + (g / StepClassCount + 1) * group_count[g];
     }
-    Compiled.step_begin[0] = 0;
-    for (int c = 0; c < StepClassCount; ++c) Compiled.step_begin[c + 1] = Compiled.step_begin[c] + class_count[c];
-    int window_at[MaxPins + 1];
-    int step_at[StepClassCount];
-    for (int w = 1; w <= MaxPins; ++w) window_at[w] = Compiled.window_begin[w];
-    for (int c = 0; c < StepClassCount; ++c) step_at[c] = Compiled.step_begin[c];
+    Compiled.rows_before = 0;
+    Compiled.engine_device_count = 0;
     for (int i = 1; i <= Compiled.devices; ++i) {
-        const int w = windows[i];
-        if (w > 0) {
-            const int n = window_at[w]++;
-            Compiled.window_device[n] = static_cast<uint8_t>(i);
-            const int first_cell = Compiled.window_cell_begin[w] + (n - Compiled.window_begin[w]) * w;
-            for (int j = 1; j <= w; ++j) Compiled.window_cells[first_cell + j - 1] = WindowCell(i, j, InputPinsOf(i));
-        }
-        const StepClass c = classes[i];
-        const int read = c == StepInverter ? 1 : (c == StepXor ? 2 : w);
-        const uint64_t lanes = read >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * read)) - 1;
-        Compiled.steps[step_at[c]++] = {lanes, static_cast<uint8_t>(i)};
+        const StepClass step = StepClassOf(Devices[i].Kind);
+        if (step == StepEngine) Compiled.engine_devices[Compiled.engine_device_count++] = static_cast<uint8_t>(i);
+        const int w = WindowOf(i, step);
+        if (w == 0) continue;
+        const int g = WindowGroup(w, step);
+        const int n = group_at[g]++;
+        Compiled.window_device[n] = static_cast<uint8_t>(i);
+        const int first_cell = Compiled.group_cell_begin[g] + (n - Compiled.group_begin[g]) * w;
+        for (int j = 1; j <= w; ++j) Compiled.window_cells[first_cell + j - 1] = WindowCell(i, j, InputPinsOf(i));
     }
 }
+
+}  // namespace
+
+uint8_t OutputsBeforePass[MaxDevices + 1][MaxPins + 1];
+
+namespace {
 
 void Compile() {
     Compiled.devices = DevicesInUse();

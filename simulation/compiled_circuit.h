@@ -47,20 +47,26 @@ struct CompiledDevice {
 };
 
 // How the synchronous pass computes a device from its word of pins (see
-// CompiledCircuit::steps): the gates and the D, T and JK flip-flops by
-// the engine's rules, the SR flip-flop and the codes of no kind by the
-// engine's own EvaluateDevice, so the SR signal is the engine's.
+// CompiledCircuit::window_device): the gates and the D, T and JK
+// flip-flops by the engine's rules, the SR flip-flop and the codes of no
+// kind by the engine's own EvaluateDevice, so the SR signal is the
+// engine's.
 enum StepClass : uint8_t {
     StepAnd, StepNand, StepOr, StepNor, StepInverter, StepXor,
     StepDFlipFlop, StepTFlipFlop, StepJKFlipFlop, StepEngine,
     StepClassCount
 };
 
-// One device of the synchronous pass's computing stage.
-struct WordStep {
-    uint64_t lanes;   // gates: 0xFF in lane j - 1 for each pin j the gate reads
-    uint8_t device;
-};
+// The group of the synchronous pass that holds the devices of window
+// size w (1..MaxPins) and step class c.
+constexpr int WindowGroup(int w, StepClass c) { return (w - 1) * StepClassCount + c; }
+constexpr int WindowGroupCount = MaxPins * StepClassCount;
+
+// The outputs as they stood before the synchronous pass: the pass copies
+// rows 1..CompiledCircuit::rows_before of OutputValues here first, and
+// its windows read device outputs from here, so each device can be
+// computed as soon as it is gathered. Index 0 unused.
+extern uint8_t OutputsBeforePass[MaxDevices + 1][MaxPins + 1];
 
 struct CompiledCircuit {
     int devices;   // DevicesInUse() when built
@@ -72,24 +78,25 @@ struct CompiledCircuit {
     PinCopy device_pins[MaxDevices * MaxPins];   // pins wired to circuit inputs or devices, by device
     CompiledDevice device[MaxDevices + 1];       // index 0 unused
 
-    // The synchronous pass, in two stages. Gathering: each device's window
-    // of pins (those in use and any further pins its kind reads, at most
-    // MaxPins) is read into one word, pin j in byte lane j - 1, and
-    // written back whole. The window's cells are, pin by pin, the source's
-    // cell for a pin wired to a circuit input or a device, and the pin
-    // itself for a pin wired to the clock or past NumInputs, which so keeps
-    // its value. By window size W = 1..MaxPins: the devices
-    // window_device[window_begin[W]..window_begin[W + 1]), and from
-    // window_cells[window_cell_begin[W]] W cells for each in that order.
-    // Devices of window 0 gather nothing. Index 0 of both is unused.
-    int window_begin[MaxPins + 2];
-    int window_cell_begin[MaxPins + 1];
+    // The synchronous pass: each device's window of pins (those in use
+    // and any further pins its kind reads, at most MaxPins) is read into
+    // one word, pin j in byte lane j - 1, written back whole, and the
+    // device computed from it. The window's cells are, pin by pin, the
+    // source's cell (of OutputsBeforePass for a device) for a pin wired to
+    // a circuit input or a device, and the pin itself for a pin wired to
+    // the clock or past NumInputs, which so keeps its value. By group g =
+    // WindowGroup(w, c): the devices window_device[group_begin[g]..
+    // group_begin[g + 1]), and from window_cells[group_cell_begin[g]] w
+    // cells for each, in that order. Devices of window 0 gather nothing.
+    int group_begin[WindowGroupCount + 1];
+    int group_cell_begin[WindowGroupCount];
+    int used_group_count;
+    uint8_t used_groups[WindowGroupCount];   // the groups that hold devices, in order
     uint8_t window_device[MaxDevices];
     const uint8_t* window_cells[MaxDevices * MaxPins];
-    // Computing: by StepClass c, steps[step_begin[c]..step_begin[c + 1]),
-    // each class in device order.
-    int step_begin[StepClassCount + 1];
-    WordStep steps[MaxDevices];
+    int rows_before;                     // the rows of OutputsBeforePass the cells read
+    int engine_device_count;
+    uint8_t engine_devices[MaxDevices];  // the devices of StepEngine, in device order
 };
 
 // The compiled form of the circuit as the tables stand now: rebuilt first

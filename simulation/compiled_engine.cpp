@@ -103,40 +103,13 @@ bool FoldGate(const CompiledDevice& device, const uint8_t* in, unsigned true_pin
     return q != device.complemented;
 }
 
-// The words of pins of the synchronous pass, as its gathering stage
-// leaves them for its computing stage: pin j of device i in byte lane
-// j - 1 of PinWords[i]. Index 0 unused.
-static_assert(std::endian::native == std::endian::little, "pin words put pin 1 in the lowest byte");
-uint64_t PinWords[MaxDevices + 1];
-
-// Gathers every device of window W (CompiledCircuit::window_device): its
-// W cells read into its word, the word kept in PinWords and written back
-// into its pins 1..W.
+// Reads the W cells of a window into one word, cell k in byte lane k.
+static_assert(std::endian::native == std::endian::little, "a word of pins holds pin 1 in its lowest byte");
 template <int W>
-void GatherWindows(const CompiledCircuit& circuit) {
-    const uint8_t* const devices = circuit.window_device;
-    const uint8_t* const* cells = circuit.window_cells + circuit.window_cell_begin[W];
-    const int end = circuit.window_begin[W + 1];
-    for (int n = circuit.window_begin[W]; n != end; ++n, cells += W) {
-        const int i = devices[n];
-        uint64_t word = 0;
-        for (int k = 0; k < W; ++k) word |= uint64_t{*cells[k]} << (8 * k);
-        PinWords[i] = word;
-        std::memcpy(&InputValues[i][1], &word, W);
-    }
-}
-
-// The gathering stage of the synchronous pass: every device's pins from
-// the outputs as they stand before the pass, window size by window size.
-void GatherAllWindows(const CompiledCircuit& circuit) {
-    GatherWindows<1>(circuit);
-    GatherWindows<2>(circuit);
-    GatherWindows<3>(circuit);
-    GatherWindows<4>(circuit);
-    GatherWindows<5>(circuit);
-    GatherWindows<6>(circuit);
-    GatherWindows<7>(circuit);
-    GatherWindows<8>(circuit);
+uint64_t GatherWord(const uint8_t* const* cells) {
+    uint64_t word = 0;
+    for (int k = 0; k < W; ++k) word |= uint64_t{cells[k][0]} << (8 * k);
+    return word;
 }
 
 // Q and Q-bar of device i from a gate's Q, in one store.
@@ -145,14 +118,14 @@ void StoreGateOutputs(int i, bool q) {
     std::memcpy(&OutputValues[i][1], &outputs, sizeof outputs);
 }
 
-// A gate's Q from its word and the lanes it reads, as the engine folds
-// them (a pin counts as true when it is not 0; XOR compares pins 1 and 2
-// as they are).
-template <StepClass C>
-bool GateQ(uint64_t word, uint64_t lanes) {
-    constexpr uint64_t ones = 0x0101010101010101ULL;
-    constexpr uint64_t highs = 0x8080808080808080ULL;
+// A gate's Q from its word of W pins, as the engine folds them (a pin
+// counts as true when it is not 0; the gates of two or more pins read
+// them all, the INVERTER pin 1; XOR compares pins 1 and 2 as they are).
+template <StepClass C, int W>
+bool GateQ(uint64_t word) {
+    constexpr uint64_t lanes = C == StepInverter ? 0xFF : (W == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * W)) - 1);
     if constexpr (C == StepAnd || C == StepNand) {
+        constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
         const uint64_t read = word | ~lanes;   // the lanes not read count as true
         const bool some_false = ((read - ones) & ~read & highs) != 0;
         return C == StepAnd ? !some_false : some_false;
@@ -164,64 +137,93 @@ bool GateQ(uint64_t word, uint64_t lanes) {
     }
 }
 
-// Computes every gate of class C from its word.
+// Steps a D, T or JK flip-flop from its word as StepFlipFlop does from its
+// pins.
 template <StepClass C>
-void StepGates(const CompiledCircuit& circuit) {
-    const WordStep* const end = circuit.steps + circuit.step_begin[C + 1];
-    for (const WordStep* step = circuit.steps + circuit.step_begin[C]; step != end; ++step)
-        StoreGateOutputs(step->device, GateQ<C>(PinWords[step->device], step->lanes));
+void StepFlipFlopWord(int i, uint64_t word) {
+    const uint8_t in1 = word & 0xFF, in2 = (word >> 8) & 0xFF;
+    uint8_t q = OutputValues[i][1];
+    if constexpr (C == StepDFlipFlop) {
+        if (in2 == 1) q = in1;
+    } else if constexpr (C == StepTFlipFlop) {
+        if (in2 == 1 && in1 == 1) q = q == 0 ? 1 : 0;
+    } else if (((word >> 16) & 0xFF) == 1) {
+        if (in1 == 0 && in2 == 1) q = 0;
+        else if (in1 == 1 && in2 == 0) q = 1;
+        else if (in1 == 1 && in2 == 1) q = q == 0 ? 1 : 0;
+    }
+    OutputValues[i][1] = q;
+    OutputValues[i][2] = q == 0 ? 1 : 0;
 }
 
-// Steps every flip-flop of class C (D, T or JK) from its word, as
-// StepFlipFlop does from its pins.
-template <StepClass C>
-void StepFlipFlops(const CompiledCircuit& circuit) {
-    const WordStep* const end = circuit.steps + circuit.step_begin[C + 1];
-    for (const WordStep* step = circuit.steps + circuit.step_begin[C]; step != end; ++step) {
-        const int i = step->device;
-        const uint64_t word = PinWords[i];
-        const uint8_t in1 = word & 0xFF, in2 = (word >> 8) & 0xFF, in3 = (word >> 16) & 0xFF;
-        uint8_t q = OutputValues[i][1];
-        if constexpr (C == StepDFlipFlop) {
-            if (in2 == 1) q = in1;
-        } else if constexpr (C == StepTFlipFlop) {
-            if (in2 == 1 && in1 == 1) q = q == 0 ? 1 : 0;
-        } else if (in3 == 1) {
-            if (in1 == 0 && in2 == 1) q = 0;
-            else if (in1 == 1 && in2 == 0) q = 1;
-            else if (in1 == 1 && in2 == 1) q = q == 0 ? 1 : 0;
-        }
-        OutputValues[i][1] = q;
-        OutputValues[i][2] = q == 0 ? 1 : 0;
+// Gathers and computes every device of window W and class C: its W cells
+// read into its word, the word written into its pins 1..W, and the device
+// computed from it (the engine's devices later, by StepEngineDevices).
+template <StepClass C, int W>
+void StepGroup(const CompiledCircuit& circuit) {
+    const int g = WindowGroup(W, C);
+    const uint8_t* const devices = circuit.window_device;
+    const uint8_t* const* cells = circuit.window_cells + circuit.group_cell_begin[g];
+    const int end = circuit.group_begin[g + 1];
+#pragma GCC unroll 4
+    for (int n = circuit.group_begin[g]; n != end; ++n, cells += W) {
+        const int i = devices[n];
+        const uint64_t word = GatherWord<W>(cells);
+        std::memcpy(&InputValues[i][1], &word, W);
+        if constexpr (C <= StepXor) StoreGateOutputs(i, GateQ<C, W>(word));
+        else if constexpr (C != StepEngine) StepFlipFlopWord<C>(i, word);
     }
 }
 
-// The computing stage of the synchronous pass: class by class, each
-// device from its word or, for the engine's devices, by EvaluateDevice in
-// device order last, so the SR signals sound in the engine's order.
-void StepAllDevices(const CompiledCircuit& circuit) {
-    StepGates<StepAnd>(circuit);
-    StepGates<StepNand>(circuit);
-    StepGates<StepOr>(circuit);
-    StepGates<StepNor>(circuit);
-    StepGates<StepInverter>(circuit);
-    StepGates<StepXor>(circuit);
-    StepFlipFlops<StepDFlipFlop>(circuit);
-    StepFlipFlops<StepTFlipFlop>(circuit);
-    StepFlipFlops<StepJKFlipFlop>(circuit);
-    const WordStep* const end = circuit.steps + circuit.step_begin[StepEngine + 1];
-    for (const WordStep* step = circuit.steps + circuit.step_begin[StepEngine]; step != end; ++step)
-        EvaluateDevice(step->device);
+// The group of window W and the given class.
+template <int W>
+void StepWindowGroup(const CompiledCircuit& circuit, StepClass step) {
+    switch (step) {
+    case StepAnd: StepGroup<StepAnd, W>(circuit); break;
+    case StepNand: StepGroup<StepNand, W>(circuit); break;
+    case StepOr: StepGroup<StepOr, W>(circuit); break;
+    case StepNor: StepGroup<StepNor, W>(circuit); break;
+    case StepInverter: StepGroup<StepInverter, W>(circuit); break;
+    case StepXor: StepGroup<StepXor, W>(circuit); break;
+    case StepDFlipFlop: StepGroup<StepDFlipFlop, W>(circuit); break;
+    case StepTFlipFlop: StepGroup<StepTFlipFlop, W>(circuit); break;
+    case StepJKFlipFlop: StepGroup<StepJKFlipFlop, W>(circuit); break;
+    default: StepGroup<StepEngine, W>(circuit); break;
+    }
 }
 
-// The synchronous pass: every device's pins gathered from the outputs as
-// they stood before the pass, then every device computed. The order
-// within each stage does not matter: gathering writes only pins and reads
-// no pin but the device's own, computing writes only the device's own
-// outputs and reads no output but its own Q.
+// Group g (see WindowGroup) of the synchronous pass.
+void StepWindowGroup(const CompiledCircuit& circuit, int g) {
+    const StepClass step = static_cast<StepClass>(g % StepClassCount);
+    switch (g / StepClassCount + 1) {
+    case 1: StepWindowGroup<1>(circuit, step); break;
+    case 2: StepWindowGroup<2>(circuit, step); break;
+    case 3: StepWindowGroup<3>(circuit, step); break;
+    case 4: StepWindowGroup<4>(circuit, step); break;
+    case 5: StepWindowGroup<5>(circuit, step); break;
+    case 6: StepWindowGroup<6>(circuit, step); break;
+    case 7: StepWindowGroup<7>(circuit, step); break;
+    default: StepWindowGroup<8>(circuit, step); break;
+    }
+}
+
+// The SR flip-flops and codes of no kind, by the engine, in device order,
+// so the SR signals sound in the engine's order.
+void StepEngineDevices(const CompiledCircuit& circuit) {
+    for (int n = 0; n < circuit.engine_device_count; ++n) EvaluateDevice(circuit.engine_devices[n]);
+}
+
+// The synchronous pass: the outputs as they stand kept in
+// OutputsBeforePass for the windows to read, then every device gathered
+// and computed, group by group (those that hold devices). The order does not matter: a device's
+// window reads no pin but its own and no output but those kept, and
+// computing a device writes only its own pins and outputs and reads no
+// output but its own Q.
 void EvaluatePass(const CompiledCircuit& circuit) {
-    GatherAllWindows(circuit);
-    StepAllDevices(circuit);
+    if (circuit.rows_before > 0)
+        std::memcpy(&OutputsBeforePass[1], &OutputValues[1], sizeof OutputValues[0] * circuit.rows_before);
+    for (int n = 0; n < circuit.used_group_count; ++n) StepWindowGroup(circuit, circuit.used_groups[n]);
+    StepEngineDevices(circuit);
 }
 
 // The pass in device order: each device gathered, its gate folded as the
