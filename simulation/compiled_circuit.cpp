@@ -12,12 +12,15 @@ const uint8_t ZeroCell = 0;
 
 CompiledCircuit Compiled;
 
-// What the form was built from; index 0 unused.
+// What the form was built from; index 0 unused. Aligned as the compiler
+// aligns the tables themselves, so that the comparisons below, which
+// start at index 0 (unused, and the same in both) for that, read whole
+// aligned blocks of both.
 struct BuiltFrom {
     bool valid;
     int16_t device_count;
-    Device devices[MaxDevices + 1];
-    InputSource sources[MaxDevices + 1][MaxPins + 1];
+    alignas(32) Device devices[MaxDevices + 1];
+    alignas(32) InputSource sources[MaxDevices + 1][MaxPins + 1];
 };
 BuiltFrom Seen;
 
@@ -25,8 +28,8 @@ bool TablesChangedSinceBuilt() {
     if (!Seen.valid || Seen.device_count != DeviceCount) return true;
     const int devices = DevicesInUse();
     if (devices == 0) return false;
-    return std::memcmp(&Seen.devices[1], &Devices[1], sizeof(Device) * devices) != 0 ||
-           std::memcmp(&Seen.sources[1], &Sources[1], sizeof(Sources[0]) * devices) != 0;
+    return std::memcmp(Seen.devices, Devices, sizeof(Device) * (devices + 1)) != 0 ||
+           std::memcmp(Seen.sources, Sources, sizeof(Sources[0]) * (devices + 1)) != 0;
 }
 
 void RememberTables() {

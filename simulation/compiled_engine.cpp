@@ -114,8 +114,8 @@ uint64_t GatherWord(const uint8_t* const* cells) {
 
 // Q and Q-bar of device i from a gate's Q, in one store.
 void StoreGateOutputs(int i, bool q) {
-    const uint16_t outputs = q ? 0x0001 : 0x0100;
-    std::memcpy(&OutputValues[i][1], &outputs, sizeof outputs);
+    static constexpr uint16_t outputs[2] = {0x0100, 0x0001};   // Q in the low byte, Q-bar in the high
+    std::memcpy(&OutputValues[i][1], &outputs[q], sizeof outputs[q]);
 }
 
 // A gate's Q from its word of W pins, as the engine folds them (a pin
@@ -165,7 +165,6 @@ void StepGroup(const CompiledCircuit& circuit) {
     const uint8_t* const devices = circuit.window_device;
     const uint8_t* const* cells = circuit.window_cells + circuit.group_cell_begin[g];
     const int end = circuit.group_begin[g + 1];
-#pragma GCC unroll 4
     for (int n = circuit.group_begin[g]; n != end; ++n, cells += W) {
         const int i = devices[n];
         const uint64_t word = GatherWord<W>(cells);
