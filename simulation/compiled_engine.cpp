@@ -4,8 +4,10 @@
 // EvaluateDevice.
 #include "simulation/compiled_engine.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #include "shell/circuit.h"
 #include "simulation/compiled_circuit.h"
@@ -118,6 +120,21 @@ void StoreGateOutputs(int i, bool q) {
     std::memcpy(&OutputValues[i][1], &outputs[q], sizeof outputs[q]);
 }
 
+// Whether all W lanes of a word are not 0: lane by lane for a few, else
+// by the borrow of each lane (the lanes past W count as true).
+template <int W>
+bool AllLanesTrue(uint64_t word) {
+    if constexpr (W <= 3) {
+        bool all = true;
+        for (int k = 0; k < W; ++k) all = all && ((word >> (8 * k)) & 0xFF) != 0;
+        return all;
+    } else {
+        constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+        const uint64_t read = W == 8 ? word : word | ~((uint64_t{1} << (8 * W)) - 1);
+        return ((read - ones) & ~read & highs) == 0;
+    }
+}
+
 // A gate's Q from its word of W pins, as the engine folds them (a pin
 // counts as true when it is not 0; the gates of two or more pins read
 // them all, the INVERTER pin 1; XOR compares pins 1 and 2 as they are).
@@ -125,10 +142,7 @@ template <StepClass C, int W>
 bool GateQ(uint64_t word) {
     constexpr uint64_t lanes = C == StepInverter ? 0xFF : (W == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * W)) - 1);
     if constexpr (C == StepAnd || C == StepNand) {
-        constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
-        const uint64_t read = word | ~lanes;   // the lanes not read count as true
-        const bool some_false = ((read - ones) & ~read & highs) != 0;
-        return C == StepAnd ? !some_false : some_false;
+        return AllLanesTrue<W>(word) == (C == StepAnd);
     } else if constexpr (C == StepXor) {
         return ((word ^ (word >> 8)) & 0xFF) != 0;
     } else {
@@ -174,37 +188,13 @@ void StepGroup(const CompiledCircuit& circuit) {
     }
 }
 
-// The group of window W and the given class.
-template <int W>
-void StepWindowGroup(const CompiledCircuit& circuit, StepClass step) {
-    switch (step) {
-    case StepAnd: StepGroup<StepAnd, W>(circuit); break;
-    case StepNand: StepGroup<StepNand, W>(circuit); break;
-    case StepOr: StepGroup<StepOr, W>(circuit); break;
-    case StepNor: StepGroup<StepNor, W>(circuit); break;
-    case StepInverter: StepGroup<StepInverter, W>(circuit); break;
-    case StepXor: StepGroup<StepXor, W>(circuit); break;
-    case StepDFlipFlop: StepGroup<StepDFlipFlop, W>(circuit); break;
-    case StepTFlipFlop: StepGroup<StepTFlipFlop, W>(circuit); break;
-    case StepJKFlipFlop: StepGroup<StepJKFlipFlop, W>(circuit); break;
-    default: StepGroup<StepEngine, W>(circuit); break;
-    }
+// The steps of the groups, by group number (see WindowGroup).
+using GroupStep = void (*)(const CompiledCircuit&);
+template <size_t... G>
+constexpr std::array<GroupStep, sizeof...(G)> MakeGroupSteps(std::index_sequence<G...>) {
+    return {StepGroup<static_cast<StepClass>(G % StepClassCount), static_cast<int>(G / StepClassCount) + 1>...};
 }
-
-// Group g (see WindowGroup) of the synchronous pass.
-void StepWindowGroup(const CompiledCircuit& circuit, int g) {
-    const StepClass step = static_cast<StepClass>(g % StepClassCount);
-    switch (g / StepClassCount + 1) {
-    case 1: StepWindowGroup<1>(circuit, step); break;
-    case 2: StepWindowGroup<2>(circuit, step); break;
-    case 3: StepWindowGroup<3>(circuit, step); break;
-    case 4: StepWindowGroup<4>(circuit, step); break;
-    case 5: StepWindowGroup<5>(circuit, step); break;
-    case 6: StepWindowGroup<6>(circuit, step); break;
-    case 7: StepWindowGroup<7>(circuit, step); break;
-    default: StepWindowGroup<8>(circuit, step); break;
-    }
-}
+constexpr std::array<GroupStep, WindowGroupCount> GroupSteps = MakeGroupSteps(std::make_index_sequence<WindowGroupCount>());
 
 // The SR flip-flops and codes of no kind, by the engine, in device order,
 // so the SR signals sound in the engine's order.
@@ -221,7 +211,7 @@ void StepEngineDevices(const CompiledCircuit& circuit) {
 void EvaluatePass(const CompiledCircuit& circuit) {
     if (circuit.rows_before > 0)
         std::memcpy(&OutputsBeforePass[1], &OutputValues[1], sizeof OutputValues[0] * circuit.rows_before);
-    for (int n = 0; n < circuit.used_group_count; ++n) StepWindowGroup(circuit, circuit.used_groups[n]);
+    for (int n = 0; n < circuit.used_group_count; ++n) GroupSteps[circuit.used_groups[n]](circuit);
     StepEngineDevices(circuit);
 }
 
