@@ -109,6 +109,13 @@ bool CompileDevice(int i) {
         if (!PinSlot(i, j, &slot)) return false;
         device.slots[j - 1] = static_cast<uint8_t>(slot);
     }
+    // The pins the device gathers but does not compute with must read this
+    // row's values too: a back reference there leaves in the pin what the
+    // rows before made, which the last row's replay would not.
+    for (int j = device.pin_count + 1; j <= pins; ++j) {
+        int slot;
+        if (!PinSlot(i, j, &slot)) return false;
+    }
     return true;
 }
 

@@ -54,4 +54,35 @@ TEST(CompiledEngine, FullTableOfAForwardCircuitMatchesTheReference) {
     EXPECT_EQ(compiled.transcripts[0].size(), 21 + 32768 * 43 + 2);   // heading, rows, closing line end, each with CR LF
 }
 
+// Pins a device gathers but does not compute with (a device of no kind,
+// an XOR's pins past 2, an inverter's past 1) wired back to a later device
+// two steps away: the evaluate pass of the last row computes that device
+// from what the row before left, so what the last row leaves in such a pin
+// depends on the rows before. The table cannot be taken 64 rows at a time
+// then, and must still match.
+TEST(CompiledEngine, UnusedPinsWiredBackKeepTheRowBefore) {
+    for (const uint8_t kind : {uint8_t{0}, uint8_t{KindXor}, uint8_t{KindInverter}}) {
+        PowerOn(FindAdapter("vga"), &RecordingFrontend);
+        ClearCircuit();
+        CircuitInputCount = 2;
+        DeviceCount = 3;
+        CircuitOutputCount = 1;
+        Devices[1] = {3, 1, kind};
+        Sources[1][1] = {0, 1};
+        Sources[1][2] = {0, 2};
+        Sources[1][3] = {3, 1};   // two devices on, evaluated after device 1
+        Devices[2] = {2, 1, KindOr};
+        Sources[2][1] = {0, 1};
+        Sources[2][2] = {0, 2};
+        Devices[3] = {1, 1, KindInverter};
+        Sources[3][1] = {2, 1};
+        CircuitOutputs[1] = {3, 1};
+        const Tables start = Capture();
+        const std::vector<Step> steps = {{Step::Truth, 0, 0, 0, 0}};
+        const Outcome reference = Play(start, steps, EnginePath::Reference);
+        const Outcome compiled = Play(start, steps, EnginePath::Compiled);
+        EXPECT_EQ(FirstDifference(reference, compiled), "") << "kind " << int{kind};
+    }
+}
+
 }  // namespace

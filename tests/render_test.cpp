@@ -12,6 +12,7 @@
 #include "platform/graphics.h"
 #include "platform/machine.h"
 #include "platform/render.h"
+#include "tests/support/files.h"
 #include "tests/support/program_run.h"
 
 namespace {
@@ -128,7 +129,8 @@ TEST(Render, TheFramebufferShowsThroughThePaletteOfItsMode) {
 TEST(Render, PngFilesHoldTheRenderedPixels) {
     RenderedDisplay image{5, 3, {}};
     for (int i = 0; i < 15; ++i) image.pixels.push_back(PcPalette[i] ^ static_cast<uint32_t>(i * 0x010203));
-    const std::string path = ::testing::TempDir() + "render_test.png";
+    TempDir dir;
+    const std::string path = dir.File("render_test.png");
     ASSERT_TRUE(WritePng(path.c_str(), image));
     png_image read{};
     read.version = PNG_IMAGE_VERSION;

@@ -123,7 +123,6 @@ TEST_P(TitleScreen, ShowsTheGothicTitleAndTheThreeSmallLines) {
     // All in light grey (colour 7), or the foreground of a 2-colour mode.
     const uint32_t ink = Machine.adapter->graphics_colours == 2 ? 0xFFFFFF : 0xAAAAAA;
     for (uint32_t rgb : full.pixels) ASSERT_TRUE(rgb == 0 || rgb == ink);
-    WritePng((::testing::TempDir() + "title_" + GetParam() + ".png").c_str(), full);
 }
 
 INSTANTIATE_TEST_SUITE_P(Adapters, TitleScreen, ::testing::Values("vga", "ega", "cga"));
