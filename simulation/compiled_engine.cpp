@@ -126,7 +126,7 @@ template <int W>
 bool AllLanesTrue(uint64_t word) {
     if constexpr (W <= 3) {
         bool all = true;
-        for (int k = 0; k < W; ++k) all = all && ((word >> (8 * k)) & 0xFF) != 0;
+        for (int k = 0; k < W; ++k) all &= ((word >> (8 * k)) & 0xFF) != 0;   // no branch: the pins vary row by row
         return all;
     } else {
         constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
