@@ -12,12 +12,15 @@ const uint8_t ZeroCell = 0;
 
 CompiledCircuit Compiled;
 
-// What the form was built from; index 0 unused.
+// What the form was built from; index 0 unused. Aligned as the compiler
+// aligns the tables themselves, so that the comparisons below, which
+// start at index 0 (unused, and the same in both) for that, read whole
+// aligned blocks of both.
 struct BuiltFrom {
     bool valid;
     int16_t device_count;
-    Device devices[MaxDevices + 1];
-    InputSource sources[MaxDevices + 1][MaxPins + 1];
+    alignas(32) Device devices[MaxDevices + 1];
+    alignas(32) InputSource sources[MaxDevices + 1][MaxPins + 1];
 };
 BuiltFrom Seen;
 
@@ -25,8 +28,8 @@ bool TablesChangedSinceBuilt() {
     if (!Seen.valid || Seen.device_count != DeviceCount) return true;
     const int devices = DevicesInUse();
     if (devices == 0) return false;
-    return std::memcmp(&Seen.devices[1], &Devices[1], sizeof(Device) * devices) != 0 ||
-           std::memcmp(&Seen.sources[1], &Sources[1], sizeof(Sources[0]) * devices) != 0;
+    return std::memcmp(Seen.devices, Devices, sizeof(Device) * (devices + 1)) != 0 ||
+           std::memcmp(Seen.sources, Sources, sizeof(Sources[0]) * (devices + 1)) != 0;
 }
 
 void RememberTables() {
@@ -87,6 +90,93 @@ void CompilePins(int i) {
     }
 }
 
+// How the synchronous pass computes a device of the given kind.
+StepClass StepClassOf(uint8_t kind) {
+    switch (kind) {
+    case KindAnd: return StepAnd;
+    case KindNand: return StepNand;
+    case KindOr: return StepOr;
+    case KindNor: return StepNor;
+    case KindInverter: return StepInverter;
+    case KindXor: return StepXor;
+    case KindDFlipFlop: return StepDFlipFlop;
+    case KindTFlipFlop: return StepTFlipFlop;
+    case KindJKFlipFlop: return StepJKFlipFlop;
+    default: return StepEngine;
+    }
+}
+
+// The pins the synchronous pass reads from a device's word: 1 and 2 for
+// the two-pin gates (a fold reads them whatever NumInputs says) and the D
+// and T flip-flops, 1 to 3 for the JK; none for the engine's devices,
+// which read InputValues themselves.
+int PinsReadBy(StepClass step) {
+    switch (step) {
+    case StepInverter: return 1;
+    case StepJKFlipFlop: return 3;
+    case StepEngine: return 0;
+    default: return 2;
+    }
+}
+
+// The cell that pin j of device i is gathered from in a window: its
+// source's (a device's in OutputsBeforePass), or the pin itself for the
+// clock and pins past the pins in use.
+const uint8_t* WindowCell(int i, int j, int pins) {
+    const InputSource& source = Sources[i][j];
+    if (j > pins || (source.SourceDevice == 0 && source.SourcePin == 0)) return &InputValues[i][j];
+    if (source.SourceDevice == 0) return CircuitInputCell(source.SourcePin);
+    if (!IsDeviceNumber(source.SourceDevice) || !IsPinNumber(source.SourcePin)) return &ZeroCell;
+    if (source.SourceDevice > Compiled.rows_before) Compiled.rows_before = source.SourceDevice;
+    return &OutputsBeforePass[source.SourceDevice][source.SourcePin];
+}
+
+// Device i's window: its pins in use, and up to the pins its kind reads.
+int WindowOf(int i, StepClass step) {
+    const int pins = InputPinsOf(i);
+    return pins > PinsReadBy(step) ? pins : PinsReadBy(step);
+}
+
+// The plan of the synchronous pass: devices sorted by window size and
+// step class, each group in device order.
+void CompileWordPass() {
+    int group_count[WindowGroupCount] = {};
+    for (int i = 1; i <= Compiled.devices; ++i) {
+        const StepClass step = StepClassOf(Devices[i].Kind);
+        if (WindowOf(i, step) > 0) ++group_count[WindowGroup(WindowOf(i, step), step)];
+    }
+    int group_at[WindowGroupCount];
+    Compiled.group_begin[0] = 0;
+    Compiled.group_cell_begin[0] = 0;
+    Compiled.used_group_count = 0;
+    for (int g = 0; g < WindowGroupCount; ++g) {
+        if (group_count[g] > 0) Compiled.used_groups[Compiled.used_group_count++] = static_cast<uint8_t>(g);
+        group_at[g] = Compiled.group_begin[g];
+        Compiled.group_begin[g + 1] = Compiled.group_begin[g] + group_count[g];
+        if (g + 1 < WindowGroupCount)
+            Compiled.group_cell_begin[g + 1] = Compiled.group_cell_begin[g] + (g / StepClassCount + 1) * group_count[g];
+    }
+    Compiled.rows_before = 0;
+    Compiled.engine_device_count = 0;
+    for (int i = 1; i <= Compiled.devices; ++i) {
+        const StepClass step = StepClassOf(Devices[i].Kind);
+        if (step == StepEngine) Compiled.engine_devices[Compiled.engine_device_count++] = static_cast<uint8_t>(i);
+        const int w = WindowOf(i, step);
+        if (w == 0) continue;
+        const int g = WindowGroup(w, step);
+        const int n = group_at[g]++;
+        Compiled.window_device[n] = static_cast<uint8_t>(i);
+        const int first_cell = Compiled.group_cell_begin[g] + (n - Compiled.group_begin[g]) * w;
+        for (int j = 1; j <= w; ++j) Compiled.window_cells[first_cell + j - 1] = WindowCell(i, j, InputPinsOf(i));
+    }
+}
+
+}  // namespace
+
+uint8_t OutputsBeforePass[MaxDevices + 1][MaxPins + 1];
+
+namespace {
+
 void Compile() {
     Compiled.devices = DevicesInUse();
     Compiled.clock_pin_count = 0;
@@ -102,6 +192,7 @@ void Compile() {
         for (int n = device.first_copy; n < device.end_copy; ++n)
             device.held_pins &= static_cast<uint8_t>(~(1u << (Compiled.device_pins[n].to - &InputValues[i][1])));
     }
+    CompileWordPass();
 }
 
 }  // namespace

@@ -46,6 +46,28 @@ struct CompiledDevice {
     int end_copy;
 };
 
+// How the synchronous pass computes a device from its word of pins (see
+// CompiledCircuit::window_device): the gates and the D, T and JK
+// flip-flops by the engine's rules, the SR flip-flop and the codes of no
+// kind by the engine's own EvaluateDevice, so the SR signal is the
+// engine's.
+enum StepClass : uint8_t {
+    StepAnd, StepNand, StepOr, StepNor, StepInverter, StepXor,
+    StepDFlipFlop, StepTFlipFlop, StepJKFlipFlop, StepEngine,
+    StepClassCount
+};
+
+// The group of the synchronous pass that holds the devices of window
+// size w (1..MaxPins) and step class c.
+constexpr int WindowGroup(int w, StepClass c) { return (w - 1) * StepClassCount + c; }
+constexpr int WindowGroupCount = MaxPins * StepClassCount;
+
+// The outputs as they stood before the synchronous pass: the pass copies
+// rows 1..CompiledCircuit::rows_before of OutputValues here first, and
+// its windows read device outputs from here, so each device can be
+// computed as soon as it is gathered. Index 0 unused.
+extern uint8_t OutputsBeforePass[MaxDevices + 1][MaxPins + 1];
+
 struct CompiledCircuit {
     int devices;   // DevicesInUse() when built
     int clock_pin_count;
@@ -55,6 +77,26 @@ struct CompiledCircuit {
     int device_pin_count;
     PinCopy device_pins[MaxDevices * MaxPins];   // pins wired to circuit inputs or devices, by device
     CompiledDevice device[MaxDevices + 1];       // index 0 unused
+
+    // The synchronous pass: each device's window of pins (those in use
+    // and any further pins its kind reads, at most MaxPins) is read into
+    // one word, pin j in byte lane j - 1, written back whole, and the
+    // device computed from it. The window's cells are, pin by pin, the
+    // source's cell (of OutputsBeforePass for a device) for a pin wired to
+    // a circuit input or a device, and the pin itself for a pin wired to
+    // the clock or past NumInputs, which so keeps its value. By group g =
+    // WindowGroup(w, c): the devices window_device[group_begin[g]..
+    // group_begin[g + 1]), and from window_cells[group_cell_begin[g]] w
+    // cells for each, in that order. Devices of window 0 gather nothing.
+    int group_begin[WindowGroupCount + 1];
+    int group_cell_begin[WindowGroupCount];
+    int used_group_count;
+    uint8_t used_groups[WindowGroupCount];   // the groups that hold devices, in order
+    uint8_t window_device[MaxDevices];
+    const uint8_t* window_cells[MaxDevices * MaxPins];
+    int rows_before;                     // the rows of OutputsBeforePass the cells read
+    int engine_device_count;
+    uint8_t engine_devices[MaxDevices];  // the devices of StepEngine, in device order
 };
 
 // The compiled form of the circuit as the tables stand now: rebuilt first

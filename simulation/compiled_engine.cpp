@@ -4,7 +4,10 @@
 // EvaluateDevice.
 #include "simulation/compiled_engine.h"
 
+#include <array>
+#include <bit>
 #include <cstring>
+#include <utility>
 
 #include "shell/circuit.h"
 #include "simulation/compiled_circuit.h"
@@ -94,18 +97,6 @@ void SetOutputs(int i, bool q) {
     OutputValues[i][2] = q ? 0 : 1;
 }
 
-// Bit j - 1 set for each input pin j of device i that is not 0, from the
-// eight pins read as one word: for the synchronous pass, which gathers
-// every device before it computes any, so that the pin writes have
-// settled by then.
-unsigned TruePinsOfWord(const uint8_t* in) {
-    uint64_t word;
-    std::memcpy(&word, &in[1], sizeof word);
-    constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL;
-    const uint64_t high = (((word & low7) + low7) | word) & 0x8080808080808080ULL;
-    return static_cast<unsigned>((high * 0x0002040810204081ULL) >> 56);
-}
-
 // A gate's new Q from its true pins, as GatherAndFold folds them.
 bool FoldGate(const CompiledDevice& device, const uint8_t* in, unsigned true_pins) {
     if (device.is_xor) return in[1] != in[2];
@@ -114,19 +105,114 @@ bool FoldGate(const CompiledDevice& device, const uint8_t* in, unsigned true_pin
     return q != device.complemented;
 }
 
-// The synchronous pass: every device's pins gathered from the outputs as
-// they stood before the pass, in one run of copies, then every device
-// computed.
-void EvaluatePass(const CompiledCircuit& circuit) {
-    CopyPins(circuit.device_pins, circuit.device_pin_count);
-    const int devices = circuit.devices;
-    for (int i = 1; i <= devices; ++i) {
-        const CompiledDevice& device = circuit.device[i];
-        if (device.by_engine)
-            StepByEngine(device.kind, i);
-        else
-            SetOutputs(i, FoldGate(device, InputValues[i], TruePinsOfWord(InputValues[i])));
+// Reads the W cells of a window into one word, cell k in byte lane k.
+static_assert(std::endian::native == std::endian::little, "a word of pins holds pin 1 in its lowest byte");
+template <int W>
+uint64_t GatherWord(const uint8_t* const* cells) {
+    uint64_t word = 0;
+    for (int k = 0; k < W; ++k) word |= uint64_t{cells[k][0]} << (8 * k);
+    return word;
+}
+
+// Q and Q-bar of device i from a gate's Q, in one store.
+void StoreGateOutputs(int i, bool q) {
+    static constexpr uint16_t outputs[2] = {0x0100, 0x0001};   // Q in the low byte, Q-bar in the high
+    std::memcpy(&OutputValues[i][1], &outputs[q], sizeof outputs[q]);
+}
+
+// Whether all W lanes of a word are not 0: lane by lane for a few, else
+// by the borrow of each lane (the lanes past W count as true).
+template <int W>
+bool AllLanesTrue(uint64_t word) {
+    if constexpr (W <= 3) {
+        bool all = true;
+        for (int k = 0; k < W; ++k) all &= ((word >> (8 * k)) & 0xFF) != 0;   // no branch: the pins vary row by row
+        return all;
+    } else {
+        constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+        const uint64_t read = W == 8 ? word : word | ~((uint64_t{1} << (8 * W)) - 1);
+        return ((read - ones) & ~read & highs) == 0;
     }
+}
+
+// A gate's Q from its word of W pins, as the engine folds them (a pin
+// counts as true when it is not 0; the gates of two or more pins read
+// them all, the INVERTER pin 1; XOR compares pins 1 and 2 as they are).
+template <StepClass C, int W>
+bool GateQ(uint64_t word) {
+    constexpr uint64_t lanes = C == StepInverter ? 0xFF : (W == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * W)) - 1);
+    if constexpr (C == StepAnd || C == StepNand) {
+        return AllLanesTrue<W>(word) == (C == StepAnd);
+    } else if constexpr (C == StepXor) {
+        return ((word ^ (word >> 8)) & 0xFF) != 0;
+    } else {
+        const bool some_true = (word & lanes) != 0;
+        return C == StepOr ? some_true : !some_true;   // NOR, and the INVERTER as a NOR of pin 1
+    }
+}
+
+// Steps a D, T or JK flip-flop from its word as StepFlipFlop does from its
+// pins.
+template <StepClass C>
+void StepFlipFlopWord(int i, uint64_t word) {
+    const uint8_t in1 = word & 0xFF, in2 = (word >> 8) & 0xFF;
+    uint8_t q = OutputValues[i][1];
+    if constexpr (C == StepDFlipFlop) {
+        if (in2 == 1) q = in1;
+    } else if constexpr (C == StepTFlipFlop) {
+        if (in2 == 1 && in1 == 1) q = q == 0 ? 1 : 0;
+    } else if (((word >> 16) & 0xFF) == 1) {
+        if (in1 == 0 && in2 == 1) q = 0;
+        else if (in1 == 1 && in2 == 0) q = 1;
+        else if (in1 == 1 && in2 == 1) q = q == 0 ? 1 : 0;
+    }
+    OutputValues[i][1] = q;
+    OutputValues[i][2] = q == 0 ? 1 : 0;
+}
+
+// Gathers and computes every device of window W and class C: its W cells
+// read into its word, the word written into its pins 1..W, and the device
+// computed from it (the engine's devices later, by StepEngineDevices).
+template <StepClass C, int W>
+void StepGroup(const CompiledCircuit& circuit) {
+    const int g = WindowGroup(W, C);
+    const uint8_t* const devices = circuit.window_device;
+    const uint8_t* const* cells = circuit.window_cells + circuit.group_cell_begin[g];
+    const int end = circuit.group_begin[g + 1];
+    for (int n = circuit.group_begin[g]; n != end; ++n, cells += W) {
+        const int i = devices[n];
+        const uint64_t word = GatherWord<W>(cells);
+        std::memcpy(&InputValues[i][1], &word, W);
+        if constexpr (C <= StepXor) StoreGateOutputs(i, GateQ<C, W>(word));
+        else if constexpr (C != StepEngine) StepFlipFlopWord<C>(i, word);
+    }
+}
+
+// The steps of the groups, by group number (see WindowGroup).
+using GroupStep = void (*)(const CompiledCircuit&);
+template <size_t... G>
+constexpr std::array<GroupStep, sizeof...(G)> MakeGroupSteps(std::index_sequence<G...>) {
+    return {StepGroup<static_cast<StepClass>(G % StepClassCount), static_cast<int>(G / StepClassCount) + 1>...};
+}
+constexpr std::array<GroupStep, WindowGroupCount> GroupSteps = MakeGroupSteps(std::make_index_sequence<WindowGroupCount>());
+
+// The SR flip-flops and codes of no kind, by the engine, in device order,
+// so the SR signals sound in the engine's order.
+void StepEngineDevices(const CompiledCircuit& circuit) {
+    for (int n = 0; n < circuit.engine_device_count; ++n) EvaluateDevice(circuit.engine_devices[n]);
+}
+
+// The synchronous pass: the outputs as they stand kept in
+// OutputsBeforePass for the windows to read, then every device gathered
+// and computed, group by group (those that hold devices). The order does not matter: a device's
+// window reads no pin but its own and no output but those kept, and
+// computing a device writes only its own pins and outputs and reads no
+// output but its own Q.
+void EvaluatePass(const CompiledCircuit& circuit) {
+    if (circuit.rows_before > 0)
+        std::memcpy(&OutputsBeforePass[1], &OutputValues[1], sizeof OutputValues[0] * circuit.rows_before);
+    for (int n = 0; n < circuit.used_group_count; ++n) GroupSteps[circuit.used_groups[n]](circuit);
+    StepEngineDevices(circuit);
 }
 
 // The pass in device order: each device gathered, its gate folded as the
