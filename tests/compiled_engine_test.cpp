@@ -25,6 +25,31 @@ TEST(CompiledEngine, RandomRunsMatchTheReference) {
     }
 }
 
+// The comparison itself: a table, a count or the screen that differs by
+// one byte is named, so that a run of the twins cannot agree by accident.
+TEST(CompiledEngine, TheComparisonNamesWhatDiffers) {
+    PowerOn(FindAdapter("vga"), &RecordingFrontend);
+    ClearCircuit();
+    const Tables start = Capture();
+    struct Case {
+        void (*change)(Tables&);
+        const char* named;
+    };
+    const Case cases[] = {
+        {[](Tables& t) { t.circuit.output_values[7][2] = 1; }, "OutputValues byte"},
+        {[](Tables& t) { t.circuit.sources[3][1].SourcePin = 4; }, "Sources byte"},
+        {[](Tables& t) { t.circuit.counts[0] = 5; }, "counts byte"},
+        {[](Tables& t) { t.screen[160] ^= 1; }, "text screen byte"},
+        {[](Tables& t) { t.cursor_y += 1; }, "cursor"},
+    };
+    EXPECT_EQ(Difference(start, start), "");
+    for (const Case& c : cases) {
+        Tables changed = start;
+        c.change(changed);
+        EXPECT_EQ(Difference(start, changed).rfind(c.named, 0), 0u) << Difference(start, changed);
+    }
+}
+
 // The benchmark's kind of circuit: 15 circuit inputs, 100 gates of 2 to 8
 // inputs on circuit inputs and lower-numbered gates, 8 circuit outputs; its
 // whole table of 32768 rows, then a clock pulse from the state it leaves.

@@ -22,6 +22,7 @@
 #include "shell/circuit.h"
 #include "simulation/engine.h"
 #include "simulation/truth_table.h"
+#include "tests/support/table_snapshot.h"
 
 namespace engine_twins {
 
@@ -51,13 +52,7 @@ private:
 
 // Everything the engine and the truth table may touch, and the screen.
 struct Tables {
-    Device devices[MaxDevices + 1];
-    InputSource sources[MaxDevices + 1][MaxPins + 1];
-    uint8_t inputs[MaxDevices + 1][MaxPins + 1];
-    uint8_t outputs[MaxDevices + 1][MaxPins + 1];
-    uint8_t circuit_inputs[MaxCircuitInputs + 1];
-    OutputTap taps[MaxCircuitOutputs + 1];
-    int16_t device_count, circuit_input_count, circuit_output_count;
+    CircuitTables circuit;
     uint8_t screen[TextColumns * 25 * 2];
     int cursor_x, cursor_y;
 };
@@ -65,15 +60,7 @@ struct Tables {
 inline Tables Capture() {
     Tables t;
     std::memset(&t, 0, sizeof t);
-    std::memcpy(t.devices, Devices, sizeof Devices);
-    std::memcpy(t.sources, Sources, sizeof Sources);
-    std::memcpy(t.inputs, InputValues, sizeof InputValues);
-    std::memcpy(t.outputs, OutputValues, sizeof OutputValues);
-    std::memcpy(t.circuit_inputs, CircuitInputValues, sizeof CircuitInputValues);
-    std::memcpy(t.taps, CircuitOutputs, sizeof CircuitOutputs);
-    t.device_count = DeviceCount;
-    t.circuit_input_count = CircuitInputCount;
-    t.circuit_output_count = CircuitOutputCount;
+    t.circuit = TakeTables();
     std::memcpy(t.screen, ConsoleTextMemory(), sizeof t.screen);
     t.cursor_x = ConsoleCursorX();
     t.cursor_y = ConsoleCursorY();
@@ -81,17 +68,7 @@ inline Tables Capture() {
 }
 
 // Puts the circuit part of t back (the screen is the console's own).
-inline void RestoreCircuit(const Tables& t) {
-    std::memcpy(Devices, t.devices, sizeof Devices);
-    std::memcpy(Sources, t.sources, sizeof Sources);
-    std::memcpy(InputValues, t.inputs, sizeof InputValues);
-    std::memcpy(OutputValues, t.outputs, sizeof OutputValues);
-    std::memcpy(CircuitInputValues, t.circuit_inputs, sizeof CircuitInputValues);
-    std::memcpy(CircuitOutputs, t.taps, sizeof CircuitOutputs);
-    DeviceCount = t.device_count;
-    CircuitInputCount = t.circuit_input_count;
-    CircuitOutputCount = t.circuit_output_count;
-}
+inline void RestoreCircuit(const Tables& t) { PutTablesBack(t.circuit); }
 
 // Where the tables first differ, or "" when they agree.
 inline std::string Difference(const Tables& a, const Tables& b) {
@@ -99,13 +76,16 @@ inline std::string Difference(const Tables& a, const Tables& b) {
         const char* name;
         size_t offset, size;
     };
+    constexpr size_t c = offsetof(Tables, circuit);
     static const Part parts[] = {
-        {"Devices", offsetof(Tables, devices), sizeof(Tables::devices)},
-        {"Sources", offsetof(Tables, sources), sizeof(Tables::sources)},
-        {"InputValues", offsetof(Tables, inputs), sizeof(Tables::inputs)},
-        {"OutputValues", offsetof(Tables, outputs), sizeof(Tables::outputs)},
-        {"CircuitInputValues", offsetof(Tables, circuit_inputs), sizeof(Tables::circuit_inputs)},
-        {"CircuitOutputs", offsetof(Tables, taps), sizeof(Tables::taps)},
+        {"Devices", c + offsetof(CircuitTables, devices), sizeof(CircuitTables::devices)},
+        {"Sources", c + offsetof(CircuitTables, sources), sizeof(CircuitTables::sources)},
+        {"InputValues", c + offsetof(CircuitTables, input_values), sizeof(CircuitTables::input_values)},
+        {"OutputValues", c + offsetof(CircuitTables, output_values), sizeof(CircuitTables::output_values)},
+        {"CircuitInputValues", c + offsetof(CircuitTables, circuit_input_values), sizeof(CircuitTables::circuit_input_values)},
+        {"CircuitOutputs", c + offsetof(CircuitTables, circuit_outputs), sizeof(CircuitTables::circuit_outputs)},
+        {"Positions", c + offsetof(CircuitTables, positions), sizeof(CircuitTables::positions)},
+        {"counts", c + offsetof(CircuitTables, counts), sizeof(CircuitTables::counts)},
         {"text screen", offsetof(Tables, screen), sizeof(Tables::screen)},
     };
     const auto* pa = reinterpret_cast<const uint8_t*>(&a);
@@ -115,9 +95,6 @@ inline std::string Difference(const Tables& a, const Tables& b) {
             if (pa[part.offset + n] != pb[part.offset + n])
                 return std::string(part.name) + " byte " + std::to_string(n) + ": " +
                        std::to_string(pa[part.offset + n]) + " against " + std::to_string(pb[part.offset + n]);
-    if (a.device_count != b.device_count || a.circuit_input_count != b.circuit_input_count ||
-        a.circuit_output_count != b.circuit_output_count)
-        return "counts";
     if (a.cursor_x != b.cursor_x || a.cursor_y != b.cursor_y) return "cursor";
     return "";
 }

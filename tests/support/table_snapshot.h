@@ -45,3 +45,17 @@ inline CircuitTables TakeTables() {
     t.counts[2] = CircuitOutputCount;
     return t;
 }
+
+// Puts every circuit table and count of t back.
+inline void PutTablesBack(const CircuitTables& t) {
+    std::memcpy(Devices, t.devices, sizeof Devices);
+    std::memcpy(Sources, t.sources, sizeof Sources);
+    std::memcpy(InputValues, t.input_values, sizeof InputValues);
+    std::memcpy(OutputValues, t.output_values, sizeof OutputValues);
+    std::memcpy(CircuitInputValues, t.circuit_input_values, sizeof CircuitInputValues);
+    std::memcpy(CircuitOutputs, t.circuit_outputs, sizeof CircuitOutputs);
+    std::memcpy(Positions, t.positions, sizeof Positions);
+    DeviceCount = t.counts[0];
+    CircuitInputCount = t.counts[1];
+    CircuitOutputCount = t.counts[2];
+}
