@@ -84,9 +84,16 @@ public:
         }
         if (!answers) display_.clear();
     }
+    // Korvane is ended and waited for first: a changed circuit makes it
+    // write a recovery file as it ends, which must land in this object's
+    // folder before the folder goes.
     ~XDisplay() {
         std::string out;
-        if (!korvane_pid_.empty()) RunCommand("kill " + korvane_pid_ + " 2>/dev/null", &out);
+        if (!korvane_pid_.empty()) {
+            RunCommand("kill " + korvane_pid_ + " 2>/dev/null", &out);
+            for (int i = 0; i < 100 && RunCommand("kill -0 " + korvane_pid_ + " 2>/dev/null", &out) == 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
         RunCommand("kill $(cat " + dir_.File("xvfb.pid") + ") 2>/dev/null", &out);
     }
     bool ready() const { return !display_.empty(); }
@@ -105,7 +112,7 @@ public:
     bool StartKorvane(const std::string& args) {
         std::string out;
         for (int attempt = 1; attempt <= 3; ++attempt) {
-            Run("sh -c 'cd " + dir_.path() + " && exec " KORVANE_BINARY " --display window " + args +
+            Run("XDG_STATE_HOME=" + dir_.File("state") + " sh -c 'cd " + dir_.path() + " && exec " KORVANE_BINARY " --display window " + args +
                     " >/dev/null 2>" + dir_.File("stderr") + "' & echo $!",
                 &out);
             korvane_pid_ = out.substr(0, out.find('\n'));
