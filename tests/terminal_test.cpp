@@ -297,14 +297,42 @@ TEST(TerminalPicture, FoundTextShowsAsCharactersAndTakesItsCell) {
     EXPECT_EQ(with_lead[11 * 80 + 11], (PictureCell{U'1', 15, true}));
 }
 
-TEST(TerminalPicture, TextDenserThanTheCellsStaysDots) {
+// The characters of one row of cells, braille and blanks as spaces, with
+// runs of spaces made one.
+std::string WordsOfRow(const std::vector<PictureCell>& cells, int cols, int row) {
+    std::string words;
+    for (int col = 0; col < cols; ++col) {
+        const char32_t ch = cells[static_cast<size_t>(row) * cols + col].ch;
+        const char c = ch < 128 ? static_cast<char>(ch) : ' ';
+        if (c != ' ' || (!words.empty() && words.back() != ' ')) words += c;
+    }
+    while (!words.empty() && words.back() == ' ') words.pop_back();
+    return words;
+}
+
+TEST(TerminalPicture, TextDenserThanTheCellsMovesIntoFreeCellsOrStaysDots) {
     // 40 x 25 cells: 16 x 19.2 pixels each, room for two glyphs side by side.
     TestImage image(640, 480);
-    image.Text(96, 96, "10", 15);
+    image.Text(96, 96, "10", 15);      // both centres in cell (6, 5); cell 7 is free
     image.Text(200, 200, "1", 15);
-    const std::vector<PictureCell> cells = Cells(image, 40, 25, true);
-    EXPECT_GT(DotsOf(cells[5 * 40 + 6]), 0);              // both centres in cell (6, 5)
+    image.Text(96, 300, "10", 15);     // the same, with a wire through the next cell
+    image.VLine(120, 290, 320, 14);
+    image.Text(0, 400, "10000000", 15);   // far denser than the cells: no room
+    std::vector<PictureCell> cells = Cells(image, 40, 25, true);
+    EXPECT_EQ(cells[5 * 40 + 6].ch, U'1');
+    EXPECT_EQ(cells[5 * 40 + 7].ch, U'0');
     EXPECT_EQ(cells[10 * 40 + 12].ch, U'1');              // the lone one is text
+    EXPECT_GT(DotsOf(cells[15 * 40 + 6]), 0);             // no free cell: dots, and the wire stays
+    EXPECT_GT(DotsOf(cells[15 * 40 + 7]), 0);
+    EXPECT_GT(DotsOf(cells[20 * 40 + 0]), 0);
+    // The menu bar of the schematic on the 64 x 24 cells of an 80 x 24
+    // terminal: 80 columns of text on 64 cells still read as its words.
+    TestImage menu(640, 480);
+    const char* bar = "New   Inputs   Alter   Evaluate   Clock   Gates   Show   Truth    File   Quit";
+    menu.Text(0, 0, bar, 7);
+    cells = Cells(menu, 64, 24, true);
+    EXPECT_EQ(WordsOfRow(cells, 64, 0), "New Inputs Alter Evaluate Clock Gates Show Truth File Quit");
+    for (int col = 0; col < 64; ++col) EXPECT_EQ(DotsOf(cells[static_cast<size_t>(col)]), 0) << "column " << col;
 }
 
 // ---------------------------------------------------------------- sixel

@@ -119,6 +119,95 @@ void DotBlocks(int pixels, int dots, std::vector<int>* first, std::vector<int>* 
 // Bit of a braille dot by its column (0, 1) and row (0..3) in the cell.
 int BrailleBit(int column, int row) { return row < 3 ? (column == 0 ? row : 3 + row) : (column == 0 ? 6 : 7); }
 
+// The cells of the picture and the pixels each dot covers (see DotBlocks).
+struct CellGrid {
+    int cols, rows;
+    const std::vector<int>& x_first;
+    const std::vector<int>& x_end;
+    const std::vector<int>& y_first;
+    const std::vector<int>& y_end;
+};
+
+// How far a character of a line of text may move right of the cell under
+// its centre, where the text is denser than the cells.
+constexpr int MostDrift_cells = 2;
+// Glyphs on one pixel row at most this far apart (three blanks between)
+// are one line of text, placed together.
+constexpr int LineGap_px = 4 * GlyphSize;
+
+// Whether the pixels of the cell hold ink that is no glyph's.
+bool CellHasOtherInk(const IndexedImage& image, const std::vector<uint8_t>& in_glyph, const CellGrid& grid, int cell) {
+    const int col = cell % grid.cols, row = cell / grid.cols;
+    for (int y = grid.y_first[static_cast<size_t>(row) * 4]; y < grid.y_end[static_cast<size_t>(row) * 4 + 3]; ++y)
+        for (int x = grid.x_first[static_cast<size_t>(col) * 2]; x < grid.x_end[static_cast<size_t>(col) * 2 + 1]; ++x) {
+            const size_t at = static_cast<size_t>(y) * image.width_px + x;
+            if (image.pixels[at] != 0 && !in_glyph[at]) return true;
+        }
+    return false;
+}
+
+// The cell under the centre of a glyph.
+int CellUnder(const FoundGlyph& glyph, const IndexedImage& image, const CellGrid& grid) {
+    const int dots_x = grid.cols * 2, dots_y = grid.rows * 4;
+    const int col = std::min(grid.cols - 1, static_cast<int>(static_cast<int64_t>(glyph.x_px + 4) * dots_x / image.width_px) / 2);
+    const int row = std::min(grid.rows - 1, static_cast<int>(static_cast<int64_t>(glyph.y_px + 4) * dots_y / image.height_px) / 4);
+    return row * grid.cols + col;
+}
+
+// Places one line of text, the glyphs line[0..n) left to right: each in the
+// cell under its centre or, where the one before took that, the next cell
+// right, at most MostDrift_cells away, into cells no other ink or glyph
+// holds. When the whole line fits so, it is placed; otherwise each glyph
+// takes the cell under its centre alone, and glyphs whose centres share a
+// cell stay dots (-2), as does a glyph whose cell another line took.
+void PlaceLine(const IndexedImage& image, const std::vector<FoundGlyph>& glyphs, const std::vector<size_t>& line,
+               const std::vector<uint8_t>& in_glyph, const CellGrid& grid, std::vector<int>* owner_of_cell) {
+    std::vector<int> cells(line.size());
+    bool fits = true;
+    for (size_t n = 0; n < line.size() && fits; ++n) {
+        const int want = CellUnder(glyphs[line[n]], image, grid);
+        const int cell = n > 0 ? std::max(want, cells[n - 1] + 1) : want;
+        cells[n] = cell;
+        fits = cell - want <= MostDrift_cells && cell / grid.cols == want / grid.cols &&
+               (*owner_of_cell)[static_cast<size_t>(cell)] == -1 &&
+               (cell == want || !CellHasOtherInk(image, in_glyph, grid, cell));
+    }
+    for (size_t n = 0; n < line.size(); ++n) {
+        const int cell = fits ? cells[n] : CellUnder(glyphs[line[n]], image, grid);
+        int& owner = (*owner_of_cell)[static_cast<size_t>(cell)];
+        owner = owner == -1 ? static_cast<int>(line[n]) : -2;
+    }
+}
+
+// Which glyph each cell shows as its character: -1 none, -2 more than one
+// wanted it (so it shows dots). Glyphs are taken line by line in reading
+// order.
+void PlaceGlyphs(const IndexedImage& image, const std::vector<FoundGlyph>& glyphs, const CellGrid& grid,
+                 std::vector<int>* owner_of_cell) {
+    const int w = image.width_px, h = image.height_px;
+    owner_of_cell->assign(static_cast<size_t>(grid.cols) * grid.rows, -1);
+    std::vector<size_t> order;
+    std::vector<uint8_t> in_glyph(static_cast<size_t>(w) * h);
+    for (size_t g = 0; g < glyphs.size(); ++g) {
+        const FoundGlyph& glyph = glyphs[g];
+        if (glyph.x_px < 0 || glyph.y_px < 0 || glyph.x_px + GlyphSize > w || glyph.y_px + GlyphSize > h) continue;
+        order.push_back(g);
+        TakeBox(&in_glyph, w, glyph.x_px, glyph.y_px);
+    }
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return glyphs[a].y_px != glyphs[b].y_px ? glyphs[a].y_px < glyphs[b].y_px : glyphs[a].x_px < glyphs[b].x_px;
+    });
+    std::vector<size_t> line;
+    for (size_t n = 0; n < order.size(); ++n) {
+        line.push_back(order[n]);
+        const bool ends = n + 1 == order.size() || glyphs[order[n + 1]].y_px != glyphs[order[n]].y_px ||
+                          glyphs[order[n + 1]].x_px - glyphs[order[n]].x_px > LineGap_px;
+        if (!ends) continue;
+        PlaceLine(image, glyphs, line, in_glyph, grid, owner_of_cell);
+        line.clear();
+    }
+}
+
 }  // namespace
 
 void FindTextGlyphs(const IndexedImage& image, std::vector<FoundGlyph>* found) {
@@ -152,24 +241,11 @@ void BrailleCells(const IndexedImage& image, const std::vector<FoundGlyph>& glyp
     DotBlocks(w, dots_x, &x_first, &x_end);
     DotBlocks(h, dots_y, &y_first, &y_end);
 
-    // A glyph takes the cell under its centre, unless another glyph's centre
-    // falls there too (text too dense for the cells): then both stay dots.
-    // The pixels of a glyph shown as a character make no dots.
-    std::vector<int> glyph_of_cell(out->size(), -1);   // -2: claimed by more than one
-    std::vector<int> cell_of_glyph(glyphs.size(), -1);
-    for (size_t g = 0; g < glyphs.size(); ++g) {
-        const FoundGlyph& glyph = glyphs[g];
-        if (glyph.x_px < 0 || glyph.y_px < 0 || glyph.x_px + GlyphSize > w || glyph.y_px + GlyphSize > h) continue;
-        const int col = std::min(cols - 1, static_cast<int>(static_cast<int64_t>(glyph.x_px + 4) * dots_x / w) / 2);
-        const int row = std::min(rows - 1, static_cast<int>(static_cast<int64_t>(glyph.y_px + 4) * dots_y / h) / 4);
-        cell_of_glyph[g] = row * cols + col;
-        int& owner = glyph_of_cell[static_cast<size_t>(cell_of_glyph[g])];
-        owner = owner == -1 ? static_cast<int>(g) : -2;
-    }
+    std::vector<int> glyph_of_cell;
+    PlaceGlyphs(image, glyphs, {cols, rows, x_first, x_end, y_first, y_end}, &glyph_of_cell);
     std::vector<uint8_t> shown_as_text(static_cast<size_t>(w) * h);
-    for (size_t g = 0; g < glyphs.size(); ++g)
-        if (cell_of_glyph[g] >= 0 && glyph_of_cell[static_cast<size_t>(cell_of_glyph[g])] == static_cast<int>(g))
-            TakeBox(&shown_as_text, w, glyphs[g].x_px, glyphs[g].y_px);
+    for (const int owner : glyph_of_cell)
+        if (owner >= 0) TakeBox(&shown_as_text, w, glyphs[static_cast<size_t>(owner)].x_px, glyphs[static_cast<size_t>(owner)].y_px);
 
     for (int row = 0; row < rows; ++row) {
         for (int col = 0; col < cols; ++col) {

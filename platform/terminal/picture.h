@@ -43,8 +43,10 @@ struct PictureCell {
 // block is ink ("max" pooling), so one-pixel lines survive any reduction;
 // when enlarging, each dot takes its nearest pixel. A cell's colour is the
 // most frequent ink in it. Each glyph of `glyphs` is shown as its character
-// in the cell under its centre, and its pixels then make no dots; glyphs
-// whose centres share a cell (text denser than the cells) all stay dots.
+// in the cell under its centre, and its pixels then make no dots. A line of
+// text denser than the cells (the menu bar on 64 columns) moves right into
+// free cells, up to two cells a character, when the whole line fits so;
+// otherwise glyphs whose centres share a cell all stay dots.
 // Writes cols x rows cells, row by row. Called by the terminal's graphics
 // present.
 void BrailleCells(const IndexedImage& image, const std::vector<FoundGlyph>& glyphs, int cols, int rows,
