@@ -398,7 +398,10 @@ const args = ['--disable-gpu', '--no-first-run', '--disable-background-networkin
               '--disable-component-update', '--disable-sync', `--user-data-dir=${join(scratch, 'profile')}`];
 if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
 // Chromium keeps whatever it writes in the scratch folder too.
-const env = { ...process.env, HOME: scratch, XDG_CONFIG_HOME: join(scratch, 'config'), XDG_CACHE_HOME: join(scratch, 'cache') };
+// Its sound library would make a runtime folder in /tmp where XDG_RUNTIME_DIR is unset.
+mkdirSync(join(scratch, 'runtime'), { mode: 0o700 });
+const env = { ...process.env, HOME: scratch, XDG_CONFIG_HOME: join(scratch, 'config'), XDG_CACHE_HOME: join(scratch, 'cache'),
+              XDG_RUNTIME_DIR: join(scratch, 'runtime') };
 try {
   server = await serveFolder(site, 0);
   origin = `http://127.0.0.1:${server.address().port}`;

@@ -8,7 +8,7 @@
 // of an empty page. A benchmark: it prints figures and asserts nothing.
 //
 //   node idle_benchmark.mjs SITE_FOLDER [SECONDS]
-import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import puppeteer from 'puppeteer-core';
@@ -67,7 +67,10 @@ const scratch = mkdtempSync(join(tmpdir(), 'korvane-idle-'));
 const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
               '--disable-component-update', '--disable-sync', `--user-data-dir=${join(scratch, 'profile')}`];
 if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-const env = { ...process.env, HOME: scratch, XDG_CONFIG_HOME: join(scratch, 'config'), XDG_CACHE_HOME: join(scratch, 'cache') };
+// Its sound library would make a runtime folder in /tmp where XDG_RUNTIME_DIR is unset.
+mkdirSync(join(scratch, 'runtime'), { mode: 0o700 });
+const env = { ...process.env, HOME: scratch, XDG_CONFIG_HOME: join(scratch, 'config'), XDG_CACHE_HOME: join(scratch, 'cache'),
+              XDG_RUNTIME_DIR: join(scratch, 'runtime') };
 let server = null;
 let browser = null;
 try {
