@@ -67,7 +67,7 @@ public:
     XDisplay() {
         std::string out;
         RunCommand("Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>" + dir_.File("display") +
-                       " >/dev/null 2>&1 & echo $! >" + dir_.File("xvfb.pid"),
+                       " >" + dir_.File("xvfb.log") + " 2>&1 & echo $! >" + dir_.File("xvfb.pid"),
                    &out);
         for (int i = 0; i < 100 && display_.empty(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -108,19 +108,21 @@ public:
     }
     // Starts Korvane's window and waits until it is shown; false on timeout.
     // A window that could not be opened (a display still starting under a
-    // loaded machine) is tried again, twice.
+    // loaded machine) is tried again, four more times, a second apart.
     bool StartKorvane(const std::string& args) {
         std::string out;
-        for (int attempt = 1; attempt <= 3; ++attempt) {
+        for (int attempt = 1; attempt <= 5; ++attempt) {
             Run("XDG_STATE_HOME=" + dir_.File("state") + " sh -c 'cd " + dir_.path() + " && exec " KORVANE_BINARY " --display window " + args +
                     " >/dev/null 2>" + dir_.File("stderr") + "' & echo $!",
                 &out);
             korvane_pid_ = out.substr(0, out.find('\n'));
             if (WaitForWindow(&out)) return true;
             if (ReadFile(dir_.File("stderr")).find("cannot open a window") == std::string::npos) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         }
-        ADD_FAILURE() << "no window on " << display_ << ": " << ReadFile(dir_.File("stderr")) << out;
+        ADD_FAILURE() << "no window on " << display_ << " (the display "
+                      << (Run("xdotool getdisplaygeometry") == 0 ? "answers" : "does not answer") << "): "
+                      << ReadFile(dir_.File("stderr")) << out << "\nXvfb: " << ReadFile(dir_.File("xvfb.log"));
         return false;
     }
     // Waits until Korvane's window is shown and moved to the corner; false
