@@ -20,7 +20,7 @@ import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync, existsSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import puppeteer from 'puppeteer-core';
+import { launchChromium } from './chromium.mjs';
 import { serveFolder } from './static_server.mjs';
 
 const [site, korvane, repository] = process.argv.slice(2).map(path => path && resolve(path));
@@ -28,7 +28,6 @@ if (!site || !korvane || !repository) {
   console.error('usage: node browser_test.mjs SITE_FOLDER NATIVE_KORVANE REPOSITORY');
   process.exit(2);
 }
-const Chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const StepTimeout_ms = 15000;
 const TitleAtLeast_ms = 3500;   // the title stays four seconds
 
@@ -394,19 +393,10 @@ function sizeTest() {
 let origin = '';
 let server = null;
 let browser = null;
-const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
-              '--disable-component-update', '--disable-sync', `--user-data-dir=${join(scratch, 'profile')}`];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-// Chromium keeps whatever it writes in the scratch folder too.
-// Its sound library would make a runtime folder in /tmp where XDG_RUNTIME_DIR is unset.
-mkdirSync(join(scratch, 'runtime'), { mode: 0o700 });
-const env = { ...process.env, HOME: scratch, XDG_CONFIG_HOME: join(scratch, 'config'), XDG_CACHE_HOME: join(scratch, 'cache'),
-              XDG_RUNTIME_DIR: join(scratch, 'runtime') };
 try {
   server = await serveFolder(site, 0);
   origin = `http://127.0.0.1:${server.address().port}`;
-  // headless: 'shell' makes puppeteer pass plain --headless (Chromium's own headless mode).
-  browser = await puppeteer.launch({ executablePath: Chromium, headless: 'shell', args, env });
+  browser = await launchChromium(scratch);
   const { page, nativeAdder } = await tourTest(browser);
   await reloadTest(page, nativeAdder);
   await downloadTest(page, nativeAdder);

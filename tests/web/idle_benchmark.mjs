@@ -8,10 +8,10 @@
 // of an empty page. A benchmark: it prints figures and asserts nothing.
 //
 //   node idle_benchmark.mjs SITE_FOLDER [SECONDS]
-import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import puppeteer from 'puppeteer-core';
+import { launchChromium } from './chromium.mjs';
 import { serveFolder } from './static_server.mjs';
 
 const site = process.argv[2] && resolve(process.argv[2]);
@@ -20,7 +20,6 @@ if (!site) {
   console.error('usage: node idle_benchmark.mjs SITE_FOLDER [SECONDS]');
   process.exit(2);
 }
-const Chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const ClockTicks_per_s = 100;   // USER_HZ, as /proc counts
 const sleep = ms => new Promise(done => setTimeout(done, ms));
 
@@ -64,18 +63,11 @@ async function measure(page, browserPid, what) {
 }
 
 const scratch = mkdtempSync(join(tmpdir(), 'korvane-idle-'));
-const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
-              '--disable-component-update', '--disable-sync', `--user-data-dir=${join(scratch, 'profile')}`];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-// Its sound library would make a runtime folder in /tmp where XDG_RUNTIME_DIR is unset.
-mkdirSync(join(scratch, 'runtime'), { mode: 0o700 });
-const env = { ...process.env, HOME: scratch, XDG_CONFIG_HOME: join(scratch, 'config'), XDG_CACHE_HOME: join(scratch, 'cache'),
-              XDG_RUNTIME_DIR: join(scratch, 'runtime') };
 let server = null;
 let browser = null;
 try {
   server = await serveFolder(site, 0);
-  browser = await puppeteer.launch({ executablePath: Chromium, headless: 'shell', args, env });
+  browser = await launchChromium(scratch);
   const page = await browser.newPage();
   await page.setViewport({ width: 1024, height: 860 });
   await page.goto('about:blank');
