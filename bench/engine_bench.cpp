@@ -19,6 +19,7 @@
 namespace {
 
 void BuildBenchCircuit() {
+    NoteWiringChanged();
     std::memset(Devices, 0, sizeof Devices);
     std::memset(Sources, 0, sizeof Sources);
     std::memset(InputValues, 0, sizeof InputValues);

@@ -1,8 +1,12 @@
 // Builds the compiled form of the circuit and keeps it in step with the
-// tables: the copy of DeviceCount, Devices and Sources it was built from is
-// compared before each pass, and a difference rebuilds it.
+// tables: a write the writers announced (WiringChanges) or a new
+// DeviceCount rebuilds it before the next pass; checked builds also compare
+// the tables with the copy it was built from and stop on a write that was
+// not announced.
 #include "simulation/compiled_circuit.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -12,31 +16,57 @@ const uint8_t ZeroCell = 0;
 
 CompiledCircuit Compiled;
 
-// What the form was built from; index 0 unused. Aligned as the compiler
-// aligns the tables themselves, so that the comparisons below, which
-// start at index 0 (unused, and the same in both) for that, read whole
-// aligned blocks of both.
+// What the form was built from: the count of wiring writes and DeviceCount
+// it saw, and (for the cross-check of checked builds) a copy of the devices
+// and sources; index 0 unused. Aligned as the compiler aligns the tables
+// themselves, so that the comparisons below, which start at index 0
+// (unused, and the same in both) for that, read whole aligned blocks.
 struct BuiltFrom {
     bool valid;
+    uint32_t wiring_changes;
     int16_t device_count;
     alignas(32) Device devices[MaxDevices + 1];
     alignas(32) InputSource sources[MaxDevices + 1][MaxPins + 1];
 };
 BuiltFrom Seen;
 
-bool TablesChangedSinceBuilt() {
-    if (!Seen.valid || Seen.device_count != DeviceCount) return true;
+// Whether a writer of the tables said so (or DeviceCount moved) since the
+// form was built.
+bool WiringChangedSinceBuilt() {
+    return !Seen.valid || Seen.wiring_changes != WiringChanges || Seen.device_count != DeviceCount;
+}
+
+#ifdef KORVANE_CHECK_WIRING
+// Whether a device or source in use differs from the copy the form was
+// built from.
+bool TablesDifferFromBuilt() {
     const int devices = DevicesInUse();
     if (devices == 0) return false;
     return std::memcmp(Seen.devices, Devices, sizeof(Device) * (devices + 1)) != 0 ||
            std::memcmp(Seen.sources, Sources, sizeof(Sources[0]) * (devices + 1)) != 0;
 }
 
+// A write to the tables that did not call NoteWiringChanged: the form
+// would run the old circuit. Checked builds (Debug, the sanitizers, the
+// fuzz targets) stop at once on it, naming the fault.
+void CheckNoUnsaidWrite() {
+    if (TablesDifferFromBuilt()) {
+        std::fputs("korvane: Devices or Sources were written without NoteWiringChanged\n", stderr);
+        std::abort();
+    }
+}
+#else
+void CheckNoUnsaidWrite() {}
+#endif
+
 void RememberTables() {
     Seen.valid = true;
+    Seen.wiring_changes = WiringChanges;
     Seen.device_count = DeviceCount;
+#ifdef KORVANE_CHECK_WIRING
     std::memcpy(Seen.devices, Devices, sizeof Devices);
     std::memcpy(Seen.sources, Sources, sizeof Sources);
+#endif
 }
 
 const uint8_t* CircuitInputCell(int k) {
@@ -198,9 +228,11 @@ void Compile() {
 }  // namespace
 
 const CompiledCircuit& CurrentCompiledCircuit() {
-    if (TablesChangedSinceBuilt()) {
+    if (WiringChangedSinceBuilt()) {
         Compile();
         RememberTables();
+    } else {
+        CheckNoUnsaidWrite();
     }
     return Compiled;
 }

@@ -9,10 +9,13 @@
 // CircuitInputValues.) A source that names no cell of the tables reads a cell that
 // always holds 0, as the engine reads it.
 //
-// The form is rebuilt whenever the tables it comes from change: before
-// each pass, CurrentCompiledCircuit compares DeviceCount and the devices
-// and sources in use with the copy it was built from, so no writer (New,
-// Alter, Load, ClearCircuit, a test) has to tell it anything.
+// The form is rebuilt whenever the tables it comes from change: every
+// writer of Devices, Sources or DeviceCount (New, Alter, Load,
+// ClearCircuit, a test) calls NoteWiringChanged, and before each pass
+// CurrentCompiledCircuit rebuilds the form when WiringChanges or
+// DeviceCount moved since. Checked builds compare the devices and sources
+// in use with the copy it was built from as well, and stop on a write that
+// was not announced.
 #pragma once
 
 #include <cstdint>
@@ -100,6 +103,6 @@ struct CompiledCircuit {
 };
 
 // The compiled form of the circuit as the tables stand now: rebuilt first
-// when DeviceCount or a device or source in use changed since it was
-// built. Called at the start of every fast pass.
+// when WiringChanges or DeviceCount moved since it was built. Called at the
+// start of every fast pass.
 const CompiledCircuit& CurrentCompiledCircuit();

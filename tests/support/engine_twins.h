@@ -120,6 +120,7 @@ inline const FrontendOps RecordingFrontend = {"twins",  NoPresent,      NoInput,
 // loaded file may hold them. A forward circuit has no flip-flop and only
 // sources below each device, as the truth table computes 64 rows at once.
 inline void BuildRandomCircuit(Choices& c) {
+    NoteWiringChanged();
     std::memset(Devices, 0, sizeof Devices);
     std::memset(Sources, 0, sizeof Sources);
     std::memset(CircuitOutputs, 0, sizeof CircuitOutputs);
@@ -184,6 +185,7 @@ inline void RunStep(const Step& step) {
     case Step::InOrder: EvaluateInDeviceOrder(); break;
     case Step::SetInput: CircuitInputValues[(step.a - 1) % MaxCircuitInputs + 1] = step.b & 1; break;
     case Step::Rewire:   // an edit of the wiring, as Alter makes one: the compiled form must follow
+        NoteWiringChanged();
         Sources[(step.a - 1) % MaxDevices + 1][(step.b - 1) % MaxPins + 1] = {static_cast<uint8_t>(step.c),
                                                                              static_cast<uint8_t>(step.d)};
         break;
