@@ -177,14 +177,11 @@ void CompileWordPass() {
     }
     int group_at[WindowGroupCount];
     Compiled.group_begin[0] = 0;
-    Compiled.group_cell_begin[0] = 0;
     Compiled.used_group_count = 0;
     for (int g = 0; g < WindowGroupCount; ++g) {
         if (group_count[g] > 0) Compiled.used_groups[Compiled.used_group_count++] = static_cast<uint8_t>(g);
         group_at[g] = Compiled.group_begin[g];
         Compiled.group_begin[g + 1] = Compiled.group_begin[g] + group_count[g];
-        if (g + 1 < WindowGroupCount)
-            Compiled.group_cell_begin[g + 1] = Compiled.group_cell_begin[g] + (g / StepClassCount + 1) * group_count[g];
     }
     Compiled.rows_before = 0;
     Compiled.engine_device_count = 0;
@@ -193,11 +190,9 @@ void CompileWordPass() {
         if (step == StepEngine) Compiled.engine_devices[Compiled.engine_device_count++] = static_cast<uint8_t>(i);
         const int w = WindowOf(i, step);
         if (w == 0) continue;
-        const int g = WindowGroup(w, step);
-        const int n = group_at[g]++;
-        Compiled.window_device[n] = static_cast<uint8_t>(i);
-        const int first_cell = Compiled.group_cell_begin[g] + (n - Compiled.group_begin[g]) * w;
-        for (int j = 1; j <= w; ++j) Compiled.window_cells[first_cell + j - 1] = WindowCell(i, j, InputPinsOf(i));
+        DeviceWindow& window = Compiled.windows[group_at[WindowGroup(w, step)]++];
+        window.row = static_cast<uint16_t>(i * (MaxPins + 1));
+        for (int j = 1; j <= w; ++j) window.cell[j - 1] = WindowCell(i, j, InputPinsOf(i));
     }
 }
 
@@ -225,14 +220,19 @@ void Compile() {
     CompileWordPass();
 }
 
+// Builds the form anew and remembers what from. Kept out of line, so that
+// the check of every pass stays a few instructions.
+[[gnu::noinline]] void Rebuild() {
+    Compile();
+    RememberTables();
+}
+
 }  // namespace
 
 const CompiledCircuit& CurrentCompiledCircuit() {
-    if (WiringChangedSinceBuilt()) {
-        Compile();
-        RememberTables();
-    } else {
+    if (WiringChangedSinceBuilt())
+        Rebuild();
+    else
         CheckNoUnsaidWrite();
-    }
     return Compiled;
 }

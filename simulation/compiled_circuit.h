@@ -50,7 +50,7 @@ struct CompiledDevice {
 };
 
 // How the synchronous pass computes a device from its word of pins (see
-// CompiledCircuit::window_device): the gates and the D, T and JK
+// CompiledCircuit::windows): the gates and the D, T and JK
 // flip-flops by the engine's rules, the SR flip-flop and the codes of no
 // kind by the engine's own EvaluateDevice, so the SR signal is the
 // engine's.
@@ -71,6 +71,16 @@ constexpr int WindowGroupCount = MaxPins * StepClassCount;
 // computed as soon as it is gathered. Index 0 unused.
 extern uint8_t OutputsBeforePass[MaxDevices + 1][MaxPins + 1];
 
+// A device's window for the synchronous pass: where its pins and outputs
+// are, and the cells its first w pins are read from (w its group's window
+// size): the source's cell (of OutputsBeforePass for a device) for a pin
+// wired to a circuit input or a device, and the pin itself for a pin wired
+// to the clock or past NumInputs, which so keeps its value.
+struct DeviceWindow {
+    uint16_t row;                    // the device's number times MaxPins + 1
+    const uint8_t* cell[MaxPins];
+};
+
 struct CompiledCircuit {
     int devices;   // DevicesInUse() when built
     int clock_pin_count;
@@ -84,19 +94,13 @@ struct CompiledCircuit {
     // The synchronous pass: each device's window of pins (those in use
     // and any further pins its kind reads, at most MaxPins) is read into
     // one word, pin j in byte lane j - 1, written back whole, and the
-    // device computed from it. The window's cells are, pin by pin, the
-    // source's cell (of OutputsBeforePass for a device) for a pin wired to
-    // a circuit input or a device, and the pin itself for a pin wired to
-    // the clock or past NumInputs, which so keeps its value. By group g =
-    // WindowGroup(w, c): the devices window_device[group_begin[g]..
-    // group_begin[g + 1]), and from window_cells[group_cell_begin[g]] w
-    // cells for each, in that order. Devices of window 0 gather nothing.
+    // device computed from it. By group g = WindowGroup(w, c): the windows
+    // windows[group_begin[g]..group_begin[g + 1]), in device order.
+    // Devices of window 0 gather nothing.
     int group_begin[WindowGroupCount + 1];
-    int group_cell_begin[WindowGroupCount];
     int used_group_count;
     uint8_t used_groups[WindowGroupCount];   // the groups that hold devices, in order
-    uint8_t window_device[MaxDevices];
-    const uint8_t* window_cells[MaxDevices * MaxPins];
+    DeviceWindow windows[MaxDevices];
     int rows_before;                     // the rows of OutputsBeforePass the cells read
     int engine_device_count;
     uint8_t engine_devices[MaxDevices];  // the devices of StepEngine, in device order

@@ -105,58 +105,79 @@ bool FoldGate(const CompiledDevice& device, const uint8_t* in, unsigned true_pin
     return q != device.complemented;
 }
 
-// Reads the W cells of a window into one word, cell k in byte lane k.
+// A window's pins as gathered: each pin's value, and all of them in one
+// word, pin k + 1 in byte lane k.
 static_assert(std::endian::native == std::endian::little, "a word of pins holds pin 1 in its lowest byte");
 template <int W>
-uint64_t GatherWord(const uint8_t* const* cells) {
-    uint64_t word = 0;
-    for (int k = 0; k < W; ++k) word |= uint64_t{cells[k][0]} << (8 * k);
-    return word;
-}
+struct WindowPins {
+    uint8_t pin[W];
+    uint64_t word;
+};
 
-// Q and Q-bar of device i from a gate's Q, in one store.
-void StoreGateOutputs(int i, bool q) {
-    static constexpr uint16_t outputs[2] = {0x0100, 0x0001};   // Q in the low byte, Q-bar in the high
-    std::memcpy(&OutputValues[i][1], &outputs[q], sizeof outputs[q]);
-}
-
-// Whether all W lanes of a word are not 0: lane by lane for a few, else
-// by the borrow of each lane (the lanes past W count as true).
+// Reads the W cells of a window.
 template <int W>
-bool AllLanesTrue(uint64_t word) {
-    if constexpr (W <= 3) {
-        bool all = true;
-        for (int k = 0; k < W; ++k) all &= ((word >> (8 * k)) & 0xFF) != 0;   // no branch: the pins vary row by row
-        return all;
+WindowPins<W> GatherWindow(const uint8_t* const* cells) {
+    WindowPins<W> pins{};
+    for (int k = 0; k < W; ++k) {
+        pins.pin[k] = cells[k][0];
+        pins.word |= uint64_t{pins.pin[k]} << (8 * k);
+    }
+    return pins;
+}
+
+// Whether all W pins are not 0: for a few, whether their product is (at
+// most 255 to the fourth, which 32 bits hold); else by the borrow of each
+// lane of the word (the lanes past W count as true).
+template <int W>
+bool AllPinsTrue(const WindowPins<W>& pins) {
+    if constexpr (W <= 4) {
+        uint32_t product = 1;
+        for (int k = 0; k < W; ++k) product *= pins.pin[k];   // no branch: the pins vary row by row
+        return product != 0;
     } else {
         constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
-        const uint64_t read = W == 8 ? word : word | ~((uint64_t{1} << (8 * W)) - 1);
+        const uint64_t read = W == 8 ? pins.word : pins.word | ~((uint64_t{1} << (8 * W)) - 1);
         return ((read - ones) & ~read & highs) == 0;
     }
 }
 
-// A gate's Q from its word of W pins, as the engine folds them (a pin
-// counts as true when it is not 0; the gates of two or more pins read
-// them all, the INVERTER pin 1; XOR compares pins 1 and 2 as they are).
+// A gate's Q before the complement that NAND, NOR and the INVERTER take,
+// from its window of W pins, as the engine folds them (a pin counts as
+// true when it is not 0): AND and NAND need all W, OR and NOR any, the
+// INVERTER pin 1; XOR compares pins 1 and 2 as they are.
 template <StepClass C, int W>
-bool GateQ(uint64_t word) {
-    constexpr uint64_t lanes = C == StepInverter ? 0xFF : (W == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * W)) - 1);
-    if constexpr (C == StepAnd || C == StepNand) {
-        return AllLanesTrue<W>(word) == (C == StepAnd);
-    } else if constexpr (C == StepXor) {
-        return ((word ^ (word >> 8)) & 0xFF) != 0;
-    } else {
-        const bool some_true = (word & lanes) != 0;
-        return C == StepOr ? some_true : !some_true;   // NOR, and the INVERTER as a NOR of pin 1
-    }
+bool UncomplementedQ(const WindowPins<W>& pins) {
+    if constexpr (C == StepAnd || C == StepNand) return AllPinsTrue<W>(pins);
+    else if constexpr (C == StepXor && W >= 2) return pins.pin[0] != pins.pin[1];
+    else if constexpr (C == StepXor) return false;   // no XOR has a window of 1: it reads pins 1 and 2 whatever NumInputs says
+    else if constexpr (C == StepInverter) return pins.pin[0] != 0;
+    else return pins.word != 0;
 }
 
-// Steps a D, T or JK flip-flop from its word as StepFlipFlop does from its
-// pins.
+// Pin 1 of the row at offset `row` of a table by device and pin: the
+// offset of device i's row is i * (MaxPins + 1).
+uint8_t* PinsOfRow(uint8_t (&table)[MaxDevices + 1][MaxPins + 1], int row) {
+    return reinterpret_cast<uint8_t*>(table) + row + 1;
+}
+
+// Q and Q-bar of the device of row `row`, in one store, from the gate's Q
+// before its complement.
 template <StepClass C>
-void StepFlipFlopWord(int i, uint64_t word) {
+void StoreGateOutputs(int row, bool uncomplemented) {
+    constexpr bool complemented = C == StepNand || C == StepNor || C == StepInverter;
+    // Q in the low byte, Q-bar in the high; by the uncomplemented Q.
+    static constexpr uint16_t outputs[2] = {complemented ? uint16_t{0x0001} : uint16_t{0x0100},
+                                            complemented ? uint16_t{0x0100} : uint16_t{0x0001}};
+    std::memcpy(PinsOfRow(OutputValues, row), &outputs[uncomplemented], sizeof outputs[0]);
+}
+
+// Steps the D, T or JK flip-flop of row `row` from its word as
+// StepFlipFlop does from its pins.
+template <StepClass C>
+void StepFlipFlopWord(int row, uint64_t word) {
     const uint8_t in1 = word & 0xFF, in2 = (word >> 8) & 0xFF;
-    uint8_t q = OutputValues[i][1];
+    uint8_t* const outputs = PinsOfRow(OutputValues, row);
+    uint8_t q = outputs[0];
     if constexpr (C == StepDFlipFlop) {
         if (in2 == 1) q = in1;
     } else if constexpr (C == StepTFlipFlop) {
@@ -166,8 +187,8 @@ void StepFlipFlopWord(int i, uint64_t word) {
         else if (in1 == 1 && in2 == 0) q = 1;
         else if (in1 == 1 && in2 == 1) q = q == 0 ? 1 : 0;
     }
-    OutputValues[i][1] = q;
-    OutputValues[i][2] = q == 0 ? 1 : 0;
+    outputs[0] = q;
+    outputs[1] = q == 0 ? 1 : 0;
 }
 
 // Gathers and computes every device of window W and class C: its W cells
@@ -176,15 +197,13 @@ void StepFlipFlopWord(int i, uint64_t word) {
 template <StepClass C, int W>
 void StepGroup(const CompiledCircuit& circuit) {
     const int g = WindowGroup(W, C);
-    const uint8_t* const devices = circuit.window_device;
-    const uint8_t* const* cells = circuit.window_cells + circuit.group_cell_begin[g];
-    const int end = circuit.group_begin[g + 1];
-    for (int n = circuit.group_begin[g]; n != end; ++n, cells += W) {
-        const int i = devices[n];
-        const uint64_t word = GatherWord<W>(cells);
-        std::memcpy(&InputValues[i][1], &word, W);
-        if constexpr (C <= StepXor) StoreGateOutputs(i, GateQ<C, W>(word));
-        else if constexpr (C != StepEngine) StepFlipFlopWord<C>(i, word);
+    const DeviceWindow* const end = circuit.windows + circuit.group_begin[g + 1];
+    for (const DeviceWindow* window = circuit.windows + circuit.group_begin[g]; window != end; ++window) {
+        const int row = window->row;
+        const WindowPins<W> pins = GatherWindow<W>(window->cell);
+        std::memcpy(PinsOfRow(InputValues, row), &pins.word, W);
+        if constexpr (C <= StepXor) StoreGateOutputs<C>(row, UncomplementedQ<C, W>(pins));
+        else if constexpr (C != StepEngine) StepFlipFlopWord<C>(row, pins.word);
     }
 }
 
