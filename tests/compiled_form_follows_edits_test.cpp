@@ -97,7 +97,6 @@ void WriteUnannounced() {
 // Such a write would run the old circuit: checked builds stop on it,
 // naming the fault.
 TEST(CompiledFormFollowsEditsDeathTest, AnUnannouncedWriteStopsACheckedBuild) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(WriteUnannounced(), "written without NoteWiringChanged");
 }
 #endif
