@@ -240,7 +240,6 @@ bool ReadStagedCircuit() {
 // Stores the staged circuit field by field, as far as its counts reach;
 // everything beyond them keeps what it held.
 void StoreStagedCircuit() {
-    NoteWiringChanged();
     DeviceCount = Staged.DeviceCount;
     CircuitInputCount = Staged.CircuitInputCount;
     CircuitOutputCount = Staged.CircuitOutputCount;

@@ -1,89 +1,92 @@
 // The truth table: one row per combination of circuit input values in
 // binary counting order, each row clocked once and settled by one pass in
 // device order. Works on the live circuit and leaves the last row's state.
+//
+// The fast forms are built for the table in hand and used for its rows
+// only. Each leaves the last row to the reference passes, on the tables as
+// the rows before would have left them, so the state left behind is the
+// reference's own.
 #include "simulation/truth_table.h"
 
-#include <cstdint>
+#include <cstring>
 
 #include "platform/console.h"
-#include "shell/circuit.h"
-#include "simulation/compiled_engine.h"
-#include "simulation/engine.h"
+#include "simulation/truth_table_forms.h"
+#include "simulation/truth_table_rows.h"
+#include "simulation/truth_table_sequential.h"
 #include "simulation/truth_table_words.h"
 
 namespace {
 
-// The last row number: 1 doubled once per circuit input, less 1, in 16-bit
-// signed arithmetic. From 16 inputs on the doubling wraps to 0, so the last
-// row is -1 and no row is written; with no inputs (or a negative count) it
-// is 0, one row.
-int LastRowNumber() {
-    int16_t rows = 1;
-    const int doublings = CircuitInputCount < 16 ? CircuitInputCount : 16;
-    for (int n = 1; n <= doublings; ++n) rows = static_cast<int16_t>(rows * 2);
-    return static_cast<int16_t>(rows - 1);
+void WriteLine(const TruthTableOutput& out, const char* text) {
+    out.text(text, static_cast<int>(std::strlen(text)), out.context);
+    out.line_end(out.context);
 }
 
-// Circuit input b + 1 takes bit b of the row number; all others in use are 0.
-void SetRowInputs(int row) {
-    const int inputs = CircuitInputsInUse();
-    for (int k = 1; k <= inputs; ++k) CircuitInputValues[k] = 0;
-    for (int b = 0; b < 16 && b < MaxCircuitInputs; ++b)
-        if (row & (1 << b)) CircuitInputValues[b + 1] = 1;
-}
-
-// "Inputs: 0101 Outputs: 10": highest input and output number first. An
-// output entry that names no pin of the tables shows 0.
-void WriteRow() {
-    // "Inputs: " + up to 100 digits + " Outputs: " + up to 50 digits + NUL.
-    char line[8 + MaxCircuitInputs + 10 + MaxCircuitOutputs + 1];
-    int length = 0;
-    for (const char c : "Inputs: ")
-        if (c) line[length++] = c;
-    for (int k = CircuitInputsInUse(); k >= 1; --k) line[length++] = CircuitInputValues[k] != 0 ? '1' : '0';
-    for (const char c : " Outputs: ")
-        if (c) line[length++] = c;
-    for (int j = CircuitOutputsInUse(); j >= 1; --j)
-        line[length++] = OutputValueAt(CircuitOutputs[j].Device, CircuitOutputs[j].Pin) != 0 ? '1' : '0';
-    line[length] = '\0';
-    ConsoleWriteText(line);
-    ConsoleWriteLineEnd();
-}
-
-// Sets the row's circuit inputs and runs its passes: clock 1, a pass,
-// clock 0, the pass in device order.
-void RunRow(int row) {
-    SetRowInputs(row);
-    if (ActiveEnginePath == EnginePath::Compiled) {
-        CompiledTruthTableRowPasses();
-        return;
+// Every row by the reference passes.
+void WriteRowsByReference(const TruthTableOutput& out, int last_row) {
+    for (int row = 0; row <= last_row; ++row) {
+        RunRowByReference(row);
+        WriteRowFromTables(out, row);
     }
-    SetClockPins(1);
-    EvaluateCircuit();
-    SetClockPins(0);
-    EvaluateInDeviceOrder();
 }
 
-// The rows 64 at a time where the row alone decides its outputs; the
-// tables are then left as the last row leaves them by running that row,
-// since what a row leaves in them does not depend on the rows before.
-bool WriteRowsByWords(int last_row) {
-    if (ActiveEnginePath != EnginePath::Compiled || !WriteTruthRowsByWords(last_row)) return false;
-    RunRow(last_row);
-    return true;
+// The fastest form that fits: rows 64 at a time where the row alone
+// decides the outputs, else the rows before the last one by the form for
+// sequential circuits; the last row by the reference passes.
+void WriteRowsFastest(const TruthTableOutput& out, int last_row) {
+    if (last_row < 0) return;
+    if (last_row > 0 && !WriteRowsByWords(out, last_row - 1)) WriteRowsSequential(out, last_row - 1);
+    FlushConsoleRows();   // an SR signal of the last row sounds after the rows before it
+    RunRowByReference(last_row);
+    WriteRowFromTables(out, last_row);
 }
+
+// The console's output keeps rows back and writes them in blocks: a block
+// of many lines costs the console about what one line does.
+constexpr int BlockRows = 64;
+char ConsoleBlock[BlockRows * (MaxRowTextLength + 2) + 1];
+int ConsoleBlockLength;
+int ConsoleBlockRows;
+
+void ConsoleText(const char* cp437, int length, void*) {
+    // No text of the table is longer than a row, so a flushed block holds it.
+    if (ConsoleBlockLength + length + 2 >= static_cast<int>(sizeof ConsoleBlock)) FlushConsoleRows();
+    std::memcpy(ConsoleBlock + ConsoleBlockLength, cp437, static_cast<size_t>(length));
+    ConsoleBlockLength += length;
+}
+
+void ConsoleLineEnd(void*) {
+    ConsoleBlock[ConsoleBlockLength++] = '\r';
+    ConsoleBlock[ConsoleBlockLength++] = '\n';
+    if (++ConsoleBlockRows == BlockRows) FlushConsoleRows();
+}
+
+const TruthTableOutput ConsoleOutput = {ConsoleText, ConsoleLineEnd, nullptr};
 
 }  // namespace
 
-void PrintTruthTable() {
-    ConsoleWriteText("*** Truth Table ***");
-    ConsoleWriteLineEnd();
+void FlushConsoleRows() {
+    if (ConsoleBlockLength == 0) return;
+    ConsoleBlock[ConsoleBlockLength] = '\0';
+    ConsoleWriteText(ConsoleBlock);
+    ConsoleBlockLength = 0;
+    ConsoleBlockRows = 0;
+}
+
+void WriteTruthTableBy(TableForm form, const TruthTableOutput& out) {
+    WriteLine(out, "*** Truth Table ***");
     const int last_row = LastRowNumber();
-    if (!WriteRowsByWords(last_row)) {
-        for (int row = 0; row <= last_row; ++row) {
-            RunRow(row);
-            WriteRow();
-        }
-    }
-    ConsoleWriteLineEnd();
+    if (form == TableForm::Reference)
+        WriteRowsByReference(out, last_row);
+    else
+        WriteRowsFastest(out, last_row);
+    out.line_end(out.context);
+}
+
+void WriteTruthTable(const TruthTableOutput& out) { WriteTruthTableBy(TableForm::Fastest, out); }
+
+void PrintTruthTable() {
+    WriteTruthTable(ConsoleOutput);
+    FlushConsoleRows();
 }

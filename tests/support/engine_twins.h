@@ -1,12 +1,14 @@
-// The engine's two paths side by side: a random circuit and a random run
-// of commands, played once on the reference passes and once on the
-// compiled ones from the same start, with everything a user or a later
-// command could see recorded after every step: the tables, the text
-// screen, the transcript and the tone and delay events.
+// The truth table's fast forms beside its reference form: a random circuit
+// and a random run of commands, played twice from the same start, once
+// with every table in the reference form (each row by the reference
+// passes) and once with the Truth command as the program runs it, with
+// everything a user or a later command could see recorded after every
+// step: the tables, the text screen, the transcript and the tone and delay
+// events, and the two in the order they came.
 //
-// Header only, for the differential test (tests/compiled_engine_test.cpp)
-// and the fuzz target (fuzz/compiled_engine_fuzz.cpp), which is built from
-// its one source file.
+// Header only, for the differential test (tests/truth_table_forms_test.cpp)
+// and the fuzz target (fuzz/truth_table_forms_fuzz.cpp), which is built
+// from its one source file.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +24,7 @@
 #include "shell/circuit.h"
 #include "simulation/engine.h"
 #include "simulation/truth_table.h"
+#include "simulation/truth_table_forms.h"
 #include "tests/support/table_snapshot.h"
 
 namespace engine_twins {
@@ -103,6 +106,7 @@ inline std::string Difference(const Tables& a, const Tables& b) {
 struct Record {
     std::string transcript;
     std::string events;
+    std::string both;   // the transcript's codes and the event lines, as they came
 };
 inline Record Recorded;
 
@@ -110,8 +114,14 @@ inline void NoPresent() {}
 inline void NoInput(int) {}
 inline void NoSpeaker(unsigned) {}
 inline void NoDelay(unsigned) {}
-inline void KeepEvent(const char* line) { (Recorded.events += line) += '\n'; }
-inline void KeepTranscript(unsigned char code) { Recorded.transcript += static_cast<char>(code); }
+inline void KeepEvent(const char* line) {
+    (Recorded.events += line) += '\n';
+    ((Recorded.both += '[') += line) += ']';
+}
+inline void KeepTranscript(unsigned char code) {
+    Recorded.transcript += static_cast<char>(code);
+    Recorded.both += static_cast<char>(code);
+}
 inline void NoFinish(int) {}
 inline const FrontendOps RecordingFrontend = {"twins",  NoPresent,      NoInput,       NoSpeaker,
                                               NoDelay, KeepEvent,      KeepTranscript, NoFinish};
@@ -120,7 +130,6 @@ inline const FrontendOps RecordingFrontend = {"twins",  NoPresent,      NoInput,
 // loaded file may hold them. A forward circuit has no flip-flop and only
 // sources below each device, as the truth table computes 64 rows at once.
 inline void BuildRandomCircuit(Choices& c) {
-    NoteWiringChanged();
     std::memset(Devices, 0, sizeof Devices);
     std::memset(Sources, 0, sizeof Sources);
     std::memset(CircuitOutputs, 0, sizeof CircuitOutputs);
@@ -170,22 +179,34 @@ inline std::vector<Step> RandomSteps(Choices& c) {
     std::vector<Step> steps;
     const int count = 1 + c.Below(8);
     for (int n = 0; n < count; ++n) {
-        const auto kind = static_cast<Step::Kind>(c.Below(8));
+        const int pick = c.Below(11);   // tables three times as often as any other step
+        const auto kind = pick >= 8 ? Step::Truth : static_cast<Step::Kind>(pick);
         steps.push_back({kind, c.Below(101) + 1, c.Below(9) + 1, c.Below(103), c.Below(10)});
     }
+    steps.push_back({Step::Truth, 0, 0, 0, 0});
     return steps;
 }
 
-inline void RunStep(const Step& step) {
+// The reference form's output: each text and line end straight to the
+// console, as the rows come.
+inline void ConsoleText(const char* cp437, int length, void*) { ConsoleWriteText(std::string(cp437, static_cast<size_t>(length)).c_str()); }
+inline void ConsoleLineEnd(void*) { ConsoleWriteLineEnd(); }
+inline const TruthTableOutput UnheldConsole = {ConsoleText, ConsoleLineEnd, nullptr};
+
+inline void RunStep(const Step& step, TableForm form) {
     switch (step.kind) {
     case Step::Evaluate: EvaluateCircuit(); break;
     case Step::Clock: ClockCycle(); break;
-    case Step::Truth: PrintTruthTable(); break;
+    case Step::Truth:
+        if (form == TableForm::Reference)
+            WriteTruthTableBy(TableForm::Reference, UnheldConsole);
+        else
+            PrintTruthTable();
+        break;
     case Step::Apply: ApplyCircuitInputs(); break;
     case Step::InOrder: EvaluateInDeviceOrder(); break;
     case Step::SetInput: CircuitInputValues[(step.a - 1) % MaxCircuitInputs + 1] = step.b & 1; break;
-    case Step::Rewire:   // an edit of the wiring, as Alter makes one: the compiled form must follow
-        NoteWiringChanged();
+    case Step::Rewire:   // an edit of the wiring, as Alter makes one: the next table must follow it
         Sources[(step.a - 1) % MaxDevices + 1][(step.b - 1) % MaxPins + 1] = {static_cast<uint8_t>(step.c),
                                                                              static_cast<uint8_t>(step.d)};
         break;
@@ -198,47 +219,48 @@ struct Outcome {
     std::vector<Tables> tables;
     std::vector<std::string> transcripts;
     std::vector<std::string> events;
+    std::vector<std::string> both;
 };
 
-inline Outcome Play(const Tables& start, const std::vector<Step>& steps, EnginePath path) {
+inline Outcome Play(const Tables& start, const std::vector<Step>& steps, TableForm form) {
     PowerOn(FindAdapter("vga"), &RecordingFrontend);
     ConsoleSetTextMode(TextMode80x25Colour);
     ConsoleSetWindow(1, 2, 80, 25);
     RestoreCircuit(start);
-    ActiveEnginePath = path;
     Outcome outcome;
     for (const Step& step : steps) {
         Recorded = {};
-        RunStep(step);
+        RunStep(step, form);
         outcome.tables.push_back(Capture());
         outcome.transcripts.push_back(Recorded.transcript);
         outcome.events.push_back(Recorded.events);
+        outcome.both.push_back(Recorded.both);
     }
-    ActiveEnginePath = EnginePath::Compiled;
     return outcome;
 }
 
 // The first difference of two runs of the same steps, or "" when none.
-inline std::string FirstDifference(const Outcome& reference, const Outcome& compiled) {
+inline std::string FirstDifference(const Outcome& reference, const Outcome& fast) {
     for (size_t n = 0; n < reference.tables.size(); ++n) {
         const std::string at = "after step " + std::to_string(n + 1) + ": ";
-        const std::string tables = Difference(reference.tables[n], compiled.tables[n]);
+        const std::string tables = Difference(reference.tables[n], fast.tables[n]);
         if (!tables.empty()) return at + tables;
-        if (reference.transcripts[n] != compiled.transcripts[n]) return at + "transcript";
-        if (reference.events[n] != compiled.events[n]) return at + "events";
+        if (reference.transcripts[n] != fast.transcripts[n]) return at + "transcript";
+        if (reference.events[n] != fast.events[n]) return at + "events";
+        if (reference.both[n] != fast.both[n]) return at + "order of text and events";
     }
     return "";
 }
 
-// Builds a circuit and a run from the choices and plays it on both paths.
+// Builds a circuit and a run from the choices and plays it in both forms.
 inline std::string CompareOneRun(Choices& c) {
     PowerOn(FindAdapter("vga"), &RecordingFrontend);
     BuildRandomCircuit(c);
     const Tables start = Capture();
     const std::vector<Step> steps = RandomSteps(c);
-    const Outcome reference = Play(start, steps, EnginePath::Reference);
-    const Outcome compiled = Play(start, steps, EnginePath::Compiled);
-    return FirstDifference(reference, compiled);
+    const Outcome reference = Play(start, steps, TableForm::Reference);
+    const Outcome fast = Play(start, steps, TableForm::Fastest);
+    return FirstDifference(reference, fast);
 }
 
 }  // namespace engine_twins

@@ -1,0 +1,6 @@
+// The SR flip-flop's forbidden-state signal.
+#pragma once
+
+// Sounds the six tones of the signal (800 and 1000 Hz in turn, 700 ms in
+// all, the program waiting meanwhile) and leaves the speaker silent.
+void SoundForbiddenState();

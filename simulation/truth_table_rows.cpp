@@ -1,0 +1,63 @@
+#include "simulation/truth_table_rows.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "shell/circuit.h"
+#include "simulation/engine.h"
+#include "simulation/forbidden_signal.h"
+
+int LastRowNumber() {
+    int16_t rows = 1;
+    const int doublings = CircuitInputCount < 16 ? CircuitInputCount : 16;
+    for (int n = 1; n <= doublings; ++n) rows = static_cast<int16_t>(rows * 2);
+    return static_cast<int16_t>(rows - 1);
+}
+
+void SetRowInputs(int row) {
+    const int inputs = CircuitInputsInUse();
+    for (int k = 1; k <= inputs; ++k) CircuitInputValues[k] = 0;
+    for (int b = 0; b < 16 && b < MaxCircuitInputs; ++b)
+        if (row & (1 << b)) CircuitInputValues[b + 1] = 1;
+}
+
+int PutRowText(char* line, int row, int inputs, const char* output_digits, int outputs) {
+    static const char inputs_label[] = "Inputs: ";
+    static const char outputs_label[] = " Outputs: ";
+    int length = sizeof inputs_label - 1;
+    std::memcpy(line, inputs_label, sizeof inputs_label - 1);
+    for (int k = inputs; k >= 1; --k) line[length++] = (k <= 16 && ((row >> (k - 1)) & 1)) ? '1' : '0';
+    std::memcpy(line + length, outputs_label, sizeof outputs_label - 1);
+    length += sizeof outputs_label - 1;
+    std::memcpy(line + length, output_digits, static_cast<size_t>(outputs));
+    return length + outputs;
+}
+
+int OutputDigitsFromTables(char* digits) {
+    const int outputs = CircuitOutputsInUse();
+    for (int j = outputs; j >= 1; --j)
+        digits[outputs - j] = OutputValueAt(CircuitOutputs[j].Device, CircuitOutputs[j].Pin) != 0 ? '1' : '0';
+    return outputs;
+}
+
+void WriteRowFromTables(const TruthTableOutput& out, int row) {
+    char digits[MaxCircuitOutputs];
+    const int outputs = OutputDigitsFromTables(digits);
+    char line[MaxRowTextLength];
+    const int length = PutRowText(line, row, CircuitInputsInUse(), digits, outputs);
+    out.text(line, length, out.context);
+    out.line_end(out.context);
+}
+
+void RunRowByReference(int row) {
+    SetRowInputs(row);
+    SetClockPins(1);
+    EvaluateCircuit();
+    SetClockPins(0);
+    EvaluateInDeviceOrder();
+}
+
+void SoundTableSignal() {
+    FlushConsoleRows();
+    SoundForbiddenState();
+}
