@@ -23,23 +23,24 @@ void WriteLine(const TruthTableOutput& out, const char* text) {
     out.line_end(out.context);
 }
 
-// Every row by the reference passes.
-void WriteRowsByReference(const TruthTableOutput& out, int last_row) {
-    for (int row = 0; row <= last_row; ++row) {
+// Rows first_row to last_row by the reference passes.
+void WriteRowsByReference(const TruthTableOutput& out, int first_row, int last_row) {
+    for (int row = first_row; row <= last_row; ++row) {
         RunRowByReference(row);
         WriteRowFromTables(out, row);
     }
 }
 
-// The fastest form that fits: rows 64 at a time where the row alone
-// decides the outputs, else the rows before the last one by the form for
-// sequential circuits; the last row by the reference passes.
+// The fastest form that fits for the rows before the last one: 64 at a
+// time where the row alone decides the outputs, else the form for
+// sequential circuits, else (values neither 0 nor 1 in the tables) the
+// reference passes; the last row by the reference passes.
 void WriteRowsFastest(const TruthTableOutput& out, int last_row) {
     if (last_row < 0) return;
-    if (last_row > 0 && !WriteRowsByWords(out, last_row - 1)) WriteRowsSequential(out, last_row - 1);
+    if (last_row > 0 && !WriteRowsByWords(out, last_row - 1) && !WriteRowsSequential(out, last_row - 1))
+        WriteRowsByReference(out, 0, last_row - 1);
     FlushConsoleRows();   // an SR signal of the last row sounds after the rows before it
-    RunRowByReference(last_row);
-    WriteRowFromTables(out, last_row);
+    WriteRowsByReference(out, last_row, last_row);
 }
 
 // The console's output keeps rows back and writes them in blocks: a block
@@ -78,7 +79,7 @@ void WriteTruthTableBy(TableForm form, const TruthTableOutput& out) {
     WriteLine(out, "*** Truth Table ***");
     const int last_row = LastRowNumber();
     if (form == TableForm::Reference)
-        WriteRowsByReference(out, last_row);
+        WriteRowsByReference(out, 0, last_row);
     else
         WriteRowsFastest(out, last_row);
     out.line_end(out.context);

@@ -1,6 +1,11 @@
+// The truth table row by row on a form built for the table: each device's
+// rule tabulated once over the values its pins can take, so that in the
+// rows a device is computed alike whatever its kind: its pins' values read
+// from the cells they were resolved to, put together into an index, and
+// its new Q (and whether it sounds the SR signal) read from its table.
 #include "simulation/truth_table_sequential.h"
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -24,33 +29,43 @@ struct Cells {
     uint8_t one;
 };
 Cells Cell;
+uint8_t* const CellBase = reinterpret_cast<uint8_t*>(&Cell);
 
-// One device of the passes: how it is computed, the cell each pin its
-// rule reads takes its value from in the evaluate pass (clock 1, device
-// outputs as they stood before the pass) and in the pass in device order
-// (clock 0, device outputs as they stand), and its outputs. Pin j at [j];
-// index 0 unused.
-struct Step;
-using StepRun = void (*)(const Step& step, const uint8_t* const* cells);
-struct Step {
-    StepRun run;
-    uint8_t* outputs;   // Q at [1], Q-bar at [2]
-    const uint8_t* evaluate_cell[MaxPins + 1];
-    const uint8_t* in_order_cell[MaxPins + 1];
+// Where a cell lies in Cells.
+uint16_t At(const uint8_t* cell) { return static_cast<uint16_t>(cell - CellBase); }
+
+// One device in one pass. Its index is made from the values of its
+// `term` cells: for a gate, the sum of its read pins (a fold and XOR
+// depend only on how many of them are 1); for a flip-flop, its read pins
+// and its present Q as bits 0, 1, 2 and so on; for a code of no kind, its
+// present Q. Terms past those read the cell that holds 0.
+constexpr int MaxTerms = MaxPins;
+struct Op;
+using OpRun = void (*)(const Op& op);
+struct Op {
+    OpRun run;               // made for the op's count of terms and whether they are shifted
+    uint16_t term[MaxTerms];
+    uint16_t q_table;        // bit n: Q for index n
+    uint16_t signal_table;   // bit n: index n sounds the SR signal
+    uint16_t q, q_bar;       // the device's outputs
 };
 
 struct Plan {
     int devices;
     int inputs;
     int outputs;
-    Step step[MaxDevices + 1];                 // index 0 unused
-    const uint8_t* tap[MaxCircuitOutputs + 1];  // the cell of each circuit output's digit; index 0 unused
+    int evaluate_ops;
+    Op evaluate_op[MaxDevices];   // the evaluate pass: clock 1, device outputs as they stood
+    Op in_order_op[MaxDevices];   // the pass in device order: clock 0, device outputs as they stand
+    uint16_t tap[MaxCircuitOutputs + 1];   // the cell of each circuit output's digit; index 0 unused
+    bool values_known;   // every cell read holds 0 or 1, which the tables need
 };
 Plan Form;
 
 // The cell of source (d, p) for a pin of a device in use: a circuit
-// input's, a device output's (now or before, for a device in use, pins 1
-// and 2; the table's own value for anything no pass writes), or the clock.
+// input's, a device output's (before, in the evaluate pass, for a device in
+// use and pins 1 and 2; now otherwise, which for what no pass writes holds
+// the table's own value), or the clock's level in that pass.
 const uint8_t* SourceCell(const InputSource& source, bool evaluate_pass) {
     const int d = source.SourceDevice, p = source.SourcePin;
     if (d == 0 && p == 0) return evaluate_pass ? &Cell.one : &Cell.zero;
@@ -60,67 +75,95 @@ const uint8_t* SourceCell(const InputSource& source, bool evaluate_pass) {
     return &Cell.now[d][p];
 }
 
-// Computes a device of kind Kind whose rule reads Read pins from the
-// cells, by its rule; an SR flip-flop in the forbidden state sounds the
-// signal.
-template <uint8_t Kind, int Read>
-void RunStepOf(const Step& step, const uint8_t* const* cells) {
-    uint8_t pin[MaxPins + 1];
-    for (int j = 1; j <= Read; ++j) pin[j] = *cells[j];
-    uint8_t q;
-    if constexpr (IsGate(Kind)) {
-        for (int j = Read + 1; j <= 2; ++j) pin[j] = 0;   // read by no rule of fewer pins; kept defined
-        q = GateQ<ByteLogic>(Kind, pin, Read);
-    } else if constexpr (IsFlipFlop(Kind)) {
-        if constexpr (Kind == KindSRFlipFlop)
-            if (SoundsForbiddenState(Kind, pin)) SoundTableSignal();
-        q = FlipFlopQ(Kind, pin, step.outputs[1]);
-    } else {
-        q = step.outputs[1];
-    }
-    step.outputs[1] = q;
-    step.outputs[2] = ByteLogic::Not(q);
-}
-
-// The step of each kind by the pins its rule reads: gates by [kind][read],
-// index 0 of each unused; other kinds read a fixed number.
-template <uint8_t Kind, int... Read>
-constexpr std::array<StepRun, sizeof...(Read)> StepsOf(std::integer_sequence<int, Read...>) {
-    return {RunStepOf<Kind, Read>...};
-}
-constexpr auto AndSteps = StepsOf<KindAnd>(std::make_integer_sequence<int, MaxPins + 1>());
-constexpr auto OrSteps = StepsOf<KindOr>(std::make_integer_sequence<int, MaxPins + 1>());
-constexpr auto NandSteps = StepsOf<KindNand>(std::make_integer_sequence<int, MaxPins + 1>());
-constexpr auto NorSteps = StepsOf<KindNor>(std::make_integer_sequence<int, MaxPins + 1>());
-
-StepRun StepRunOf(uint8_t kind, int read) {
-    switch (kind) {
-    case KindAnd: return AndSteps[read];
-    case KindOr: return OrSteps[read];
-    case KindNand: return NandSteps[read];
-    case KindNor: return NorSteps[read];
-    case KindXor: return RunStepOf<KindXor, 2>;
-    case KindInverter: return RunStepOf<KindInverter, 1>;
-    case KindDFlipFlop: return RunStepOf<KindDFlipFlop, 2>;
-    case KindTFlipFlop: return RunStepOf<KindTFlipFlop, 2>;
-    case KindSRFlipFlop: return RunStepOf<KindSRFlipFlop, 3>;
-    case KindJKFlipFlop: return RunStepOf<KindJKFlipFlop, 3>;
-    default: return RunStepOf<0, 0>;
-    }
-}
-
-void PlanDevice(int i) {
-    Step& step = Form.step[i];
-    const int pins = InputPinsOf(i);
-    const uint8_t kind = Devices[i].Kind;
+// The new Q of a device of `kind` with `pins` inputs for index n, by its
+// rule: for a gate, n of the pins it reads at 1; for a flip-flop, bit j - 1
+// of n its pin j and the next bit its present Q; for no kind, Q is n.
+uint8_t TabulatedQ(uint8_t kind, int pins, int n, bool* signal) {
     const int read = PinsReadBy(kind, pins);
-    step.run = StepRunOf(kind, read);
-    step.outputs = Cell.now[i];
-    for (int j = 1; j <= read; ++j) {
-        const bool held = j > pins;
-        step.evaluate_cell[j] = held ? &Cell.held[i][j] : SourceCell(Sources[i][j], true);
-        step.in_order_cell[j] = held ? &Cell.held[i][j] : SourceCell(Sources[i][j], false);
+    uint8_t pin[MaxPins + 1] = {};
+    *signal = false;
+    if (IsGate(kind)) {
+        for (int j = 1; j <= n; ++j) pin[j] = 1;
+        return GateQ<ByteLogic>(kind, pin, read);
     }
+    if (!IsFlipFlop(kind)) return static_cast<uint8_t>(n);
+    for (int j = 1; j <= read; ++j) pin[j] = (n >> (j - 1)) & 1;
+    *signal = SoundsForbiddenState(kind, pin);
+    return FlipFlopQ(kind, pin, static_cast<uint8_t>((n >> read) & 1));
+}
+
+// Computes the device of an op of Terms terms, summed or as bits: its
+// index from its terms, its new Q and Q-bar from its table; the SR signal
+// sounds first where its table says.
+// (The new outputs are stored before the signal sounds: nothing reads
+// them meanwhile, and the call is then the last thing the run does.)
+template <int Terms, bool AsBits>
+void RunOpOf(const Op& op) {
+    const unsigned index = [&]<int... T>(std::integer_sequence<int, T...>) {
+        return (0u + ... + (unsigned{CellBase[op.term[T]]} << (AsBits ? T : 0)));
+    }(std::make_integer_sequence<int, Terms>());
+    const uint8_t q = (op.q_table >> index) & 1;
+    CellBase[op.q] = q;
+    CellBase[op.q_bar] = q ^ 1;
+    if ((op.signal_table >> index) & 1) [[unlikely]]
+        SoundTableSignal();
+}
+
+// The run of an op of `terms` terms (1 to MaxTerms), summed or as bits.
+OpRun RunOf(int terms, bool as_bits) {
+    static constexpr OpRun sums[MaxTerms + 1] = {RunOpOf<0, false>, RunOpOf<1, false>, RunOpOf<2, false>,
+                                                 RunOpOf<3, false>, RunOpOf<4, false>, RunOpOf<5, false>,
+                                                 RunOpOf<6, false>, RunOpOf<7, false>, RunOpOf<8, false>};
+    static constexpr OpRun bits[MaxTerms + 1] = {RunOpOf<0, true>, RunOpOf<1, true>, RunOpOf<2, true>,
+                                                 RunOpOf<3, true>, RunOpOf<4, true>, RunOpOf<5, true>,
+                                                 RunOpOf<6, true>, RunOpOf<7, true>, RunOpOf<8, true>};
+    return as_bits ? bits[terms] : sums[terms];
+}
+
+// Device i's op in one pass.
+Op PlanOp(int i, bool evaluate_pass) {
+    Op op;
+    const uint8_t kind = Devices[i].Kind;
+    const int pins = InputPinsOf(i);
+    const int read = PinsReadBy(kind, pins);
+    int terms = 0;
+    for (int j = 1; j <= read; ++j) op.term[terms++] = At(j > pins ? &Cell.held[i][j] : SourceCell(Sources[i][j], evaluate_pass));
+    if (!IsGate(kind)) op.term[terms++] = At(&Cell.now[i][1]);
+    op.run = RunOf(terms, !IsGate(kind));
+    for (int t = terms; t < MaxTerms; ++t) op.term[t] = At(&Cell.zero);
+    const int indices = IsGate(kind) ? read + 1 : 2 << read;
+    op.q_table = op.signal_table = 0;
+    for (int n = 0; n < indices; ++n) {
+        bool signal;
+        op.q_table |= static_cast<uint16_t>(TabulatedQ(kind, pins, n, &signal) << n);
+        op.signal_table |= static_cast<uint16_t>(signal << n);
+    }
+    op.q = At(&Cell.now[i][1]);
+    op.q_bar = At(&Cell.now[i][2]);
+    return op;
+}
+
+// Whether what the evaluate pass makes of device i is ever seen: a
+// flip-flop's new state is, and so are the Q-bar of a code of no kind and
+// the SR signal; a gate's outputs only when the pass in device order reads
+// them before it computes the gate again, that is when device i or one
+// numbered below it reads them.
+bool EvaluatePassSeen(int i) {
+    if (!IsGate(Devices[i].Kind)) return true;
+    for (int j = 1; j <= i; ++j) {
+        const int read = PinsReadBy(Devices[j].Kind, InputPinsOf(j));
+        const int pins = InputPinsOf(j);
+        for (int k = 1; k <= read && k <= pins; ++k)
+            if (Sources[j][k].SourceDevice == i && (Sources[j][k].SourcePin == 1 || Sources[j][k].SourcePin == 2)) return true;
+    }
+    return false;
+}
+
+// Whether every cell the op reads holds 0 or 1 now.
+bool ReadsKnownValues(const Op& op) {
+    for (const uint16_t term : op.term)
+        if (CellBase[term] > 1) return false;
+    return true;
 }
 
 void PlanTable() {
@@ -132,25 +175,36 @@ void PlanTable() {
     Form.devices = DevicesInUse();
     Form.inputs = CircuitInputsInUse();
     Form.outputs = CircuitOutputsInUse();
-    for (int i = 1; i <= Form.devices; ++i) PlanDevice(i);
+    for (int k = 1; k <= Form.inputs; ++k) Cell.inputs[k] = 0;   // each row sets them
+    std::memcpy(Cell.before, Cell.now, sizeof Cell.now);
+    Form.values_known = true;
+    Form.evaluate_ops = 0;
+    for (int i = 1; i <= Form.devices; ++i) {
+        Form.in_order_op[i - 1] = PlanOp(i, false);
+        Form.values_known = Form.values_known && ReadsKnownValues(Form.in_order_op[i - 1]);
+        if (!EvaluatePassSeen(i)) continue;
+        Op& op = Form.evaluate_op[Form.evaluate_ops++];
+        op = PlanOp(i, true);
+        Form.values_known = Form.values_known && ReadsKnownValues(op);
+    }
     for (int k = 1; k <= Form.outputs; ++k) {
         const OutputTap& tap = CircuitOutputs[k];
-        Form.tap[k] = IsDeviceNumber(tap.Device) && IsPinNumber(tap.Pin) ? &Cell.now[tap.Device][tap.Pin] : &Cell.zero;
+        Form.tap[k] = At(IsDeviceNumber(tap.Device) && IsPinNumber(tap.Pin) ? &Cell.now[tap.Device][tap.Pin] : &Cell.zero);
     }
 }
 
 // The row's passes: its circuit inputs, the evaluate pass with the clock
 // at 1 on the outputs as they stood, the pass in device order with it at 0.
 void RunRow(int row) {
-    for (int k = 1; k <= Form.inputs; ++k) Cell.inputs[k] = (k <= 16 && ((row >> (k - 1)) & 1)) ? 1 : 0;
+    for (int k = 1; k <= Form.inputs; ++k) Cell.inputs[k] = (row >> (k - 1)) & 1;
     std::memcpy(Cell.before, Cell.now, sizeof Cell.now[0] * static_cast<size_t>(Form.devices + 1));
-    for (const Step* step = Form.step + 1; step != Form.step + Form.devices + 1; ++step) step->run(*step, step->evaluate_cell);
-    for (const Step* step = Form.step + 1; step != Form.step + Form.devices + 1; ++step) step->run(*step, step->in_order_cell);
+    for (const Op* op = Form.evaluate_op; op != Form.evaluate_op + Form.evaluate_ops; ++op) op->run(*op);
+    for (const Op* op = Form.in_order_op; op != Form.in_order_op + Form.devices; ++op) op->run(*op);
 }
 
 void WriteRow(const TruthTableOutput& out, int row) {
     char digits[MaxCircuitOutputs];
-    for (int k = Form.outputs; k >= 1; --k) digits[Form.outputs - k] = *Form.tap[k] != 0 ? '1' : '0';
+    for (int k = Form.outputs; k >= 1; --k) digits[Form.outputs - k] = CellBase[Form.tap[k]] != 0 ? '1' : '0';
     char line[MaxRowTextLength];
     out.text(line, PutRowText(line, row, Form.inputs, digits, Form.outputs), out.context);
     out.line_end(out.context);
@@ -158,9 +212,10 @@ void WriteRow(const TruthTableOutput& out, int row) {
 
 }  // namespace
 
-void WriteRowsSequential(const TruthTableOutput& out, int last_row) {
-    if (last_row < 0) return;
+bool WriteRowsSequential(const TruthTableOutput& out, int last_row) {
+    if (last_row < 0) return true;
     PlanTable();
+    if (!Form.values_known) return false;
     for (int row = 0; row <= last_row; ++row) {
         RunRow(row);
         WriteRow(out, row);
@@ -169,4 +224,5 @@ void WriteRowsSequential(const TruthTableOutput& out, int last_row) {
         OutputValues[i][1] = Cell.now[i][1];
         OutputValues[i][2] = Cell.now[i][2];
     }
+    return true;
 }
