@@ -2,14 +2,7 @@
 
 #include "platform/console.h"
 
-void SoundForbiddenState() {
-    static const struct {
-        unsigned hz;
-        unsigned ms;
-    } tones[] = {{800, 100}, {1000, 100}, {800, 100}, {1000, 100}, {800, 100}, {1000, 200}};
-    for (const auto& tone : tones) {
-        ConsoleSound(tone.hz);
-        ConsoleDelay(tone.ms);
-    }
-    ConsoleNoSound();
+void SoundForbiddenState(int times) {
+    static const ConsoleTone tones[] = {{800, 100}, {1000, 100}, {800, 100}, {1000, 100}, {800, 100}, {1000, 200}};
+    ConsolePlayTones(tones, sizeof tones / sizeof tones[0], times);
 }

@@ -37,8 +37,10 @@ void WriteRowsByReference(const TruthTableOutput& out, int first_row, int last_r
 // reference passes; the last row by the reference passes.
 void WriteRowsFastest(const TruthTableOutput& out, int last_row) {
     if (last_row < 0) return;
+    HoldTableSignals();
     if (last_row > 0 && !WriteRowsByWords(out, last_row - 1) && !WriteRowsSequential(out, last_row - 1))
         WriteRowsByReference(out, 0, last_row - 1);
+    SoundHeldSignals();
     FlushConsoleRows();   // an SR signal of the last row sounds after the rows before it
     WriteRowsByReference(out, last_row, last_row);
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/console.h"
 #include "shell/circuit.h"
 #include "simulation/engine.h"
 #include "simulation/forbidden_signal.h"
@@ -57,7 +58,25 @@ void RunRowByReference(int row) {
     EvaluateInDeviceOrder();
 }
 
+namespace {
+
+bool SignalsHeld;
+int HeldSignals;
+
+}  // namespace
+
+void HoldTableSignals() { SignalsHeld = ConsoleTonesApart(); }
+
 void SoundTableSignal() {
+    if (SignalsHeld) {
+        ++HeldSignals;
+        return;
+    }
     FlushConsoleRows();
     SoundForbiddenState();
+}
+
+void SoundHeldSignals() {
+    if (HeldSignals > 0) SoundForbiddenState(HeldSignals);
+    HeldSignals = 0;
 }

@@ -37,8 +37,15 @@ void WriteRowFromTables(const TruthTableOutput& out, int row);
 void RunRowByReference(int row);
 
 // Sounds the SR signal from within a table: the rows written so far go out
-// to the console first, so the text and the tones keep their order.
+// to the console first, so the text and the tones keep their order. Where
+// no one can see that order (ConsoleTonesApart, asked by
+// HoldTableSignals), the signals are only counted, to be sounded together
+// by SoundHeldSignals.
 void SoundTableSignal();
+// Asks whether the signals of the table may be held back.
+void HoldTableSignals();
+// Sounds the signals held back so far, one after the other.
+void SoundHeldSignals();
 
 // Writes the console's rows held back so far (PrintTruthTable keeps them
 // in blocks); nothing when none is held.

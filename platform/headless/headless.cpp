@@ -125,6 +125,18 @@ void Event(const char* line) {
     if (shared) State.events.Flush();
 }
 
+// Event lines in one piece, as Event takes them one at a time.
+void EventLines(const char* lines, size_t length) {
+    const bool shared = State.events.file && State.events.file == State.transcript.file;
+    if (shared) State.transcript.Flush();
+    State.events.Append(lines, length);
+    if (shared) State.events.Flush();
+}
+
+// The events and the transcript share no output, and nothing else shows
+// the order of the two.
+bool EventsApart() { return !(State.events.file && State.events.file == State.transcript.file); }
+
 void Present() {}
 
 // Runs one item of the script; true when it gave the machine a key.
@@ -227,7 +239,8 @@ void Finish(int exit_code) {
     if (exit_code == 0 && State.output_failed) throw ProgramExit{1};
 }
 
-const FrontendOps HeadlessOps = {"headless", Present, PollInput, Speaker, Delay, Event, Transcript, Finish, TranscriptText};
+const FrontendOps HeadlessOps = {"headless", Present,        PollInput, Speaker, Delay, Event,
+                                 Transcript, Finish, TranscriptText, EventLines, EventsApart};
 
 // The name of the script in messages.
 std::string ScriptName(const std::string& path) { return path.empty() || path == "-" ? "standard input" : path; }

@@ -123,6 +123,20 @@ inline void KeepTranscript(unsigned char code) {
     Recorded.both += static_cast<char>(code);
 }
 inline void NoFinish(int) {}
+// The same front-end keeping the events apart from the text, as the
+// headless one does with the two in different files: a table may then
+// sound its signals together, and takes each run of events in one piece.
+inline void KeepEventLines(const char* lines, size_t length) {
+    const std::string text(lines, length);
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = text.find('\n', at);
+        KeepEvent(text.substr(at, end - at).c_str());
+        at = end + 1;
+    }
+}
+inline bool Apart() { return true; }
+inline const FrontendOps ApartFrontend = {"twins apart", NoPresent,      NoInput,  NoSpeaker, NoDelay, KeepEvent,
+                                          KeepTranscript, NoFinish, nullptr, KeepEventLines, Apart};
 inline const FrontendOps RecordingFrontend = {"twins",  NoPresent,      NoInput,       NoSpeaker,
                                               NoDelay, KeepEvent,      KeepTranscript, NoFinish};
 
@@ -222,8 +236,9 @@ struct Outcome {
     std::vector<std::string> both;
 };
 
-inline Outcome Play(const Tables& start, const std::vector<Step>& steps, TableForm form) {
-    PowerOn(FindAdapter("vga"), &RecordingFrontend);
+inline Outcome Play(const Tables& start, const std::vector<Step>& steps, TableForm form,
+                    const FrontendOps& frontend = RecordingFrontend) {
+    PowerOn(FindAdapter("vga"), &frontend);
     ConsoleSetTextMode(TextMode80x25Colour);
     ConsoleSetWindow(1, 2, 80, 25);
     RestoreCircuit(start);
@@ -260,7 +275,13 @@ inline std::string CompareOneRun(Choices& c) {
     const std::vector<Step> steps = RandomSteps(c);
     const Outcome reference = Play(start, steps, TableForm::Reference);
     const Outcome fast = Play(start, steps, TableForm::Fastest);
-    return FirstDifference(reference, fast);
+    const std::string difference = FirstDifference(reference, fast);
+    if (!difference.empty()) return difference;
+    // Events apart from the text: their order among themselves must hold.
+    Outcome apart = Play(start, steps, TableForm::Fastest, ApartFrontend);
+    apart.both = reference.both;
+    const std::string apart_difference = FirstDifference(reference, apart);
+    return apart_difference.empty() ? "" : "with events apart, " + apart_difference;
 }
 
 }  // namespace engine_twins
