@@ -1,12 +1,12 @@
 // The --record file: every key the machine takes from a person, as a key script.
-#include "platform/key_record.h"
+#include "keys/key_record.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "platform/key_script.h"
-#include "platform/machine.h"
+#include "keys/key_script.h"
+#include "machine/machine.h"
 
 namespace {
 

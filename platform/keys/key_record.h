@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/pc_keys.h"
+#include "keys/pc_keys.h"
 
 // Opens the --record file: none for "", standard output for "-", else the
 // file, created or emptied. Standard output is refused when the front-end

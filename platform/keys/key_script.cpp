@@ -1,11 +1,11 @@
 // Reading and writing key scripts.
-#include "platform/key_script.h"
+#include "keys/key_script.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "platform/cp437.h"
-#include "platform/pc_keys.h"
+#include "keys/pc_keys.h"
+#include "machine/cp437.h"
 
 namespace {
 

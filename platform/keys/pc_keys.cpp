@@ -1,9 +1,9 @@
 // The named keys of the PC keyboard, and their codes.
-#include "platform/pc_keys.h"
+#include "keys/pc_keys.h"
 
 #include <iterator>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The page's keys as PC keys. The browser's names of the keys are here;
 // what each PC key gives comes from the one table of PC keys (pc_keys.h).
-#include "platform/web/web_keys.h"
+#include "keys/web_keys.h"
 
 #include <cstring>
 
-#include "platform/cp437.h"
-#include "platform/key_record.h"
-#include "platform/pc_keys.h"
+#include "keys/key_record.h"
+#include "keys/pc_keys.h"
+#include "machine/cp437.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The PC character set and its Unicode equivalents.
-#include "platform/cp437.h"
+#include "machine/cp437.h"
 
 // Codes 1 to 31 and 127 are the PC's graphic characters, as the screen
 // shows them; code 0 shows as a blank.

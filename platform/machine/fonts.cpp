@@ -1,5 +1,5 @@
 // Access to the generated bitmap fonts.
-#include "platform/fonts.h"
+#include "machine/fonts.h"
 
 const uint8_t* FontGlyph(int cell_height_px, uint8_t cp437) {
     if (cell_height_px >= 16) return Font8x16[cp437];

@@ -1,5 +1,5 @@
 // The front-end that shows nothing: for tests of the program's parts.
-#include "platform/frontend.h"
+#include "machine/frontend.h"
 
 namespace {
 void NoPresent() {}

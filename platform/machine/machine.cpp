@@ -1,6 +1,6 @@
 // The emulated PC: memory, key queue, speaker and clock, and the hand-off
 // of everything visible to the attached front-end.
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 #include <algorithm>
 #include <chrono>
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/frontend.h"
+#include "machine/frontend.h"
 
 // The adapters Korvane emulates; detection reports bgi_code.
 const AdapterInfo AdapterTable[] = {

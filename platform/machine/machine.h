@@ -68,7 +68,7 @@ struct MachineState {
 extern MachineState Machine;
 
 // Resets the machine to power-on state with the given adapter and attaches
-// the front-end. Called by PowerOn (platform/power_on.h) before the program
+// the front-end. Called by PowerOn (services/power_on.h) before the program
 // runs, and by tests that need only the machine.
 void MachineReset(const AdapterInfo* adapter, const FrontendOps* frontend);
 // The front-end attached by MachineReset.

@@ -1,5 +1,5 @@
 // The registered handler of an end the program did not choose.
-#include "platform/machine_abnormal_end.h"
+#include "machine/machine_abnormal_end.h"
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
 // Writing a whole buffer to a file descriptor.
-#include "platform/write_all.h"
+#include "machine/write_all.h"
 
 #include <unistd.h>
 

@@ -2,7 +2,7 @@
 // option table as the --help text.
 #include <cstdio>
 
-#include "platform/manpage/manual_page.h"
+#include "options/manual_page.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -1,8 +1,8 @@
 // The korvane(1) manual page: each section in roff, the OPTIONS section
 // from the option table of the command line.
-#include "platform/manpage/manual_page.h"
+#include "options/manual_page.h"
 
-#include "platform/options.h"
+#include "options/options.h"
 
 #ifndef KORVANE_EXAMPLES_DIR
 #error "The build gives KORVANE_EXAMPLES_DIR, where the example circuits are installed"

@@ -1,6 +1,6 @@
 // The platform's command line, and the two texts made from its one table:
 // the usage text of --help and the OPTIONS section of the manual page.
-#include "platform/options.h"
+#include "options/options.h"
 
 #include <sys/stat.h>
 
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 #ifndef KORVANE_VERSION
 #error "The build gives KORVANE_VERSION, the project's version"

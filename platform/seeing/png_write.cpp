@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/render.h"
+#include "seeing/render.h"
 
 bool WritePng(const char* path, const RenderedDisplay& image) {
     if (image.width_px <= 0 || image.height_px <= 0) return false;

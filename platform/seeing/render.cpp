@@ -1,14 +1,14 @@
 // Renders the machine's display into RGB pixels: the text screen with the
 // glyphs and colours of its mode (greys for the monochrome mode 7), or the
 // graphics framebuffer through the palette of its mode. (WritePng is in
-// platform/png_write.cpp, which the web edition, having no libpng, leaves out.)
-#include "platform/render.h"
+// seeing/png_write.cpp, which the web edition, having no libpng, leaves out.)
+#include "seeing/render.h"
 
 #include <vector>
 
-#include "platform/fonts.h"
-#include "platform/machine.h"
-#include "platform/screen_text.h"
+#include "machine/fonts.h"
+#include "machine/machine.h"
+#include "seeing/screen_text.h"
 
 const uint32_t PcPalette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
                                 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};

@@ -1,10 +1,10 @@
 // The text screen read back as UTF-8 text.
-#include "platform/screen_text.h"
+#include "seeing/screen_text.h"
 
 #include <algorithm>
 
-#include "platform/cp437.h"
-#include "platform/machine.h"
+#include "machine/cp437.h"
+#include "machine/machine.h"
 
 int TextScreenRows() {
     const int bytes = Machine.text_mode == 7 ? MonoTextBytes : ColourTextBytes;

@@ -1,14 +1,14 @@
 // The text console over the machine's text video memory.
-#include "platform/console.h"
+#include "services/console.h"
 
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/graphics.h"
-#include "platform/machine.h"
-#include "platform/machine_abnormal_end.h"
+#include "machine/machine.h"
+#include "machine/machine_abnormal_end.h"
+#include "services/graphics.h"
 
 namespace {
 

@@ -17,7 +17,7 @@ constexpr int TextModeFont8x8 = 259;   // mode 3 with the 8 x 8 font: 43 or 50 r
 constexpr int LineInputMax = 126;
 
 // Resets the console to power-on state (no text mode set yet: mode 3 look).
-// Called by PowerOn (platform/power_on.h) after MachineReset.
+// Called by PowerOn (services/power_on.h) after MachineReset.
 void ConsoleReset();
 
 // Selects a text mode: ends graphics mode, clears the screen, makes the
@@ -95,7 +95,7 @@ uint8_t* ConsoleTextMemory();
 // Registers what the program does when it ends other than by its own exit
 // (the window closed, a signal, the terminal gone): handler returns a line
 // for standard error, or nullptr. Called by the program's start-up (the
-// recovery file); kept by the machine (platform/machine_abnormal_end.h),
+// recovery file); kept by the machine (machine/machine_abnormal_end.h),
 // whose front-ends run it; PowerOn registers none.
 void ConsoleSetAbnormalEndHandler(const char* (*handler)());
 

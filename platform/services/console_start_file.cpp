@@ -2,8 +2,8 @@
 // program's start-up through the console.
 #include <string>
 
-#include "platform/console.h"
-#include "platform/cp437.h"
+#include "machine/cp437.h"
+#include "services/console.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The directory search, the block reader and the safe file replacement,
 // over POSIX calls.
-#include "platform/directory.h"
+#include "services/directory.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -19,8 +19,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/cp437.h"
-#include "platform/write_all.h"
+#include "machine/cp437.h"
+#include "machine/write_all.h"
 
 namespace {
 

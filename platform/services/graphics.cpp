@@ -3,10 +3,10 @@
 // result codes and their messages, the mode's queries and the drawing colour.
 #include <cstring>
 
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/graphics_internal.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
+#include "services/console.h"
+#include "services/graphics.h"
+#include "services/graphics_internal.h"
 
 GraphicsState Graph;
 

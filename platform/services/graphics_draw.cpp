@@ -7,9 +7,9 @@
 #include <numbers>
 #include <utility>
 
-#include "platform/graphics.h"
-#include "platform/graphics_internal.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
+#include "services/graphics.h"
+#include "services/graphics_internal.h"
 
 namespace {
 

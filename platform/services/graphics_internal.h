@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "platform/graphics.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
+#include "services/graphics.h"
 
 // Where the typed line of the console's line input is shown, and what lay
 // under it, so that the next change can put those pixels back.

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/fonts.h"
-#include "platform/graphics.h"
-#include "platform/graphics_internal.h"
-#include "platform/machine.h"
+#include "machine/fonts.h"
+#include "machine/machine.h"
+#include "services/graphics.h"
+#include "services/graphics_internal.h"
 
 namespace {
 

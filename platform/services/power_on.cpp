@@ -1,9 +1,9 @@
 // Powering the emulated PC on.
-#include "platform/power_on.h"
+#include "services/power_on.h"
 
-#include "platform/machine_abnormal_end.h"
-#include "platform/console.h"
-#include "platform/graphics.h"
+#include "machine/machine_abnormal_end.h"
+#include "services/console.h"
+#include "services/graphics.h"
 
 void PowerOn(const AdapterInfo* adapter, const FrontendOps* frontend) {
     MachineReset(adapter, frontend);
