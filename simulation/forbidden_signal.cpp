@@ -1,6 +1,6 @@
 #include "simulation/forbidden_signal.h"
 
-#include "platform/console.h"
+#include "services/console.h"
 
 void SoundForbiddenState(int times) {
     static const ConsoleTone tones[] = {{800, 100}, {1000, 100}, {800, 100}, {1000, 100}, {800, 100}, {1000, 200}};

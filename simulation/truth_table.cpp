@@ -10,7 +10,7 @@
 
 #include <cstring>
 
-#include "platform/console.h"
+#include "services/console.h"
 #include "simulation/truth_table_forms.h"
 #include "simulation/truth_table_rows.h"
 #include "simulation/truth_table_sequential.h"

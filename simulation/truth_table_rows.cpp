@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/console.h"
+#include "services/console.h"
 #include "shell/circuit.h"
 #include "simulation/engine.h"
 #include "simulation/forbidden_signal.h"

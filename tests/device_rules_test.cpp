@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/frontend.h"
-#include "platform/machine.h"
-#include "platform/power_on.h"
+#include "machine/frontend.h"
+#include "machine/machine.h"
+#include "services/power_on.h"
 #include "shell/circuit.h"
 #include "simulation/device_rules.h"
 #include "simulation/engine.h"
