@@ -22,12 +22,36 @@ void SetRowInputs(int row) {
         if (row & (1 << b)) CircuitInputValues[b + 1] = 1;
 }
 
+namespace {
+
+// The eight digits of each byte, highest bit first.
+struct ByteDigits {
+    char digits[256][8];
+};
+constexpr ByteDigits MakeByteDigits() {
+    ByteDigits table{};
+    for (int byte = 0; byte < 256; ++byte)
+        for (int b = 0; b < 8; ++b) table.digits[byte][7 - b] = ((byte >> b) & 1) ? '1' : '0';
+    return table;
+}
+constexpr ByteDigits DigitsOf = MakeByteDigits();
+
+}  // namespace
+
 int PutRowText(char* line, int row, int inputs, const char* output_digits, int outputs) {
     static const char inputs_label[] = "Inputs: ";
     static const char outputs_label[] = " Outputs: ";
     int length = sizeof inputs_label - 1;
     std::memcpy(line, inputs_label, sizeof inputs_label - 1);
-    for (int k = inputs; k >= 1; --k) line[length++] = (k <= 16 && ((row >> (k - 1)) & 1)) ? '1' : '0';
+    // The digits of the row's 16 bits, of which the last `inputs` are its
+    // circuit inputs' (and 0 for any input above 16).
+    char bits[16];
+    std::memcpy(bits, DigitsOf.digits[(row >> 8) & 0xFF], 8);
+    std::memcpy(bits + 8, DigitsOf.digits[row & 0xFF], 8);
+    for (int k = inputs; k > 16; --k) line[length++] = '0';
+    const int shown = inputs < 16 ? (inputs > 0 ? inputs : 0) : 16;
+    std::memcpy(line + length, bits + 16 - shown, static_cast<size_t>(shown));
+    length += shown;
     std::memcpy(line + length, outputs_label, sizeof outputs_label - 1);
     length += sizeof outputs_label - 1;
     std::memcpy(line + length, output_digits, static_cast<size_t>(outputs));
