@@ -54,6 +54,10 @@ struct Plan {
     int devices;
     int inputs;
     int outputs;
+    bool computed[MaxDevices + 1];  // the devices computed here; index 0 unused
+    int fed_count;                  // devices computed elsewhere that these read, whose Q each row is given
+    uint8_t fed[MaxDevices];
+    int in_order_ops;
     int evaluate_ops;
     Op evaluate_op[MaxDevices];   // the evaluate pass: clock 1, device outputs as they stood
     Op in_order_op[MaxDevices];   // the pass in device order: clock 0, device outputs as they stand
@@ -159,6 +163,33 @@ bool EvaluatePassSeen(int i) {
     return false;
 }
 
+// Whether a device that `computed` marks reads, with a pin its rule
+// reads, Q or Q-bar of device d.
+bool ReadByComputed(int d, const bool* computed) {
+    for (int i = 1; i <= Form.devices; ++i) {
+        if (!computed[i]) continue;
+        const int pins = InputPinsOf(i);
+        const int read = PinsReadBy(Devices[i].Kind, pins);
+        for (int j = 1; j <= read && j <= pins; ++j)
+            if (Sources[i][j].SourceDevice == d && (Sources[i][j].SourcePin == 1 || Sources[i][j].SourcePin == 2)) return true;
+    }
+    return false;
+}
+
+// Whether device i reads, with a pin its rule reads, Q or Q-bar of a
+// device in use numbered i or above that `computed` leaves out.
+bool ReadsFedAtOrAbove(int i, const bool* computed) {
+    const int pins = InputPinsOf(i);
+    const int read = PinsReadBy(Devices[i].Kind, pins);
+    for (int j = 1; j <= read && j <= pins; ++j) {
+        const InputSource& source = Sources[i][j];
+        if (source.SourceDevice >= i && source.SourceDevice <= Form.devices && !computed[source.SourceDevice] &&
+            (source.SourcePin == 1 || source.SourcePin == 2))
+            return true;
+    }
+    return false;
+}
+
 // Whether every cell the op reads holds 0 or 1 now.
 bool ReadsKnownValues(const Op& op) {
     for (const uint16_t term : op.term)
@@ -166,7 +197,11 @@ bool ReadsKnownValues(const Op& op) {
     return true;
 }
 
-void PlanTable() {
+// Plans the rows of the devices in use that `computed` marks (index 0
+// unused); the others are fed. False when a computed device reads a fed
+// one in the pass in device order that is numbered at or above it, whose
+// value there (after the evaluate pass) no one gives.
+bool PlanTable(const bool* computed) {
     std::memcpy(Cell.now, OutputValues, sizeof Cell.now);
     std::memcpy(Cell.held, InputValues, sizeof Cell.held);
     std::memcpy(Cell.inputs, CircuitInputValues, sizeof Cell.inputs);
@@ -178,10 +213,16 @@ void PlanTable() {
     for (int k = 1; k <= Form.inputs; ++k) Cell.inputs[k] = 0;   // each row sets them
     std::memcpy(Cell.before, Cell.now, sizeof Cell.now);
     Form.values_known = true;
-    Form.evaluate_ops = 0;
+    Form.evaluate_ops = Form.in_order_ops = Form.fed_count = 0;
+    for (int i = 0; i <= MaxDevices; ++i) Form.computed[i] = i >= 1 && i <= Form.devices && computed[i];
+    for (int i = 1; i <= Form.devices; ++i)
+        if (!computed[i] && ReadByComputed(i, computed)) Form.fed[Form.fed_count++] = static_cast<uint8_t>(i);
     for (int i = 1; i <= Form.devices; ++i) {
-        Form.in_order_op[i - 1] = PlanOp(i, false);
-        Form.values_known = Form.values_known && ReadsKnownValues(Form.in_order_op[i - 1]);
+        if (!computed[i]) continue;
+        if (ReadsFedAtOrAbove(i, computed)) return false;
+        Op& in_order = Form.in_order_op[Form.in_order_ops++];
+        in_order = PlanOp(i, false);
+        Form.values_known = Form.values_known && ReadsKnownValues(in_order);
         if (!EvaluatePassSeen(i)) continue;
         Op& op = Form.evaluate_op[Form.evaluate_ops++];
         op = PlanOp(i, true);
@@ -191,15 +232,31 @@ void PlanTable() {
         const OutputTap& tap = CircuitOutputs[k];
         Form.tap[k] = At(IsDeviceNumber(tap.Device) && IsPinNumber(tap.Pin) ? &Cell.now[tap.Device][tap.Pin] : &Cell.zero);
     }
+    return Form.values_known;
 }
 
-// The row's passes: its circuit inputs, the evaluate pass with the clock
-// at 1 on the outputs as they stood, the pass in device order with it at 0.
-void RunRow(int row) {
+// The row's passes: its circuit inputs, the fed devices' Q for the pass
+// in device order (their Q as the row before left it stays for the
+// evaluate pass), the evaluate pass with the clock at 1 on the outputs as
+// they stood, the pass in device order with it at 0.
+void RunRow(int row, const uint8_t* fed_q) {
     for (int k = 1; k <= Form.inputs; ++k) Cell.inputs[k] = (row >> (k - 1)) & 1;
     std::memcpy(Cell.before, Cell.now, sizeof Cell.now[0] * static_cast<size_t>(Form.devices + 1));
+    for (int n = 0; n < Form.fed_count; ++n) {
+        Cell.now[Form.fed[n]][1] = fed_q[n];
+        Cell.now[Form.fed[n]][2] = fed_q[n] ^ 1;
+    }
     for (const Op* op = Form.evaluate_op; op != Form.evaluate_op + Form.evaluate_ops; ++op) op->run(*op);
-    for (const Op* op = Form.in_order_op; op != Form.in_order_op + Form.devices; ++op) op->run(*op);
+    for (const Op* op = Form.in_order_op; op != Form.in_order_op + Form.in_order_ops; ++op) op->run(*op);
+}
+
+// Leaves in OutputValues the Q and Q-bar of the computed devices.
+void LeaveComputedOutputs() {
+    for (int i = 1; i <= Form.devices; ++i) {
+        if (!Form.computed[i]) continue;
+        OutputValues[i][1] = Cell.now[i][1];
+        OutputValues[i][2] = Cell.now[i][2];
+    }
 }
 
 void WriteRow(const TruthTableOutput& out, int row) {
@@ -214,15 +271,23 @@ void WriteRow(const TruthTableOutput& out, int row) {
 
 bool WriteRowsSequential(const TruthTableOutput& out, int last_row) {
     if (last_row < 0) return true;
-    PlanTable();
-    if (!Form.values_known) return false;
+    bool every_device[MaxDevices + 1];
+    for (bool& computed : every_device) computed = true;
+    if (!PlanTable(every_device)) return false;
     for (int row = 0; row <= last_row; ++row) {
-        RunRow(row);
+        RunRow(row, nullptr);
         WriteRow(out, row);
     }
-    for (int i = 1; i <= Form.devices; ++i) {
-        OutputValues[i][1] = Cell.now[i][1];
-        OutputValues[i][2] = Cell.now[i][2];
-    }
+    LeaveComputedOutputs();
     return true;
 }
+
+int PlanRowsBesides(const bool* computed, const uint8_t** fed) {
+    if (!PlanTable(computed)) return -1;
+    *fed = Form.fed;
+    return Form.fed_count;
+}
+
+void RunRowBesides(int row, const uint8_t* fed_q) { RunRow(row, fed_q); }
+
+void LeaveRowsBesides() { LeaveComputedOutputs(); }

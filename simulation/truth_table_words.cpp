@@ -8,6 +8,7 @@
 #include "shell/circuit.h"
 #include "simulation/device_rules.h"
 #include "simulation/truth_table_rows.h"
+#include "simulation/truth_table_sequential.h"
 
 namespace {
 
@@ -42,9 +43,14 @@ struct WordTap {
 struct WordProgram {
     int inputs;
     int devices;
+    bool in_cone[MaxDevices + 1];        // the devices the outputs need; index 0 unused
+    bool by_words[MaxDevices + 1];       // the devices computed here, the cone among them; index 0 unused
+    bool whole_circuit;                  // every device in use is computed here
     WordDevice device[MaxDevices + 1];   // index 0 unused
     int outputs;
     WordTap tap[MaxCircuitOutputs + 1];  // index 0 unused
+    int fed_count;                       // the cone's devices that those outside it read
+    const uint8_t* fed;
 };
 WordProgram Program;
 uint64_t Slots[SlotCount];
@@ -116,15 +122,62 @@ void CompileTap(int k) {
     tap.slot = tap.fixed ? FalseSlot : (p == 1 ? QSlot(d) : QBarSlot(d));
 }
 
+// The cone of the circuit outputs: the devices in use whose Q or Q-bar an
+// output shows, and every device in use that drives a pin of one in the
+// cone, down to the circuit inputs.
+void FindCone() {
+    for (bool& in : Program.in_cone) in = false;
+    for (int k = 1; k <= Program.outputs; ++k) {
+        const int d = CircuitOutputs[k].Device, p = CircuitOutputs[k].Pin;
+        if (d >= 1 && d <= Program.devices && (p == 1 || p == 2)) Program.in_cone[d] = true;
+    }
+    for (int i = Program.devices; i >= 1; --i) {   // a forward cone: drivers are numbered below
+        if (!Program.in_cone[i]) continue;
+        for (int j = 1; j <= InputPinsOf(i); ++j) {
+            const int d = Sources[i][j].SourceDevice;
+            if (d >= 1 && d <= Program.devices) Program.in_cone[d] = true;
+        }
+    }
+}
+
+// Whether every device that drives a pin of device i in use is computed here.
+bool DriversByWords(int i) {
+    for (int j = 1; j <= InputPinsOf(i); ++j) {
+        const int d = Sources[i][j].SourceDevice;
+        if (d >= 1 && d <= Program.devices && !Program.by_words[d]) return false;
+    }
+    return true;
+}
+
+// The devices computed here: those the program can compute, each from
+// devices computed here. The cone must be among them.
+bool ChooseDevices() {
+    Program.whole_circuit = true;
+    for (int i = 1; i <= Program.devices; ++i) {
+        Program.by_words[i] = DriversByWords(i) && CompileDevice(i);
+        if (Program.in_cone[i] && !Program.by_words[i]) return false;
+        Program.whole_circuit = Program.whole_circuit && Program.by_words[i];
+    }
+    return true;
+}
+
+// The program of the cone, and the rows of the devices outside it beside
+// it; false when the cone is not forward and free of flip-flops, or the
+// devices outside cannot be run beside it.
 bool CompileProgram() {
     Program.inputs = CircuitInputsInUse();
     Program.devices = DevicesInUse();
     Program.outputs = CircuitOutputsInUse();
     if (Program.inputs > MaxRowInputs) return false;
-    for (int i = 1; i <= Program.devices; ++i)
-        if (!CompileDevice(i)) return false;
+    FindCone();
+    if (!ChooseDevices()) return false;
     for (int k = 1; k <= Program.outputs; ++k) CompileTap(k);
-    return true;
+    Program.fed_count = 0;
+    if (Program.whole_circuit) return true;
+    bool outside[MaxDevices + 1];
+    for (int i = 0; i <= MaxDevices; ++i) outside[i] = !Program.by_words[i];
+    Program.fed_count = PlanRowsBesides(outside, &Program.fed);
+    return Program.fed_count >= 0;
 }
 
 // A device's Q over 64 rows by its gate's rule, or the Q it holds.
@@ -150,6 +203,7 @@ void EvaluateBlock(int base) {
     Slots[TrueSlot] = ~uint64_t{0};
     for (int k = 1; k <= Program.inputs; ++k) Slots[CircuitInputSlot(k)] = InputWord(k, base);
     for (int i = 1; i <= Program.devices; ++i) {
+        if (!Program.by_words[i]) continue;
         const uint64_t q = DeviceWord(Program.device[i]);
         Slots[QSlot(i)] = q;
         Slots[QBarSlot(i)] = ~q;
@@ -168,6 +222,25 @@ void WriteRowLine(const TruthTableOutput& out, int base, int b) {
     out.line_end(out.context);
 }
 
+// Row base + b of the devices outside the cone, given the Q the cone's
+// devices they read end the row with.
+void RunRowOutsideCone(int base, int b) {
+    uint8_t fed_q[MaxDevices];
+    for (int n = 0; n < Program.fed_count; ++n) fed_q[n] = (Slots[QSlot(Program.fed[n])] >> b) & 1;
+    RunRowBesides(base + b, fed_q);
+}
+
+// Leaves in OutputValues the Q and Q-bar of every device in use as row
+// base + b leaves them.
+void LeaveOutputs(int b) {
+    for (int i = 1; i <= Program.devices; ++i) {
+        if (!Program.by_words[i]) continue;
+        OutputValues[i][1] = (Slots[QSlot(i)] >> b) & 1;
+        OutputValues[i][2] = OutputValues[i][1] ^ 1;
+    }
+    if (!Program.whole_circuit) LeaveRowsBesides();
+}
+
 }  // namespace
 
 bool WriteRowsByWords(const TruthTableOutput& out, int last_row) {
@@ -175,7 +248,11 @@ bool WriteRowsByWords(const TruthTableOutput& out, int last_row) {
     for (int base = 0; base <= last_row; base += 64) {
         EvaluateBlock(base);
         const int rows = last_row - base < 63 ? last_row - base + 1 : 64;
-        for (int b = 0; b < rows; ++b) WriteRowLine(out, base, b);
+        for (int b = 0; b < rows; ++b) {
+            if (!Program.whole_circuit) RunRowOutsideCone(base, b);
+            WriteRowLine(out, base, b);
+        }
+        if (base + rows - 1 == last_row) LeaveOutputs(rows - 1);
     }
     return true;
 }

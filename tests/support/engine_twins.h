@@ -141,13 +141,28 @@ inline const FrontendOps RecordingFrontend = {"twins",  NoPresent,      NoInput,
                                               NoDelay, KeepEvent,      KeepTranscript, NoFinish};
 
 // A random circuit of every kind, with numbers beyond the tables as a
-// loaded file may hold them. A forward circuit has no flip-flop and only
-// sources below each device, as the truth table computes 64 rows at once.
+// loaded file may hold them, in one of three shapes. A forward circuit has
+// no flip-flop and only sources below each device, as the truth table
+// computes 64 rows at once; a circuit with a forward cone has such devices
+// for its outputs and others of every kind, wired anywhere, that none of
+// those read (the truth table computes the cone 64 rows at once and the
+// others beside it); any other circuit is wired anywhere.
 inline void BuildRandomCircuit(Choices& c) {
     std::memset(Devices, 0, sizeof Devices);
     std::memset(Sources, 0, sizeof Sources);
     std::memset(CircuitOutputs, 0, sizeof CircuitOutputs);
-    const bool forward = c.Next() % 2 == 0;
+    const int shape = c.Below(3);
+    const bool forward = shape == 0;
+    bool outside[MaxDevices + 1] = {};   // with a cone: the devices outside it
+    if (shape == 1)
+        for (bool& out : outside) out = c.Below(4) == 0;
+    auto inside_below = [&](int i) {   // a device inside the cone below i, or 0
+        for (int tries = 0; tries < 8 && i > 1; ++tries) {
+            const int d = 1 + c.Below(i - 1);
+            if (!outside[d]) return d;
+        }
+        return 0;
+    };
     static const int16_t input_counts[] = {0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 4, 16, -1, 120};
     CircuitInputCount = input_counts[c.Below(sizeof input_counts / sizeof input_counts[0])];
     const int inputs = CircuitInputsInUse();
@@ -155,7 +170,8 @@ inline void BuildRandomCircuit(Choices& c) {
     DeviceCount = c.Next() % 4 == 0 ? device_counts[c.Below(10)] : static_cast<int16_t>(1 + c.Below(100));
     const int devices = DevicesInUse();
     for (int i = 1; i <= MaxDevices; ++i) {
-        const uint8_t kind = static_cast<uint8_t>(forward ? c.Below(7) : c.Below(13));   // 0 and 11, 12: no kind
+        const bool wired_forward = forward || (shape == 1 && !outside[i]);
+        const uint8_t kind = static_cast<uint8_t>(wired_forward ? c.Below(7) : c.Below(13));   // 0 and 11, 12: no kind
         Devices[i] = {static_cast<uint8_t>(c.Next() % 16 == 0 ? c.Below(12) : 1 + c.Below(8)),
                       static_cast<uint8_t>(1 + c.Below(2)), kind};
         for (int j = 1; j <= MaxPins; ++j) {
@@ -163,10 +179,13 @@ inline void BuildRandomCircuit(Choices& c) {
             const int what = c.Below(8);
             if (what == 0) {
                 s = {0, 0};
-            } else if (what <= 2 || (forward && i == 1)) {
+            } else if (what <= 2 || (wired_forward && (i == 1 || (shape == 1 && inside_below(i) == 0)))) {
                 s = {0, static_cast<uint8_t>(c.Next() % 16 == 0 ? c.Next() : 1 + c.Below(inputs + 1))};
             } else {
-                const int d = forward ? 1 + c.Below(i - 1) : 1 + c.Below(devices + 3);
+                // Outside a cone mostly below, as a device beside it must read the cone.
+                const bool below = forward || (shape == 1 && i > 1 && c.Below(8) != 0);
+                const int d = wired_forward ? (forward ? 1 + c.Below(i - 1) : inside_below(i))
+                                            : below ? 1 + c.Below(i - 1) : 1 + c.Below(devices + 3);
                 const int p = c.Next() % 8 == 0 ? c.Below(12) : 1 + c.Below(2);
                 s = {static_cast<uint8_t>(d), static_cast<uint8_t>(p)};
             }
@@ -179,8 +198,11 @@ inline void BuildRandomCircuit(Choices& c) {
             OutputValues[i][j] = j <= 2 ? c.Next() & 1 : 0;
         }
     CircuitOutputCount = static_cast<int16_t>(c.Next() % 16 == 0 ? c.Below(60) : c.Below(31));
-    for (int k = 1; k <= MaxCircuitOutputs; ++k)
-        CircuitOutputs[k] = {static_cast<uint8_t>(c.Below(devices + 6)), static_cast<uint8_t>(c.Next() % 8 == 0 ? c.Below(11) : 1 + c.Below(2))};
+    for (int k = 1; k <= MaxCircuitOutputs; ++k) {
+        int d = c.Below(devices + 6);
+        if (shape == 1 && d >= 1 && d <= devices && outside[d] && c.Below(8) != 0) d = inside_below(d);
+        CircuitOutputs[k] = {static_cast<uint8_t>(d), static_cast<uint8_t>(c.Next() % 8 == 0 ? c.Below(11) : 1 + c.Below(2))};
+    }
 }
 
 // One command or edit of a run.
