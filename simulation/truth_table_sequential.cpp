@@ -48,6 +48,7 @@ struct Op {
     uint16_t q_table;        // bit n: Q for index n
     uint16_t signal_table;   // bit n: index n sounds the SR signal
     uint16_t q, q_bar;       // the device's outputs
+    uint8_t q_bit;           // for a flip-flop or no kind: the bit of the index that is its present Q
 };
 
 struct Plan {
@@ -132,6 +133,7 @@ Op PlanOp(int i, bool evaluate_pass) {
     const int read = PinsReadBy(kind, pins);
     int terms = 0;
     for (int j = 1; j <= read; ++j) op.term[terms++] = At(j > pins ? &Cell.held[i][j] : SourceCell(Sources[i][j], evaluate_pass));
+    op.q_bit = static_cast<uint8_t>(terms);
     if (!IsGate(kind)) op.term[terms++] = At(&Cell.now[i][1]);
     op.run = RunOf(terms, !IsGate(kind));
     for (int t = terms; t < MaxTerms; ++t) op.term[t] = At(&Cell.zero);
@@ -190,6 +192,40 @@ bool ReadsFedAtOrAbove(int i, const bool* computed) {
     return false;
 }
 
+// Whether no row writes the cell: the clock's levels, the pins past
+// NumInputs, the circuit inputs no row sets, the outputs of devices not in
+// use and pins 3 to 8.
+bool IsFixedCell(uint16_t at) {
+    const uint8_t* cell = CellBase + at;
+    if (cell == &Cell.zero || cell == &Cell.one) return true;
+    if (cell >= &Cell.held[0][0] && cell <= &Cell.held[MaxDevices][MaxPins]) return true;
+    if (cell >= &Cell.inputs[0] && cell <= &Cell.inputs[MaxCircuitInputs]) return cell - Cell.inputs > Form.inputs;
+    if (cell >= &Cell.now[0][0] && cell <= &Cell.now[MaxDevices][MaxPins]) {
+        const int d = static_cast<int>((cell - &Cell.now[0][0]) / (MaxPins + 1)), p = static_cast<int>((cell - &Cell.now[0][0]) % (MaxPins + 1));
+        return d > Form.devices || p > 2;
+    }
+    return false;
+}
+
+// Whether a flip-flop's (or a code of no kind's) op, given the cells no
+// row writes, keeps Q whatever the others hold and never sounds: then the
+// pass in device order, coming after the evaluate pass that left Q-bar the
+// complement of Q, changes nothing, and the op need not run.
+bool KeepsItsOutputs(const Op& op) {
+    unsigned fixed_mask = 0, fixed_bits = 0;
+    for (int t = 0; t < MaxTerms; ++t)
+        if (IsFixedCell(op.term[t])) {
+            fixed_mask |= 1u << t;
+            fixed_bits |= unsigned{CellBase[op.term[t]] != 0} << t;
+        }
+    const int q_bit = op.q_bit;
+    for (unsigned index = 0; index < 16; ++index) {
+        if ((index & fixed_mask) != (fixed_bits & 0xF)) continue;
+        if (((op.signal_table >> index) & 1) || ((op.q_table >> index) & 1) != ((index >> q_bit) & 1)) return false;
+    }
+    return true;
+}
+
 // Whether every cell the op reads holds 0 or 1 now.
 bool ReadsKnownValues(const Op& op) {
     for (const uint16_t term : op.term)
@@ -220,9 +256,9 @@ bool PlanTable(const bool* computed) {
     for (int i = 1; i <= Form.devices; ++i) {
         if (!computed[i]) continue;
         if (ReadsFedAtOrAbove(i, computed)) return false;
-        Op& in_order = Form.in_order_op[Form.in_order_ops++];
-        in_order = PlanOp(i, false);
+        const Op in_order = PlanOp(i, false);
         Form.values_known = Form.values_known && ReadsKnownValues(in_order);
+        if (IsGate(Devices[i].Kind) || !KeepsItsOutputs(in_order)) Form.in_order_op[Form.in_order_ops++] = in_order;
         if (!EvaluatePassSeen(i)) continue;
         Op& op = Form.evaluate_op[Form.evaluate_ops++];
         op = PlanOp(i, true);
