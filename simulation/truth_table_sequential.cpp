@@ -49,6 +49,8 @@ struct Op {
     uint16_t signal_table;   // bit n: index n sounds the SR signal
     uint16_t q, q_bar;       // the device's outputs
     uint8_t q_bit;           // for a flip-flop or no kind: the bit of the index that is its present Q
+    uint8_t terms;           // the terms in use
+    bool as_bits;            // the terms are bits of the index, not summed
 };
 
 struct Plan {
@@ -125,8 +127,61 @@ OpRun RunOf(int terms, bool as_bits) {
     return as_bits ? bits[terms] : sums[terms];
 }
 
+// Whether no row writes the cell: the clock's levels, the pins past
+// NumInputs, the circuit inputs no row sets, the outputs of devices not in
+// use and pins 3 to 8.
+bool IsFixedCell(uint16_t at) {
+    const uint8_t* cell = CellBase + at;
+    if (cell == &Cell.zero || cell == &Cell.one) return true;
+    if (cell >= &Cell.held[0][0] && cell <= &Cell.held[MaxDevices][MaxPins]) return true;
+    if (cell >= &Cell.inputs[0] && cell <= &Cell.inputs[MaxCircuitInputs]) return cell - Cell.inputs > Form.inputs;
+    if (cell >= &Cell.now[0][0] && cell <= &Cell.now[MaxDevices][MaxPins]) {
+        const int d = static_cast<int>((cell - &Cell.now[0][0]) / (MaxPins + 1)), p = static_cast<int>((cell - &Cell.now[0][0]) % (MaxPins + 1));
+        return d > Form.devices || p > 2;
+    }
+    return false;
+}
+
+// Takes the terms whose cells no row writes out of the op, their values
+// folded into its tables: summed, the tables move down by their sum; as
+// bits, each new index stands for the old one with the fixed bits put in.
+void FoldFixedTerms(Op* op) {
+    unsigned fixed_sum = 0, fixed_bits = 0;
+    int kept[MaxTerms], kept_count = 0;
+    for (int t = 0; t < op->terms; ++t) {
+        if (!IsFixedCell(op->term[t])) {
+            kept[kept_count++] = t;
+            continue;
+        }
+        const unsigned value = CellBase[op->term[t]] != 0;
+        fixed_sum += value;
+        fixed_bits |= value << t;
+    }
+    if (kept_count == op->terms) return;
+    uint16_t q_table = 0, signal_table = 0;
+    if (!op->as_bits) {
+        q_table = static_cast<uint16_t>(op->q_table >> fixed_sum);
+        signal_table = static_cast<uint16_t>(op->signal_table >> fixed_sum);
+    } else {
+        for (unsigned n = 0; n < (1u << kept_count); ++n) {
+            unsigned index = fixed_bits;
+            for (int k = 0; k < kept_count; ++k) index |= ((n >> k) & 1u) << kept[k];
+            q_table |= static_cast<uint16_t>(((op->q_table >> index) & 1u) << n);
+            signal_table |= static_cast<uint16_t>(((op->signal_table >> index) & 1u) << n);
+        }
+    }
+    for (int k = 0; k < kept_count; ++k) {
+        if (kept[k] == op->q_bit) op->q_bit = static_cast<uint8_t>(k);
+        op->term[k] = op->term[kept[k]];
+    }
+    op->terms = static_cast<uint8_t>(kept_count);
+    op->q_table = q_table;
+    op->signal_table = signal_table;
+}
+
 // Device i's op in one pass.
-Op PlanOp(int i, bool evaluate_pass) {
+// (*known turns false where a cell it reads holds neither 0 nor 1.)
+Op PlanOp(int i, bool evaluate_pass, bool* known) {
     Op op;
     const uint8_t kind = Devices[i].Kind;
     const int pins = InputPinsOf(i);
@@ -135,8 +190,6 @@ Op PlanOp(int i, bool evaluate_pass) {
     for (int j = 1; j <= read; ++j) op.term[terms++] = At(j > pins ? &Cell.held[i][j] : SourceCell(Sources[i][j], evaluate_pass));
     op.q_bit = static_cast<uint8_t>(terms);
     if (!IsGate(kind)) op.term[terms++] = At(&Cell.now[i][1]);
-    op.run = RunOf(terms, !IsGate(kind));
-    for (int t = terms; t < MaxTerms; ++t) op.term[t] = At(&Cell.zero);
     const int indices = IsGate(kind) ? read + 1 : 2 << read;
     op.q_table = op.signal_table = 0;
     for (int n = 0; n < indices; ++n) {
@@ -144,6 +197,12 @@ Op PlanOp(int i, bool evaluate_pass) {
         op.q_table |= static_cast<uint16_t>(TabulatedQ(kind, pins, n, &signal) << n);
         op.signal_table |= static_cast<uint16_t>(signal << n);
     }
+    op.as_bits = !IsGate(kind);
+    op.terms = static_cast<uint8_t>(terms);
+    for (int t = 0; t < terms; ++t) *known = *known && CellBase[op.term[t]] <= 1;
+    FoldFixedTerms(&op);
+    op.run = RunOf(op.terms, op.as_bits);
+    for (int t = op.terms; t < MaxTerms; ++t) op.term[t] = At(&Cell.zero);
     op.q = At(&Cell.now[i][1]);
     op.q_bar = At(&Cell.now[i][2]);
     return op;
@@ -192,44 +251,13 @@ bool ReadsFedAtOrAbove(int i, const bool* computed) {
     return false;
 }
 
-// Whether no row writes the cell: the clock's levels, the pins past
-// NumInputs, the circuit inputs no row sets, the outputs of devices not in
-// use and pins 3 to 8.
-bool IsFixedCell(uint16_t at) {
-    const uint8_t* cell = CellBase + at;
-    if (cell == &Cell.zero || cell == &Cell.one) return true;
-    if (cell >= &Cell.held[0][0] && cell <= &Cell.held[MaxDevices][MaxPins]) return true;
-    if (cell >= &Cell.inputs[0] && cell <= &Cell.inputs[MaxCircuitInputs]) return cell - Cell.inputs > Form.inputs;
-    if (cell >= &Cell.now[0][0] && cell <= &Cell.now[MaxDevices][MaxPins]) {
-        const int d = static_cast<int>((cell - &Cell.now[0][0]) / (MaxPins + 1)), p = static_cast<int>((cell - &Cell.now[0][0]) % (MaxPins + 1));
-        return d > Form.devices || p > 2;
-    }
-    return false;
-}
-
 // Whether a flip-flop's (or a code of no kind's) op, given the cells no
 // row writes, keeps Q whatever the others hold and never sounds: then the
 // pass in device order, coming after the evaluate pass that left Q-bar the
 // complement of Q, changes nothing, and the op need not run.
 bool KeepsItsOutputs(const Op& op) {
-    unsigned fixed_mask = 0, fixed_bits = 0;
-    for (int t = 0; t < MaxTerms; ++t)
-        if (IsFixedCell(op.term[t])) {
-            fixed_mask |= 1u << t;
-            fixed_bits |= unsigned{CellBase[op.term[t]] != 0} << t;
-        }
-    const int q_bit = op.q_bit;
-    for (unsigned index = 0; index < 16; ++index) {
-        if ((index & fixed_mask) != (fixed_bits & 0xF)) continue;
-        if (((op.signal_table >> index) & 1) || ((op.q_table >> index) & 1) != ((index >> q_bit) & 1)) return false;
-    }
-    return true;
-}
-
-// Whether every cell the op reads holds 0 or 1 now.
-bool ReadsKnownValues(const Op& op) {
-    for (const uint16_t term : op.term)
-        if (CellBase[term] > 1) return false;
+    for (unsigned index = 0; index < (1u << op.terms); ++index)
+        if (((op.signal_table >> index) & 1) || ((op.q_table >> index) & 1) != ((index >> op.q_bit) & 1)) return false;
     return true;
 }
 
@@ -256,13 +284,11 @@ bool PlanTable(const bool* computed) {
     for (int i = 1; i <= Form.devices; ++i) {
         if (!computed[i]) continue;
         if (ReadsFedAtOrAbove(i, computed)) return false;
-        const Op in_order = PlanOp(i, false);
-        Form.values_known = Form.values_known && ReadsKnownValues(in_order);
+        const Op in_order = PlanOp(i, false, &Form.values_known);
         if (IsGate(Devices[i].Kind) || !KeepsItsOutputs(in_order)) Form.in_order_op[Form.in_order_ops++] = in_order;
         if (!EvaluatePassSeen(i)) continue;
         Op& op = Form.evaluate_op[Form.evaluate_ops++];
-        op = PlanOp(i, true);
-        Form.values_known = Form.values_known && ReadsKnownValues(op);
+        op = PlanOp(i, true, &Form.values_known);
     }
     for (int k = 1; k <= Form.outputs; ++k) {
         const OutputTap& tap = CircuitOutputs[k];
