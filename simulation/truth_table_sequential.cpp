@@ -112,8 +112,9 @@ void RunOpOf(const Op& op) {
     const uint8_t q = (op.q_table >> index) & 1;
     CellBase[op.q] = q;
     CellBase[op.q_bar] = q ^ 1;
-    if ((op.signal_table >> index) & 1) [[unlikely]]
-        SoundTableSignal();
+    if constexpr (AsBits)   // a gate, whose terms are summed, never sounds
+        if ((op.signal_table >> index) & 1) [[unlikely]]
+            SoundTableSignal();
 }
 
 // The run of an op of `terms` terms (1 to MaxTerms), summed or as bits.
