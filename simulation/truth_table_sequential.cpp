@@ -62,7 +62,12 @@ struct Plan {
     uint8_t fed[MaxDevices];
     int in_order_ops;
     int evaluate_ops;
-    Op evaluate_op[MaxDevices];   // the evaluate pass: clock 1, device outputs as they stood
+    Op evaluate_op[MaxDevices];   // the evaluate pass: clock 1, device outputs as they stood, by group
+    int evaluate_groups;
+    struct Group {
+        void (*run)(const Op* begin, const Op* end);
+        int begin, end;
+    } evaluate_group[MaxDevices];
     Op in_order_op[MaxDevices];   // the pass in device order: clock 0, device outputs as they stand
     uint16_t tap[MaxCircuitOutputs + 1];   // the cell of each circuit output's digit; index 0 unused
     bool values_known;   // every cell read holds 0 or 1, which the tables need
@@ -126,6 +131,57 @@ OpRun RunOf(int terms, bool as_bits) {
                                                  RunOpOf<3, true>, RunOpOf<4, true>, RunOpOf<5, true>,
                                                  RunOpOf<6, true>, RunOpOf<7, true>, RunOpOf<8, true>};
     return as_bits ? bits[terms] : sums[terms];
+}
+
+// Runs ops of one form one after the other.
+template <int Terms, bool AsBits>
+void RunGroupOf(const Op* begin, const Op* end) {
+    for (const Op* op = begin; op != end; ++op) RunOpOf<Terms, AsBits>(*op);
+}
+
+// Runs ops each by its own run.
+void RunEach(const Op* begin, const Op* end) {
+    for (const Op* op = begin; op != end; ++op) op->run(*op);
+}
+
+using GroupRun = void (*)(const Op* begin, const Op* end);
+
+// The run of a group of ops of `terms` terms, summed or as bits.
+GroupRun GroupRunOf(int terms, bool as_bits) {
+    static constexpr GroupRun sums[MaxTerms + 1] = {
+        RunGroupOf<0, false>, RunGroupOf<1, false>, RunGroupOf<2, false>, RunGroupOf<3, false>, RunGroupOf<4, false>,
+        RunGroupOf<5, false>, RunGroupOf<6, false>, RunGroupOf<7, false>, RunGroupOf<8, false>};
+    static constexpr GroupRun bits[MaxTerms + 1] = {
+        RunGroupOf<0, true>, RunGroupOf<1, true>, RunGroupOf<2, true>, RunGroupOf<3, true>, RunGroupOf<4, true>,
+        RunGroupOf<5, true>, RunGroupOf<6, true>, RunGroupOf<7, true>, RunGroupOf<8, true>};
+    return as_bits ? bits[terms] : sums[terms];
+}
+
+// The evaluate pass in groups of one form each: in it no device reads what
+// another writes (the outputs read are those from before the pass, and a
+// flip-flop's own Q only its own op writes), so the order does not matter
+// but for the SR signals, whose ops come last, in device order.
+void GroupEvaluateOps() {
+    auto key = [](const Op& op) { return op.signal_table != 0 ? 1000 : op.terms + (op.as_bits ? 100 : 0); };
+    Op sorted[MaxDevices];
+    bool taken[MaxDevices] = {};
+    int count = 0;
+    Form.evaluate_groups = 0;
+    while (count < Form.evaluate_ops) {
+        int first = 0;
+        while (taken[first]) ++first;
+        const int group_key = key(Form.evaluate_op[first]);
+        auto& group = Form.evaluate_group[Form.evaluate_groups++];
+        group.begin = count;
+        for (int n = first; n < Form.evaluate_ops; ++n)
+            if (!taken[n] && key(Form.evaluate_op[n]) == group_key) {
+                taken[n] = true;
+                sorted[count++] = Form.evaluate_op[n];
+            }
+        group.end = count;
+        group.run = group_key == 1000 ? RunEach : GroupRunOf(sorted[group.begin].terms, sorted[group.begin].as_bits);
+    }
+    std::memcpy(Form.evaluate_op, sorted, sizeof sorted[0] * static_cast<size_t>(count));
 }
 
 // Whether no row writes the cell: the clock's levels, the pins past
@@ -291,6 +347,7 @@ bool PlanTable(const bool* computed) {
         Op& op = Form.evaluate_op[Form.evaluate_ops++];
         op = PlanOp(i, true, &Form.values_known);
     }
+    GroupEvaluateOps();
     for (int k = 1; k <= Form.outputs; ++k) {
         const OutputTap& tap = CircuitOutputs[k];
         Form.tap[k] = At(IsDeviceNumber(tap.Device) && IsPinNumber(tap.Pin) ? &Cell.now[tap.Device][tap.Pin] : &Cell.zero);
@@ -309,7 +366,8 @@ void RunRow(int row, const uint8_t* fed_q) {
         Cell.now[Form.fed[n]][1] = fed_q[n];
         Cell.now[Form.fed[n]][2] = fed_q[n] ^ 1;
     }
-    for (const Op* op = Form.evaluate_op; op != Form.evaluate_op + Form.evaluate_ops; ++op) op->run(*op);
+    for (int g = 0; g < Form.evaluate_groups; ++g)
+        Form.evaluate_group[g].run(Form.evaluate_op + Form.evaluate_group[g].begin, Form.evaluate_op + Form.evaluate_group[g].end);
     for (const Op* op = Form.in_order_op; op != Form.in_order_op + Form.in_order_ops; ++op) op->run(*op);
 }
 
