@@ -54,7 +54,9 @@ int PutRowText(char* line, int row, int inputs, const char* output_digits, int o
     length += shown;
     std::memcpy(line + length, outputs_label, sizeof outputs_label - 1);
     length += sizeof outputs_label - 1;
-    std::memcpy(line + length, output_digits, static_cast<size_t>(outputs));
+    // All MaxCircuitOutputs places copied, the `outputs` of them kept: a
+    // copy of a fixed size needs no call.
+    std::memcpy(line + length, output_digits, MaxCircuitOutputs);
     return length + outputs;
 }
 
@@ -66,7 +68,7 @@ int OutputDigitsFromTables(char* digits) {
 }
 
 void WriteRowFromTables(const TruthTableOutput& out, int row) {
-    char digits[MaxCircuitOutputs];
+    char digits[MaxCircuitOutputs] = {};
     const int outputs = OutputDigitsFromTables(digits);
     char line[MaxRowTextLength];
     const int length = PutRowText(line, row, CircuitInputsInUse(), digits, outputs);

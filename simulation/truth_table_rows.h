@@ -18,8 +18,9 @@ constexpr int MaxRowTextLength = 8 + 100 + 10 + 50;
 
 // Puts "Inputs: 0101 Outputs: 10" into `line` (at least MaxRowTextLength
 // bytes): the `inputs` digits of `row`, highest input first, then the
-// `outputs` digits of `output_digits` (highest output first, as given).
-// Returns its length; no line end, no NUL.
+// `outputs` digits of `output_digits` (highest output first, as given; it
+// must hold MaxCircuitOutputs bytes, of which those past `outputs` are
+// copied and not counted). Returns its length; no line end, no NUL.
 int PutRowText(char* line, int row, int inputs, const char* output_digits, int outputs);
 
 // The digit of each circuit output in use, highest first, from the tables:

@@ -381,7 +381,7 @@ void LeaveComputedOutputs() {
 }
 
 void WriteRow(const TruthTableOutput& out, int row) {
-    char digits[MaxCircuitOutputs];
+    char digits[MaxCircuitOutputs] = {};
     for (int k = Form.outputs; k >= 1; --k) digits[Form.outputs - k] = CellBase[Form.tap[k]] != 0 ? '1' : '0';
     char line[MaxRowTextLength];
     out.text(line, PutRowText(line, row, Form.inputs, digits, Form.outputs), out.context);

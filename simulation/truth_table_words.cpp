@@ -35,9 +35,7 @@ struct WordDevice {
 // A circuit output's digit: a slot of a device in use, or a digit that
 // no row changes.
 struct WordTap {
-    bool fixed;
-    char digit;
-    int slot;
+    int slot;   // a device's Q or Q-bar, or for a digit no row changes the slot of all 0 or all 1
 };
 
 struct WordProgram {
@@ -117,9 +115,10 @@ bool CompileDevice(int i) {
 void CompileTap(int k) {
     const int d = CircuitOutputs[k].Device, p = CircuitOutputs[k].Pin;
     WordTap& tap = Program.tap[k];
-    tap.fixed = !(d >= 1 && d <= Program.devices && (p == 1 || p == 2));
-    tap.digit = OutputValueAt(d, p) != 0 ? '1' : '0';
-    tap.slot = tap.fixed ? FalseSlot : (p == 1 ? QSlot(d) : QBarSlot(d));
+    if (d >= 1 && d <= Program.devices && (p == 1 || p == 2))
+        tap.slot = p == 1 ? QSlot(d) : QBarSlot(d);
+    else
+        tap.slot = OutputValueAt(d, p) != 0 ? TrueSlot : FalseSlot;
 }
 
 // The cone of the circuit outputs: the devices in use whose Q or Q-bar an
@@ -212,11 +211,9 @@ void EvaluateBlock(int base) {
 
 // Row base + b's line (bit b of the slots) to `out`.
 void WriteRowLine(const TruthTableOutput& out, int base, int b) {
-    char digits[MaxCircuitOutputs];
-    for (int k = Program.outputs; k >= 1; --k) {
-        const WordTap& tap = Program.tap[k];
-        digits[Program.outputs - k] = tap.fixed ? tap.digit : (((Slots[tap.slot] >> b) & 1) ? '1' : '0');
-    }
+    char digits[MaxCircuitOutputs] = {};
+    for (int k = Program.outputs; k >= 1; --k)
+        digits[Program.outputs - k] = static_cast<char>('0' + ((Slots[Program.tap[k].slot] >> b) & 1));
     char line[MaxRowTextLength];
     out.text(line, PutRowText(line, base + b, Program.inputs, digits, Program.outputs), out.context);
     out.line_end(out.context);
