@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "jobs/jobs.h"
 #include "platform/console.h"
 #include "platform/directory.h"
 #include "platform/frontend.h"
@@ -85,6 +86,7 @@ int Run(int argc, char** argv) {
 int main(int argc, char** argv) {
     const char* what = nullptr;
     try {
+        if (int status = 0; RunCommandLineJob(argc, argv, &status)) return status;
         return Run(argc, argv);
     } catch (const std::bad_alloc&) {
         what = "out of memory";

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/console.h"
 #include "shell/circuit.h"
 
 namespace {
@@ -214,8 +213,7 @@ void WriteBlock(int base, int rows) {
     MakeBlockHead(base);
     int length = 0;
     for (int b = 0; b < rows; ++b) length += PutRowLine(Block + length, b);
-    Block[length] = '\0';
-    ConsoleWriteText(Block);
+    WriteTruthText(Block, length);
 }
 
 }  // namespace
