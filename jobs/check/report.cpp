@@ -46,7 +46,7 @@ std::string TextReport(const TestFile& tests, const std::vector<FileResult>& fil
 
 std::string CsvField(const std::string& text) {
     const std::string safe = QuoteOutsideText(text);
-    if (safe.find_first_of(",\"") == std::string::npos && !safe.empty() && safe.front() != ' ' && safe.back() != ' ') return safe;
+    if (safe.find_first_of(",\"") == std::string::npos && (safe.empty() || (safe.front() != ' ' && safe.back() != ' '))) return safe;
     std::string quoted = "\"";
     for (const char c : safe) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
     return quoted + "\"";
