@@ -104,7 +104,7 @@ bool ParseValue(Parser& p, const Word& word, size_t index, TestStep* step, const
     int number = static_cast<int>(index) + 1;
     if (by_number) {
         number = SmallNumber(word.text.substr(0, equals));
-        if (number < 1) return Fail(p, word.column, std::string("expected a ") + what + " number from 1 before '='");
+        if (number < 1) return Fail(p, word.column, std::string("expected an ") + what + " number from 1 before '='");
     }
     const int value = BitValue(by_number ? word.text.substr(equals + 1) : word.text, any);
     if (value == -2)
