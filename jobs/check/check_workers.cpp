@@ -67,8 +67,6 @@ struct Run {
     std::vector<bool> done;
 };
 
-long PeakKilobytes = 0;
-
 long long NowMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -244,9 +242,5 @@ std::vector<FileResult> CheckFiles(const TestFile& tests, const std::vector<std:
     }
     for (size_t i = 0; i < paths.size(); ++i)
         if (!run.done[i]) Keep(run, static_cast<int>(i), Unfinished(run, static_cast<int>(i), "The check could not start."));
-    rusage usage;
-    if (getrusage(RUSAGE_CHILDREN, &usage) == 0) PeakKilobytes = usage.ru_maxrss;
     return run.results;
 }
-
-long WorkerPeakKilobytes() { return PeakKilobytes; }

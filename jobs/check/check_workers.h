@@ -18,7 +18,3 @@ constexpr long WorkerMemoryLimitBytes = 1024L << 20;
 // (at least 1) and returns their results in the order of paths, whatever
 // the number of workers. Writes nothing but its own pipes.
 std::vector<FileResult> CheckFiles(const TestFile& tests, const std::vector<std::string>& paths, int workers);
-
-// How far the workers grew: the largest resident size of any (in KB),
-// once CheckFiles has returned.
-long WorkerPeakKilobytes();
