@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "jobs/check/check_jobs.h"
+#include "check/check_jobs.h"
 
 namespace {
 

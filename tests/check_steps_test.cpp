@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "jobs/check/circuit_load.h"
-#include "jobs/check/test_file.h"
-#include "jobs/check/test_run.h"
-#include "jobs/check/truth_capture.h"
+#include "check/circuit_load.h"
+#include "check/test_file.h"
+#include "check/test_run.h"
+#include "check/truth_capture.h"
 #include "tests/support/in_temp_dir.h"
 #include "tests/support/program_run.h"
 #include "tests/support/table_snapshot.h"

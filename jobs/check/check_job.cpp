@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "jobs/check/check_jobs.h"
-#include "jobs/check/check_workers.h"
-#include "jobs/check/circuit_paths.h"
-#include "jobs/check/job_arguments.h"
-#include "jobs/check/outside_text.h"
-#include "jobs/check/report.h"
+#include "check/check_jobs.h"
+#include "check/check_workers.h"
+#include "check/circuit_paths.h"
+#include "check/job_arguments.h"
+#include "check/outside_text.h"
+#include "check/report.h"
 
 const char CheckJobUsage[] = "korvane check [--format text|csv|json|junit] [--jobs N] TESTS PATH...";
 

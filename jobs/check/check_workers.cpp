@@ -4,7 +4,7 @@
 // pipe. The check reads the pipes, puts each result in its place, and
 // when a worker ends before its file's result came, makes that the file's
 // result and starts a new worker while files are waiting.
-#include "jobs/check/check_workers.h"
+#include "check/check_workers.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -22,7 +22,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "jobs/check/result_wire.h"
+#include "check/result_wire.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define KORVANE_ADDRESS_SANITIZER 1

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "jobs/check/test_file.h"
-#include "jobs/check/test_run.h"
+#include "check/test_file.h"
+#include "check/test_run.h"
 
 // The longest one file may take, and the address space of a worker.
 constexpr int FileTimeLimitSeconds = 30;

@@ -1,5 +1,5 @@
 // Loading a circuit file for a job, and the copy each case starts from.
-#include "jobs/check/circuit_load.h"
+#include "check/circuit_load.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "files/circuit_file.h"
-#include "platform/directory.h"
+#include "services/directory.h"
 
 void ClearCircuitTables() {
     NoteWiringChanged();

@@ -1,5 +1,5 @@
 // Finding the circuit files under a folder.
-#include "jobs/check/circuit_paths.h"
+#include "check/circuit_paths.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "jobs/check/outside_text.h"
+#include "check/outside_text.h"
 
 namespace {
 

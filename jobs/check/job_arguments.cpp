@@ -1,9 +1,9 @@
 // The command line of one job.
-#include "jobs/check/job_arguments.h"
+#include "check/job_arguments.h"
 
 #include <cstdio>
 
-#include "jobs/check/outside_text.h"
+#include "check/outside_text.h"
 
 int JobUsageError(const char* job, const std::string& what) {
     std::fprintf(stderr, "korvane %s: %s\nTry 'korvane %s --help'.\n", job, QuoteOutsideText(what).c_str(), job);

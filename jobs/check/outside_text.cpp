@@ -1,5 +1,5 @@
 // Quoting outside text, and the output file of the jobs.
-#include "jobs/check/outside_text.h"
+#include "check/outside_text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

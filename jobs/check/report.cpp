@@ -1,9 +1,9 @@
 // The four forms of the check's report.
-#include "jobs/check/report.h"
+#include "check/report.h"
 
 #include <cstdio>
 
-#include "jobs/check/outside_text.h"
+#include "check/outside_text.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "jobs/check/test_file.h"
-#include "jobs/check/test_run.h"
+#include "check/test_file.h"
+#include "check/test_run.h"
 
 enum class ReportFormat { Text, Csv, Json, Junit };
 

@@ -1,6 +1,6 @@
 // Records of results: a length, then the fields, each number as four bytes
 // and each text as its length and its bytes.
-#include "jobs/check/result_wire.h"
+#include "check/result_wire.h"
 
 #include <cstdint>
 #include <cstring>

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "jobs/check/test_run.h"
+#include "check/test_run.h"
 
 // Appends the result of file number index to *bytes as one record.
 void PutFileResult(int index, const FileResult& result, std::string* bytes);

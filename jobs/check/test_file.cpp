@@ -1,6 +1,6 @@
 // The test file reader: lines cut into words, each line one step, every
 // mistake reported with its line and column before anything runs.
-#include "jobs/check/test_file.h"
+#include "check/test_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "jobs/check/outside_text.h"
+#include "check/outside_text.h"
 
 namespace {
 

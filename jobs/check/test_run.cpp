@@ -1,5 +1,5 @@
 // The runner: the steps of a test file on the circuit tables.
-#include "jobs/check/test_run.h"
+#include "check/test_run.h"
 
 #include "simulation/engine.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "jobs/check/circuit_load.h"
-#include "jobs/check/test_file.h"
-#include "jobs/check/truth_capture.h"
+#include "check/circuit_load.h"
+#include "check/test_file.h"
+#include "check/truth_capture.h"
 
 struct CaseResult {
     std::string name;

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "jobs/check/check_jobs.h"
-#include "jobs/check/circuit_load.h"
-#include "jobs/check/job_arguments.h"
-#include "jobs/check/outside_text.h"
-#include "jobs/check/test_run.h"
-#include "jobs/check/truth_capture.h"
+#include "check/check_jobs.h"
+#include "check/circuit_load.h"
+#include "check/job_arguments.h"
+#include "check/outside_text.h"
+#include "check/test_run.h"
+#include "check/truth_capture.h"
 
 const char TestsJobUsage[] = "korvane tests [-o FILE] REFERENCE [STEPS]";
 

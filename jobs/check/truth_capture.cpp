@@ -1,5 +1,5 @@
 // The truth table's text, caught from its output.
-#include "jobs/check/truth_capture.h"
+#include "check/truth_capture.h"
 
 #include "simulation/truth_table.h"
 
