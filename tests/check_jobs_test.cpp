@@ -158,6 +158,7 @@ TEST(CheckJob, ExitStatusesSayPassedFailedOrUsage) {
     MakeClass(dir);
     WriteFile(dir.File("bad.kvt"), "inputs 1 2\n");
     WriteFile(dir.File("WRONG.KVN"), WrongGate());
+    mkdir(dir.File("empty").c_str(), 0755);
     const struct {
         std::string arguments;
         int status;
@@ -169,6 +170,7 @@ TEST(CheckJob, ExitStatusesSayPassedFailedOrUsage) {
         {"check bad.kvt class/alice.kvn", 2, "bad.kvt:1:10: expected 0 or 1, found '2'"},
         {"check missing.kvt class", 2, "missing.kvt: No such file or directory"},
         {"check halfadd.kvt", 2, "no circuit file or folder"},
+        {"check halfadd.kvt class/alice.kvn empty", 2, "korvane check: empty: no .KVN or .kvn file under it"},
         {"check --format yaml halfadd.kvt class", 2, "unknown format 'yaml'"},
         {"check --jobs 0 halfadd.kvt class", 2, "--jobs takes a whole number from 1 to 256"},
         {"check --colour halfadd.kvt class", 2, "Try 'korvane check --help'."},

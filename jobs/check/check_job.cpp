@@ -85,15 +85,25 @@ int RunCheckJob(int argc, char** argv) {
         return 2;
     }
     std::vector<std::string> files;
-    for (const std::string& path : settings.paths)
+    for (const std::string& path : settings.paths) {
+        const size_t before = files.size();
         if (!CollectCircuitFiles(path, &files, &error)) {
             std::fprintf(stderr, "korvane check: %s\n", error.c_str());
             return 2;
         }
+        // A folder with nothing to check is a mistake in the command, not a class that passed.
+        if (files.size() == before) {
+            std::fprintf(stderr, "korvane check: %s: no .KVN or .kvn file under it\n", QuoteOutsideText(path).c_str());
+            return 2;
+        }
+    }
     const std::vector<FileResult> results = CheckFiles(tests, files, settings.jobs);
     const std::string report = FormatReport(settings.format, tests, results);
     std::fwrite(report.data(), 1, report.size(), stdout);
-    if (std::fflush(stdout) != 0) return 2;
+    if (std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "korvane check: the report could not be written\n");
+        return 2;
+    }
     for (const FileResult& result : results)
         if (!result.passed) return 1;
     return 0;
