@@ -151,6 +151,20 @@ TEST(CheckJob, AClassFolderGivesTheSameReportInEveryFormAndForAnyNumberOfJobs) {
     EXPECT_EQ(std::vector<std::string>{after}, before);
 }
 
+TEST(CheckJob, AFileWhoseCheckTakesTooLongFailsAndTheRunGoesOn) {
+    TempDir dir;
+    std::string slow;
+    for (int n = 0; n < 200; ++n) slow += "evaluate 1000000\n";
+    WriteFile(dir.File("slow.kvt"), slow + "expect x\n");
+    WriteFile(dir.File("damaged.kvn"), "garbage\r\n");
+    int status = 0;
+    EXPECT_EQ(Check(dir, "--jobs 1 --time-limit 1 slow.kvt " + Examples + "COUNT3.KVN damaged.kvn", &status),
+              "FAIL  " + Examples + "COUNT3.KVN: The check took longer than 1 s.\n"
+              "FAIL  damaged.kvn: Not a circuit file.\n"
+              "0 passed, 2 failed\n");
+    EXPECT_EQ(status, 1);
+}
+
 // Each command, run in a folder holding the half adder, its test and a
 // few mistakes: the exit status and a piece of what it writes.
 TEST(CheckJob, ExitStatusesSayPassedFailedOrUsage) {
@@ -173,6 +187,7 @@ TEST(CheckJob, ExitStatusesSayPassedFailedOrUsage) {
         {"check halfadd.kvt class/alice.kvn empty", 2, "korvane check: empty: no .KVN or .kvn file under it"},
         {"check --format yaml halfadd.kvt class", 2, "unknown format 'yaml'"},
         {"check --jobs 0 halfadd.kvt class", 2, "--jobs takes a whole number from 1 to 256"},
+        {"check --time-limit 1.5 halfadd.kvt class", 2, "--time-limit takes a number of seconds from 1 to 86400"},
         {"check --colour halfadd.kvt class", 2, "Try 'korvane check --help'."},
         {"check --help", 0, "usage: korvane check [--format text|csv|json|junit] [--jobs N] TESTS PATH..."},
         {"tests --help", 0, "usage: korvane tests [-o FILE] REFERENCE [STEPS]"},

@@ -25,7 +25,9 @@ const char CheckHelp[] =
     "no circuit file is that file's result). See korvane(1) for the test file's steps.\n\n"
     "  --format FORMAT   text (default: one line per file, the first failing step of each case,\n"
     "                    and 'N passed, N failed'), csv, json or junit (JUnit XML)\n"
-    "  --jobs N, -j N    check N files side by side (default: the cores available)\n"
+    "  --jobs N, -j N    check N files side by side (default: the cores available), each in a\n"
+    "                    worker process of its own: a check that crashes fails that file only\n"
+    "  --time-limit S    fail a file whose check takes longer than S seconds (default 30)\n"
     "  --help, -h        print this text and exit\n\n"
     "Exit status: 0 every file passed, 1 a file failed or could not be read, 2 a usage or test-file\n"
     "error.\n";
@@ -41,21 +43,26 @@ int CoresAvailable() {
 struct CheckSettings {
     ReportFormat format = ReportFormat::Text;
     int jobs = 0;
+    int time_limit_s = FileTimeLimitSeconds;
     std::string tests;
     std::vector<std::string> paths;
 };
 
-// A whole number from 1 to JobsMax, or 0.
-int JobCount(const std::string& text) {
-    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) return 0;
+constexpr int TimeLimitMax = 86400;
+
+// A whole number from 1 to most, or 0.
+int WholeNumber(const std::string& text, int most) {
+    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos) return 0;
     const int count = std::stoi(text);
-    return count >= 1 && count <= JobsMax ? count : 0;
+    return count >= 1 && count <= most ? count : 0;
 }
 
 // Reads the settings; 0 when they are good, else the exit status.
 int ReadSettings(int argc, char** argv, CheckSettings* settings) {
     JobArguments args;
-    if (!ParseJobArguments("check", argc, argv, {{"--format", "-f", true}, {"--jobs", "-j", true}}, &args)) return 2;
+    if (!ParseJobArguments("check", argc, argv, {{"--format", "-f", true}, {"--jobs", "-j", true}, {"--time-limit", nullptr, true}},
+                           &args))
+        return 2;
     if (args.help) {
         std::printf("usage: %s\n%s", CheckJobUsage, CheckHelp);
         return -1;
@@ -63,8 +70,11 @@ int ReadSettings(int argc, char** argv, CheckSettings* settings) {
     for (const auto& [name, value] : args.options) {
         if (name == "--format" && !ReportFormatNamed(value, &settings->format))
             return JobUsageError("check", "unknown format '" + value + "' (text, csv, json or junit)");
-        if (name == "--jobs" && (settings->jobs = JobCount(value)) == 0)
+        if (name == "--jobs" && (settings->jobs = WholeNumber(value, JobsMax)) == 0)
             return JobUsageError("check", "--jobs takes a whole number from 1 to " + std::to_string(JobsMax) + ", not '" + value + "'");
+        if (name == "--time-limit" && (settings->time_limit_s = WholeNumber(value, TimeLimitMax)) == 0)
+            return JobUsageError("check", "--time-limit takes a number of seconds from 1 to " + std::to_string(TimeLimitMax) +
+                                              ", not '" + value + "'");
     }
     if (args.operands.size() < 2) return JobUsageError("check", args.operands.empty() ? "no test file and no circuit file" : "no circuit file or folder");
     settings->tests = args.operands[0];
@@ -97,7 +107,7 @@ int RunCheckJob(int argc, char** argv) {
             return 2;
         }
     }
-    const std::vector<FileResult> results = CheckFiles(tests, files, settings.jobs);
+    const std::vector<FileResult> results = CheckFiles(tests, files, settings.jobs, settings.time_limit_s);
     const std::string report = FormatReport(settings.format, tests, results);
     std::fwrite(report.data(), 1, report.size(), stdout);
     if (std::fflush(stdout) != 0) {

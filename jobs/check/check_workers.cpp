@@ -65,6 +65,7 @@ struct Run {
     std::vector<Worker> workers;
     std::vector<FileResult> results;
     std::vector<bool> done;
+    int time_limit_s;
 };
 
 long long NowMs() {
@@ -158,8 +159,8 @@ void Keep(Run& run, int index, FileResult&& result) {
 }
 
 // Why a worker that ended had not finished its file.
-std::string EndReason(const Worker& worker, int status) {
-    if (worker.timed_out) return "The check took longer than " + std::to_string(FileTimeLimitSeconds) + " s.";
+std::string EndReason(const Run& run, const Worker& worker, int status) {
+    if (worker.timed_out) return "The check took longer than " + std::to_string(run.time_limit_s) + " s.";
     if (WIFSIGNALED(status)) return std::string("The check ended abnormally (") + strsignal(WTERMSIG(status)) + ").";
     return "The check ended abnormally (status " + std::to_string(WEXITSTATUS(status)) + ").";
 }
@@ -174,7 +175,7 @@ void EndWorker(Run& run, int slot) {
     while (waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
     }
     const int file = run.shared->slots[slot].file;
-    if (file != NoFile && !run.done[static_cast<size_t>(file)]) Keep(run, file, Unfinished(run, file, EndReason(worker, status)));
+    if (file != NoFile && !run.done[static_cast<size_t>(file)]) Keep(run, file, Unfinished(run, file, EndReason(run, worker, status)));
     if (*run.shared->next < static_cast<int>(run.paths->size())) StartWorker(run, slot);
 }
 
@@ -195,7 +196,7 @@ void StopSlowWorkers(Run& run) {
     for (size_t w = 0; w < run.workers.size(); ++w) {
         Worker& worker = run.workers[w];
         if (worker.pipe < 0 || worker.timed_out || run.shared->slots[w].file == NoFile) continue;
-        if (now - run.shared->slots[w].started_ms < FileTimeLimitSeconds * 1000LL) continue;
+        if (now - run.shared->slots[w].started_ms < run.time_limit_s * 1000LL) continue;
         worker.timed_out = true;
         kill(worker.pid, SIGKILL);
     }
@@ -221,9 +222,11 @@ void Supervise(Run& run) {
 
 }  // namespace
 
-std::vector<FileResult> CheckFiles(const TestFile& tests, const std::vector<std::string>& paths, int workers) {
+std::vector<FileResult> CheckFiles(const TestFile& tests, const std::vector<std::string>& paths, int workers,
+                                   int time_limit_s) {
     Shared shared{};
-    Run run{&tests, &paths, &shared, {}, std::vector<FileResult>(paths.size()), std::vector<bool>(paths.size(), false)};
+    Run run{&tests, &paths, &shared, {}, std::vector<FileResult>(paths.size()), std::vector<bool>(paths.size(), false),
+            time_limit_s};
     if (workers > static_cast<int>(paths.size())) workers = static_cast<int>(paths.size());
     const size_t slots = static_cast<size_t>(workers > 0 ? workers : 1);
     const size_t size = sizeof(Slot) * (slots + 1);

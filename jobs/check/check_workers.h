@@ -10,11 +10,14 @@
 #include "check/test_file.h"
 #include "check/test_run.h"
 
-// The longest one file may take, and the address space of a worker.
+// The longest one file may take unless told, and the address space of a worker.
 constexpr int FileTimeLimitSeconds = 30;
 constexpr long WorkerMemoryLimitBytes = 1024L << 20;
 
 // Checks the files at paths against tests with `workers` processes
 // (at least 1) and returns their results in the order of paths, whatever
-// the number of workers. Writes nothing but its own pipes.
-std::vector<FileResult> CheckFiles(const TestFile& tests, const std::vector<std::string>& paths, int workers);
+// the number of workers; a file whose check takes longer than
+// time_limit_s seconds fails with that reason. Writes nothing but its own
+// pipes.
+std::vector<FileResult> CheckFiles(const TestFile& tests, const std::vector<std::string>& paths, int workers,
+                                   int time_limit_s = FileTimeLimitSeconds);

@@ -138,9 +138,10 @@ A control character or a byte that is no UTF\-8 in a name is written as
 .BR \exNN .
 .B \-\-jobs N
 checks N files side by side (default: the cores available), each in a worker
-process of its own: a file whose check crashes, or takes longer than 30
-seconds, fails with that reason and the others go on. The report does not
-depend on N. Nothing is written beside the circuits.
+process of its own: a file whose check crashes, or takes longer than
+.B \-\-time\-limit
+seconds (default 30), fails with that reason and the others go on. The
+report does not depend on N. Nothing is written beside the circuits.
 .PP
 .B tests
 makes a test file from the answer key
