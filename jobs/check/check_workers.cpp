@@ -68,11 +68,13 @@ struct Run {
     int time_limit_s;
 };
 
+// The steady clock, in milliseconds.
 long long NowMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// Writes all of bytes to fd; false when it cannot.
 bool WriteAll(int fd, const std::string& bytes) {
     for (size_t done = 0; done < bytes.size();) {
         const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
@@ -152,6 +154,7 @@ FileResult Unfinished(const Run& run, int index, const std::string& why) {
     return result;
 }
 
+// Keeps the first result that comes for file number index.
 void Keep(Run& run, int index, FileResult&& result) {
     if (index < 0 || index >= static_cast<int>(run.results.size()) || run.done[static_cast<size_t>(index)]) return;
     run.results[static_cast<size_t>(index)] = std::move(result);
@@ -179,6 +182,7 @@ void EndWorker(Run& run, int slot) {
     if (*run.shared->next < static_cast<int>(run.paths->size())) StartWorker(run, slot);
 }
 
+// Takes what worker `slot` has sent, and its end when its pipe has ended.
 void ReadWorker(Run& run, int slot) {
     Worker& worker = run.workers[static_cast<size_t>(slot)];
     char block[65536];
@@ -220,6 +224,17 @@ void Supervise(Run& run) {
     }
 }
 
+// Maps the memory shared with `slots` workers: the counter in the first
+// slot's place, then the slots. Null when it cannot be had.
+void* MapShared(size_t slots, Shared* shared) {
+    void* memory = mmap(nullptr, sizeof(Slot) * (slots + 1), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) return nullptr;
+    shared->next = new (memory) std::atomic<int>(0);
+    shared->slots = static_cast<Slot*>(memory) + 1;
+    for (size_t w = 0; w < slots; ++w) new (&shared->slots[w]) Slot{};
+    return memory;
+}
+
 }  // namespace
 
 std::vector<FileResult> CheckFiles(const TestFile& tests, const std::vector<std::string>& paths, int workers,
@@ -229,19 +244,11 @@ std::vector<FileResult> CheckFiles(const TestFile& tests, const std::vector<std:
             time_limit_s};
     if (workers > static_cast<int>(paths.size())) workers = static_cast<int>(paths.size());
     const size_t slots = static_cast<size_t>(workers > 0 ? workers : 1);
-    const size_t size = sizeof(Slot) * (slots + 1);
-    void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED) memory = nullptr;
-    if (memory) {
-        shared.next = new (memory) std::atomic<int>(0);
-        shared.slots = static_cast<Slot*>(memory) + 1;
-        for (size_t w = 0; w < slots; ++w) new (&shared.slots[w]) Slot{};
-    }
-    if (memory) {
-    run.workers.resize(static_cast<size_t>(workers));
-    for (int w = 0; w < workers; ++w) StartWorker(run, w);
-    Supervise(run);
-    munmap(memory, size);
+    if (void* memory = MapShared(slots, &shared)) {
+        run.workers.resize(static_cast<size_t>(workers));
+        for (int w = 0; w < workers; ++w) StartWorker(run, w);
+        Supervise(run);
+        munmap(memory, sizeof(Slot) * (slots + 1));
     }
     for (size_t i = 0; i < paths.size(); ++i)
         if (!run.done[i]) Keep(run, static_cast<int>(i), Unfinished(run, static_cast<int>(i), "The check could not start."));

@@ -15,6 +15,7 @@ namespace {
 
 constexpr int FolderDepthMax = 64;   // deeper trees are not searched further
 
+// True when name ends in ".kvn" in any case.
 bool HasCircuitExtension(const std::string& name) {
     return name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".kvn") == 0;
 }
@@ -30,10 +31,12 @@ bool FolderNames(const std::string& folder, std::vector<std::string>* names) {
     return true;
 }
 
+// folder/name, with no doubled slash.
 std::string Joined(const std::string& folder, const std::string& name) {
     return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
+// The circuit files under folder, at depth, into *files.
 bool CollectUnder(const std::string& folder, int depth, std::vector<std::string>* files, std::string* error) {
     std::vector<std::string> names;
     if (!FolderNames(folder, &names)) {

@@ -12,6 +12,7 @@ int JobUsageError(const char* job, const std::string& what) {
 
 namespace {
 
+// The option of that long or short name, or null.
 const JobOption* FindOption(const std::vector<JobOption>& known, const std::string& name) {
     for (const JobOption& option : known)
         if (name == option.name || (option.short_name && name == option.short_name)) return &option;

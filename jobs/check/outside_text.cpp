@@ -29,6 +29,7 @@ size_t Utf8Length(const std::string& text, size_t at) {
     return length;
 }
 
+// Appends byte as \xNN.
 void AppendEscaped(std::string* out, unsigned char byte) {
     char code[8];
     std::snprintf(code, sizeof code, "\\x%02X", byte);
@@ -56,6 +57,7 @@ std::string QuoteOutsideText(const std::string& text) {
 
 namespace {
 
+// Writes all of bytes to fd; false when it cannot.
 bool WriteAllTo(int fd, const std::string& bytes) {
     for (size_t done = 0; done < bytes.size();) {
         const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
@@ -66,6 +68,7 @@ bool WriteAllTo(int fd, const std::string& bytes) {
     return true;
 }
 
+// Sets *reason; returns false.
 bool Refuse(std::string* reason, const std::string& why) {
     *reason = why;
     return false;

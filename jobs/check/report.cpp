@@ -7,6 +7,7 @@
 
 namespace {
 
+// How many of the files passed.
 int PassedCount(const std::vector<FileResult>& files) {
     int passed = 0;
     for (const FileResult& file : files) passed += file.passed ? 1 : 0;
@@ -23,6 +24,8 @@ std::string FailureText(const CaseResult& outcome) {
 
 // ---- text ------------------------------------------------------------------
 
+// One line per file, the first failure of each failing case below it,
+// and the closing count.
 std::string TextReport(const TestFile& tests, const std::vector<FileResult>& files) {
     const bool named = tests.cases[0].line != 0;
     std::string out;
@@ -44,6 +47,8 @@ std::string TextReport(const TestFile& tests, const std::vector<FileResult>& fil
 
 // ---- CSV -------------------------------------------------------------------
 
+// A field quoted as CSV needs it (a comma, a quote, blanks at an end),
+// its control characters made visible first.
 std::string CsvField(const std::string& text) {
     const std::string safe = QuoteOutsideText(text);
     if (safe.find_first_of(",\"") == std::string::npos && (safe.empty() || (safe.front() != ' ' && safe.back() != ' '))) return safe;
@@ -52,12 +57,14 @@ std::string CsvField(const std::string& text) {
     return quoted + "\"";
 }
 
+// The fields as one CSV record with its CR LF.
 std::string CsvRow(const std::vector<std::string>& fields) {
     std::string row;
     for (size_t i = 0; i < fields.size(); ++i) row += (i ? "," : "") + CsvField(fields[i]);
     return row + "\r\n";
 }
 
+// A header, then one row per file and case.
 std::string CsvReport(const std::vector<FileResult>& files) {
     std::string out = CsvRow({"file", "passed", "points", "possible", "case", "case_passed", "line", "expected", "observed", "message"});
     for (const FileResult& file : files)
@@ -70,6 +77,8 @@ std::string CsvReport(const std::vector<FileResult>& files) {
 
 // ---- JSON ------------------------------------------------------------------
 
+// A JSON string of the text: valid UTF-8 with no control character, quotes
+// and backslashes escaped.
 std::string JsonString(const std::string& text) {
     std::string out = "\"";
     for (const char c : QuoteOutsideText(text)) {
@@ -79,6 +88,7 @@ std::string JsonString(const std::string& text) {
     return out + "\"";
 }
 
+// One case as a JSON object; a failure adds where and what.
 std::string JsonCase(const CaseResult& outcome) {
     std::string out = "{\"name\": " + JsonString(outcome.name) + ", \"passed\": " + (outcome.passed ? "true" : "false") +
                       ", \"points\": " + std::to_string(outcome.points);
@@ -92,6 +102,7 @@ std::string JsonCase(const CaseResult& outcome) {
     return out + "}";
 }
 
+// One file as a JSON object with its cases.
 std::string JsonFile(const FileResult& file) {
     std::string out = "    {\"file\": " + JsonString(file.file) + ", \"passed\": " + (file.passed ? "true" : "false") +
                       ", \"points\": " + std::to_string(file.points) + ", \"possible\": " + std::to_string(file.possible) +
@@ -100,6 +111,7 @@ std::string JsonFile(const FileResult& file) {
     return out + "]}";
 }
 
+// The one object of the JSON report.
 std::string JsonReport(const std::vector<FileResult>& files) {
     const int passed = PassedCount(files);
     std::string out = "{\"passed\": " + std::to_string(passed) + ", \"failed\": " + std::to_string(files.size() - passed) +
@@ -110,6 +122,8 @@ std::string JsonReport(const std::vector<FileResult>& files) {
 
 // ---- JUnit XML -------------------------------------------------------------
 
+// Text for XML content and attributes: the five markup characters as
+// entities, and no character XML 1.0 forbids.
 std::string XmlText(const std::string& text) {
     std::string out;
     for (const char c : QuoteOutsideText(text)) {
@@ -125,6 +139,8 @@ std::string XmlText(const std::string& text) {
     return out;
 }
 
+// One testcase: empty when it passed, a failure or (for a file that could
+// not be read) an error with the message.
 std::string JunitCase(const FileResult& file, const CaseResult& outcome) {
     std::string out = "    <testcase classname=\"" + XmlText(file.file) + "\" name=\"" + XmlText(outcome.name) + "\"";
     if (outcome.passed) return out + "/>\n";
@@ -133,6 +149,7 @@ std::string JunitCase(const FileResult& file, const CaseResult& outcome) {
     return out + ">\n      <" + kind + " message=\"" + XmlText(message) + "\">" + XmlText(message) + "</" + kind + ">\n    </testcase>\n";
 }
 
+// One testsuite per file inside testsuites, with the counts.
 std::string JunitReport(const std::vector<FileResult>& files) {
     int cases = 0, failures = 0, errors = 0;
     std::string suites;

@@ -30,6 +30,7 @@ struct Parser {
     TestStep* open_truth = nullptr;   // the truth step whose rows may follow
 };
 
+// Sets the error at the current line and `column`; returns false.
 bool Fail(Parser& p, int column, const std::string& what) {
     *p.error = QuoteOutsideText(p.path) + ":" + std::to_string(p.line) + ":" + std::to_string(column) + ": " + what;
     return false;
@@ -87,6 +88,8 @@ int BitValue(const std::string& text, bool any) {
     return -2;
 }
 
+// The case the next step joins: the last one, or the one case of a file
+// without case lines, made when first needed.
 TestCase& CurrentCase(Parser& p) {
     if (p.file->cases.empty()) p.file->cases.push_back(TestCase{});
     return p.file->cases.back();
@@ -114,6 +117,8 @@ bool ParseValue(Parser& p, const Word& word, size_t index, TestStep* step, const
     return true;
 }
 
+// The values of an inputs or expect line; a bare expect is a placeholder
+// when those are taken.
 bool ParseValues(Parser& p, const std::vector<Word>& words, TestStep* step) {
     const bool expect = step->kind == StepKind::Expect;
     const char* what = expect ? "output" : "input";
@@ -131,6 +136,7 @@ bool ParseValues(Parser& p, const std::vector<Word>& words, TestStep* step) {
     return true;
 }
 
+// The count of an evaluate or clock line (1 when none is written).
 bool ParseCount(Parser& p, const std::vector<Word>& words, TestStep* step) {
     if (words.size() > 2) return Fail(p, words[2].column, "expected the end of the line after " + words[0].text + " " + words[1].text);
     if (words.size() == 1) return true;
@@ -148,6 +154,7 @@ std::string Binary(int number, int width) {
     return digits;
 }
 
+// True when every character is 0 or 1 (or x, with any).
 bool DigitsOnly(const std::string& text, bool any) {
     for (const char c : text)
         if (c != '0' && c != '1' && !(any && (c == 'x' || c == 'X'))) return false;
@@ -174,6 +181,8 @@ bool RowGroups(const std::vector<Word>& words, Word* in, Word* out) {
     return at == words.size();
 }
 
+// One row of the open truth step: its groups, their digits and widths, and
+// its place in counting order.
 bool ParseRow(Parser& p, const std::vector<Word>& words) {
     Word in, out;
     if (!RowGroups(words, &in, &out))
@@ -206,12 +215,14 @@ bool CloseTruth(Parser& p) {
                                       std::to_string(truth->rows.size()));
 }
 
+// A truth line: its rows follow on the lines below.
 bool ParseTruth(Parser& p, const std::vector<Word>& words, TestStep* step) {
     if (words.size() > 1) return Fail(p, words[1].column, "expected the end of the line after truth: its rows follow on the lines below");
     p.open_truth = step;
     return true;
 }
 
+// A case line: the rest of the line, trimmed, is its name.
 bool ParseCaseLine(Parser& p, const std::string& line, const std::vector<Word>& words) {
     if (!p.explicit_cases && !p.file->cases.empty())
         return Fail(p, words[0].column, "expected no steps or points before the first case: a file with cases starts with one");
@@ -229,6 +240,7 @@ bool ParseCaseLine(Parser& p, const std::string& line, const std::vector<Word>& 
     return true;
 }
 
+// A points line: the weight of the case it stands in.
 bool ParsePoints(Parser& p, const std::vector<Word>& words) {
     const int points = words.size() == 2 ? SmallNumber(words[1].text) : -1;
     if (points < 0)
@@ -238,6 +250,7 @@ bool ParsePoints(Parser& p, const std::vector<Word>& words) {
     return true;
 }
 
+// A continue line: in a later case, before its first step.
 bool ParseContinue(Parser& p, const std::vector<Word>& words) {
     if (words.size() > 1) return Fail(p, words[1].column, "expected the end of the line after continue");
     if (!p.explicit_cases) return Fail(p, words[0].column, "expected continue inside a case, after its case line");
@@ -247,6 +260,7 @@ bool ParseContinue(Parser& p, const std::vector<Word>& words) {
     return true;
 }
 
+// A line of one of the five steps, added to the current case.
 bool ParseStep(Parser& p, const std::vector<Word>& words) {
     const std::string& key = words[0].text;
     TestStep step;
@@ -271,10 +285,12 @@ bool ParseStep(Parser& p, const std::vector<Word>& words) {
     return true;
 }
 
+// True when a line beginning with word is a truth table row.
 bool IsRowStart(const std::string& word) {
     return word == "Inputs:" || word == "-" || word[0] == '0' || word[0] == '1' || word[0] == 'x' || word[0] == 'X';
 }
 
+// One line of the file: text, then a row, a case, points, continue or a step.
 bool ParseLine(Parser& p, const std::string& line) {
     if (const size_t bad = FirstBadByte(line); bad != std::string::npos)
         return Fail(p, ColumnOf(line, bad), "expected UTF-8 text, found the byte " + QuoteOutsideText(line.substr(bad, 1)));

@@ -35,14 +35,18 @@ std::string Written(const TestStep& step, const std::vector<int>& values) {
     return text;
 }
 
+// The values a step writes, in its order.
 std::vector<int> ValuesOf(const TestStep& step) {
     std::vector<int> values;
     for (const PinValue& value : step.values) values.push_back(value.value);
     return values;
 }
 
+// What circuit output k shows: 1 or 0.
 int CircuitOutputValue(int k) { return OutputValueAt(CircuitOutputs[k].Device, CircuitOutputs[k].Pin) != 0 ? 1 : 0; }
 
+// Sets the circuit inputs as the Inputs command does; a number beyond the
+// circuit's inputs fails the case.
 void RunInputs(const TestStep& step, int number, CaseResult* result) {
     for (const PinValue& value : step.values) {
         if (value.number > CircuitInputsInUse()) {
@@ -54,6 +58,7 @@ void RunInputs(const TestStep& step, int number, CaseResult* result) {
     }
 }
 
+// Compares the circuit outputs named with the values expected.
 void RunExpect(const TestStep& step, int number, CaseResult* result) {
     std::vector<int> got;
     bool same = true;
@@ -69,10 +74,12 @@ void RunExpect(const TestStep& step, int number, CaseResult* result) {
     if (!same) Fail(result, number, step.line, Written(step, ValuesOf(step)), Written(step, got));
 }
 
+// A row as the test file writes it.
 std::string RowText(const std::string& inputs, const std::string& outputs) {
     return (inputs.empty() ? "-" : inputs) + " " + (outputs.empty() ? "-" : outputs);
 }
 
+// The row of the test against the row of the table, x matching anything.
 bool RowMatches(const TruthRow& want, const TruthTableRow& got) {
     if (want.inputs != got.inputs || want.outputs.size() != got.outputs.size()) return false;
     for (size_t i = 0; i < got.outputs.size(); ++i)
@@ -92,6 +99,8 @@ std::string TableShapeReason(const TruthRow& first) {
     return "";
 }
 
+// Runs the truth table on the tables, as the Truth command does, and
+// compares its rows with the test's; returns the table's rows.
 std::vector<TruthTableRow> RunTruth(const TestStep& step, int number, CaseResult* result) {
     const std::vector<TruthTableRow> got = TruthTableRows(TruthTableText());
     if (step.rows.empty()) return got;

@@ -27,6 +27,7 @@ const char TestsHelp[] =
     "Exit status: 0 written, 1 the reference could not be read or the file not written, 2 a usage\n"
     "or test-file error.\n";
 
+// Writes why the tests cannot be made; returns status 2.
 int Refuse(const std::string& what) {
     std::fprintf(stderr, "korvane tests: %s\n", what.c_str());
     return 2;
@@ -53,10 +54,13 @@ bool IsCombinational() {
     return true;
 }
 
+// A row in the test file's own form, "-" for an empty group.
 std::string RowLine(const TruthTableRow& row) {
     return (row.inputs.empty() ? "-" : row.inputs) + " " + (row.outputs.empty() ? "-" : row.outputs) + "\n";
 }
 
+// The test file of the whole truth table of the circuit in the tables;
+// "" when the circuit is not combinational.
 std::string WholeTruthTable(const std::string& reference) {
     if (!IsCombinational())
         return "";
@@ -73,6 +77,7 @@ std::string ExpectLine(const std::string& indent, const std::vector<int>& output
     return line;
 }
 
+// The blanks a line begins with, and its comment with two blanks before it.
 std::string IndentOf(const std::string& line) { return line.substr(0, line.find_first_not_of(" \t")); }
 
 std::string CommentOf(const std::string& line) {
@@ -105,6 +110,7 @@ void AddExpects(TestFile* steps) {
         }
 }
 
+// Notes the filled-in text of one placeholder step.
 void FillStep(const TestFile& steps, const TestStep& step, const StepSeen& seen, Filling* filling) {
     const std::string& line = steps.lines[static_cast<size_t>(step.line - 1)];
     if (step.kind == StepKind::Expect && step.column == 0)
@@ -123,6 +129,8 @@ const TestStep* WrittenExpectation(const TestFile& steps) {
     return nullptr;
 }
 
+// The STEPS file with the reference's values filled in, into *out; 0, or
+// the exit status after a message.
 int FilledSteps(const std::string& steps_path, std::string* out) {
     TestFile steps;
     std::string error;

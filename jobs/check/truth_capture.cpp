@@ -5,6 +5,7 @@
 
 namespace {
 
+// The output of the table: its text and line ends appended to a string.
 void KeepText(const char* cp437, int length, void* context) {
     static_cast<std::string*>(context)->append(cp437, static_cast<size_t>(length));
 }

@@ -37,18 +37,22 @@ std::vector<std::string> RowCells(const TruthTableRow& row) {
     return cells;
 }
 
+// The cells with `between` between each two.
 std::string Joined(const std::vector<std::string>& cells, const std::string& between) {
     std::string text;
     for (size_t i = 0; i < cells.size(); ++i) text += (i ? between : "") + cells[i];
     return text;
 }
 
+// The table as CSV: a header of column names, a row per combination.
 std::string Csv(const std::vector<TruthTableRow>& rows, int inputs, int outputs) {
     std::string out = Joined(ColumnNames(inputs, outputs), ",") + "\r\n";
     for (const TruthTableRow& row : rows) out += Joined(RowCells(row), ",") + "\r\n";
     return out;
 }
 
+// The table as a Markdown table; nothing for a circuit with no inputs
+// and no outputs.
 std::string Markdown(const std::vector<TruthTableRow>& rows, int inputs, int outputs) {
     const std::vector<std::string> names = ColumnNames(inputs, outputs);
     if (names.empty()) return "";
@@ -57,12 +61,14 @@ std::string Markdown(const std::vector<TruthTableRow>& rows, int inputs, int out
     return out;
 }
 
+// A JSON string of the text, its control characters made visible.
 std::string JsonText(const std::string& text) {
     std::string out = "\"";
     for (const char c : QuoteOutsideText(text)) out += (c == '"' || c == '\\') ? std::string("\\") + c : std::string(1, c);
     return out + "\"";
 }
 
+// The table as one JSON object: the file, the counts and the rows.
 std::string Json(const std::string& file, const std::vector<TruthTableRow>& rows, int inputs, int outputs) {
     std::string out = "{\"file\": " + JsonText(file) + ", \"inputs\": " + std::to_string(inputs) +
                       ", \"outputs\": " + std::to_string(outputs) + ",\n  \"rows\": [";
