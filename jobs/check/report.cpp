@@ -60,7 +60,7 @@ std::string CsvField(const std::string& text) {
 // The fields as one CSV record with its CR LF.
 std::string CsvRow(const std::vector<std::string>& fields) {
     std::string row;
-    for (size_t i = 0; i < fields.size(); ++i) row += (i ? "," : "") + CsvField(fields[i]);
+    for (size_t i = 0; i < fields.size(); ++i) row.append(i ? "," : "").append(CsvField(fields[i]));
     return row + "\r\n";
 }
 

@@ -73,7 +73,7 @@ std::string WholeTruthTable(const std::string& reference) {
 // The reference's outputs as an expect line, lowest number first.
 std::string ExpectLine(const std::string& indent, const std::vector<int>& outputs) {
     std::string line = indent + "expect";
-    for (const int value : outputs) line += " " + std::to_string(value);
+    for (const int value : outputs) line.append(" ").append(std::to_string(value));
     return line;
 }
 
