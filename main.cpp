@@ -8,6 +8,8 @@
 #include <new>
 #include <string>
 
+#include "hdl/hardware_jobs.h"
+#include "hdl/session_waveform.h"
 #include "headless/headless.h"
 #include "keys/key_record.h"
 #include "machine/frontend.h"
@@ -53,6 +55,8 @@ const FrontendOps* StartFrontend(Options* options) {
 
 // Runs Korvane: the options, the front-end, the program; the exit status.
 int Run(int argc, char** argv) {
+    int job_status = 0;
+    if (RunHardwareJob(argc, argv, &job_status)) return job_status;
     Options options;
     if (!ParseOptions(argc, argv, &options)) return 2;
     if (options.help || options.version) {
@@ -64,17 +68,27 @@ int Run(int argc, char** argv) {
                      SearchPatternMax);
         return 2;
     }
+    std::string why;
+    if (!options.vcd.empty() && !StartSessionWaveform(options.vcd, &why)) {
+        std::fprintf(stderr, "korvane: %s: cannot write the waveform: %s\n", options.vcd.c_str(), why.c_str());
+        return 1;
+    }
     const FrontendOps* frontend = StartFrontend(&options);
     if (!frontend) return 2;
     const AdapterInfo* adapter = FindAdapter(options.adapter.empty() ? "vga" : options.adapter.c_str());
     PowerOn(adapter, frontend);
     ConsoleSetStartFile(options.file.c_str());
+    int status = 0;
     try {
         MainProgram();
     } catch (const ProgramExit& exit) {
-        return exit.code;
+        status = exit.code;
     }
-    return 0;
+    if (!EndSessionWaveform()) {
+        std::fprintf(stderr, "korvane: %s: cannot write the waveform\n", options.vcd.c_str());
+        if (status == 0) status = 1;
+    }
+    return status;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "services/console.h"
+#include "services/waveform.h"
 #include "shell/circuit.h"
 #include "simulation/compiled_engine.h"
 #include "simulation/engine.h"
@@ -79,11 +80,13 @@ void PrintTruthTable() {
     ConsoleWriteText("*** Truth Table ***");
     ConsoleWriteLineEnd();
     const int last_row = LastRowNumber();
+    PausePassListener(true);
     if (!WriteRowsByWords(last_row)) {
         for (int row = 0; row <= last_row; ++row) {
             RunRow(row);
             WriteRow();
         }
     }
+    PausePassListener(false);
     ConsoleWriteLineEnd();
 }

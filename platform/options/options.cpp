@@ -59,6 +59,9 @@ const OptionInfo OptionTable[] = {
      "braille"},
     {"--record", nullptr, "FILE", &Options::record, nullptr, false,
      "window and terminal: write every key pressed to FILE as a key script"},
+    {"--vcd", nullptr, "FILE", &Options::vcd, nullptr, false,
+     "every front-end: write the session's waveform to FILE as a Value Change Dump, one time step per "
+     "evaluate pass"},
     {"--version", nullptr, nullptr, nullptr, nullptr, false, "print the version and exit"},
     {"--help", "-h", nullptr, nullptr, nullptr, false, "print the usage text and exit"},
 };
@@ -245,7 +248,9 @@ const char* UsageText() {
         text =
             "usage: korvane [options] [FILE]\n"
             "A simulator of digital logic circuits on an emulated PC display. FILE, a circuit file,\n"
-            "is loaded after the title screen. See korvane(1) for the commands and key scripts.\n\n";
+            "is loaded after the title screen. See korvane(1) for the commands and key scripts.\n"
+            "       korvane verilog [--settled] [--module NAME] [-o FILE] CIRCUIT\n"
+            "       korvane import [-o FILE.KVN] NETLIST.json\n\n";
         for (const auto& option : OptionTable) {
             std::string label = "  " + OptionLabel(option);
             label.resize(std::max<size_t>(label.size() + 1, 22), ' ');

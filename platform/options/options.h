@@ -17,6 +17,7 @@ struct Options {
     std::string scale = "fit";      // window: fit (4:3, sharp) or integer (whole factors only)
     std::string picture = "auto";   // terminal: how graphics mode is drawn: auto, kitty, sixel, braille
     std::string record;             // window and terminal: keys pressed, as a key script
+    std::string vcd;                // every front-end: the session's waveform; "" for none
     std::string file;               // the circuit file named on the command line; "" for none
     bool help = false;
     bool version = false;
