@@ -155,7 +155,7 @@ std::string ExactModule(const std::string& name) {
 std::string SettledOutputTerm(int d, int p) {
     if (d < 1 || d > DevicesInUse()) return Zero();
     if (p == 1) return "d" + Number(d) + "_q";
-    if (p == 2) return "~d" + Number(d) + "_q";
+    if (p == 2) return "(~d" + Number(d) + "_q)";
     return Zero();
 }
 
