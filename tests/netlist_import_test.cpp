@@ -273,4 +273,22 @@ TEST(NetlistImport, WithoutDashOTheCircuitIsNamedAfterTheTopModuleCutToEightChar
     EXPECT_EQ(ReadFile(dir.File("half_add.KVN")), ReadFile(dir.File("half_adder.KVN")));
 }
 
+// The README's worked example: the half adder out to Verilog in the
+// settled form, through yosys and back in has the original's truth table.
+TEST(NetlistImport, AHalfAdderGoesOutToVerilogAndBackThroughYosysWithItsTruthTable) {
+    TempDir dir;
+    const std::string example = std::string(KORVANE_SOURCE_DIR) + "/examples/HALFADD.KVN";
+    std::string out;
+    ASSERT_EQ(RunIn(dir.path(), Korvane + " verilog --settled " + example + " >halfadd.v && yosys -q -p 'read_verilog halfadd.v; script " +
+                                    Script + "; write_json halfadd.json' && " + Korvane + " import halfadd.json",
+                    &out),
+              0)
+        << out;
+    EXPECT_EQ(out, "halfadd.KVN: 2 devices, 2 circuit inputs, 2 circuit outputs\ncircuit input 1: in1\n"
+                   "circuit input 2: in2\ncircuit output 1: out1\ncircuit output 2: out2\n");
+    const std::string rows = "Inputs: 00 Outputs: 00\nInputs: 01 Outputs: 01\nInputs: 10 Outputs: 01\nInputs: 11 Outputs: 10\n";
+    EXPECT_EQ(TruthRows(KorvaneTranscript(dir, "halfadd.KVN", "tqy")), rows);
+    EXPECT_EQ(TruthRows(KorvaneTranscript(dir, example, "tqy")), rows);
+}
+
 }  // namespace
