@@ -241,12 +241,12 @@ TEST(NetlistImport, WhatKorvaneCannotHoldIsRefusedInOneLineBeforeAnythingIsWritt
         {Netlist(Port("c1", "input", "2") + ", " + Port("c2", "input", "4") + ", " + Port("q", "output", "5, 6"),
                  Cell("f1", "$_DFF_P_", "\"C\": [2], \"D\": [5], \"Q\": [5]") + ", " +
                      Cell("f2", "$_DFF_P_", "\"C\": [4], \"D\": [6], \"Q\": [6]")),
-         "cell f2: a second clock (net 5); Korvane has one clock"},
+         "cell f2: a second clock (net 4); Korvane has one clock"},
         {Netlist(Port("a", "input", ManyBits(2, 16)) + ", " + out_y, ""), "port a[15]: more than 15 circuit inputs"},
         {Netlist(Port("y", "output", "\"1\""), ""), "port y: a constant 1, and the design has no input a gate could make it from"},
         {Netlist(in_a + ", " + Port("y", "output", "103"), ManyXors(101)), "the design needs 101 devices; Korvane holds 100"},
         {Netlist(in_a + ", " + Port("y", "output", ManyBits(2, 51)), ""), "port y[50]: more than 50 circuit outputs"},
-        {Netlist(in_a + ", " + out_y, Cell("n", "$_NOT_", "\"A\": [9], \"Y\": [3]")), "cell n: net 10 has no driver"},
+        {Netlist(in_a + ", " + out_y, Cell("n", "$_NOT_", "\"A\": [9], \"Y\": [3]")), "cell n: net 9 has no driver"},
         {Netlist(in_a + ", " + Port("y", "inout", "3"), ""), "port y: an inout port, which Korvane cannot hold"},
         {Netlist(in_a + ", " + out_y, Cell("n", "$_NOT_", "\"A\": [\"x\"], \"Y\": [3]")),
          "cell n pin A: the value 'x' is neither 0 nor 1"},
@@ -271,6 +271,9 @@ TEST(NetlistImport, WithoutDashOTheCircuitIsNamedAfterTheTopModuleCutToEightChar
     ASSERT_EQ(RunIn(dir.path(), Korvane + " import half_adder.json", &out), 0) << out;
     EXPECT_EQ(out.substr(0, out.find('\n')), "half_add.KVN: 2 devices, 2 circuit inputs, 2 circuit outputs");
     EXPECT_EQ(ReadFile(dir.File("half_add.KVN")), ReadFile(dir.File("half_adder.KVN")));
+    EXPECT_EQ(RunIn(dir.path(), Korvane + " import half_adder.json", &out), 1);
+    EXPECT_EQ(out, "korvane: half_add.KVN: the file exists; give -o half_add.KVN to write over it\n");
+    EXPECT_EQ(RunIn(dir.path(), Korvane + " import -o half_add.KVN half_adder.json >/dev/null", &out), 0) << out;
 }
 
 // The README's worked example: the half adder out to Verilog in the

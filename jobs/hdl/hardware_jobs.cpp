@@ -1,6 +1,7 @@
 // The command lines of the hardware jobs and their messages.
 #include "hdl/hardware_jobs.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -124,7 +125,12 @@ int RunImport(const JobArguments& job) {
     if (!ImportNetlist(text, &circuit, &why)) return Fail(1, job.operand + ": " + why);
     const std::string output = job.output.empty() ? DefaultCircuitName(circuit.top) : job.output;
     StoreImportedCircuit(circuit);
-    if (!WriteCircuitFile(output.c_str())) return Fail(1, output + ": cannot write the circuit file");
+    // A name the user did not give never writes over a file that is there.
+    errno = 0;
+    const bool written = job.output.empty() ? WriteNewCircuitFile(output.c_str()) : WriteCircuitFile(output.c_str());
+    if (!written && job.output.empty() && errno == EEXIST)
+        return Fail(1, output + ": the file exists; give -o " + output + " to write over it");
+    if (!written) return Fail(1, output + ": cannot write the circuit file");
     std::printf("%s: %zu devices, %zu circuit inputs, %zu circuit outputs\n", output.c_str(), circuit.devices.size(),
                 circuit.input_names.size(), circuit.outputs.size());
     PrintNames(circuit);

@@ -152,8 +152,8 @@ bool Object(Reader* r, JsonValue* value, int depth) {
         SkipSpace(r);
         if (r->at >= r->text.size() || r->text[r->at] != ':') return Fail(r, "':' expected");
         ++r->at;
-        value->members.emplace_back(name, JsonValue());
-        if (!Value(r, &value->members.back().second, depth + 1)) return false;
+        value->members.push_back({name, JsonValue()});
+        if (!Value(r, &value->members.back().value, depth + 1)) return false;
         SkipSpace(r);
         if (r->at >= r->text.size()) return Fail(r, "unfinished object");
         const char c = r->text[r->at++];
@@ -187,7 +187,7 @@ bool Value(Reader* r, JsonValue* value, int depth) {
 
 const JsonValue* JsonValue::Member(const std::string& name) const {
     for (const auto& member : members)
-        if (member.first == name) return &member.second;
+        if (member.name == name) return &member.value;
     return nullptr;
 }
 

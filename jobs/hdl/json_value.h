@@ -4,8 +4,9 @@
 #pragma once
 
 #include <string>
-#include <utility>
 #include <vector>
+
+struct JsonMember;
 
 struct JsonValue {
     enum class Type { Null, Bool, Number, String, Array, Object };
@@ -14,7 +15,7 @@ struct JsonValue {
     double number = 0;
     std::string text;                                        // String
     std::vector<JsonValue> items;                            // Array
-    std::vector<std::pair<std::string, JsonValue>> members;  // Object, in text order
+    std::vector<JsonMember> members;                         // Object, in text order
 
     // The member named `name` of an object, or null when there is none.
     const JsonValue* Member(const std::string& name) const;
@@ -22,6 +23,11 @@ struct JsonValue {
     bool IsArray() const { return type == Type::Array; }
     bool IsString() const { return type == Type::String; }
     bool IsNumber() const { return type == Type::Number; }
+};
+
+struct JsonMember {
+    std::string name;
+    JsonValue value;
 };
 
 // Parses the whole of `text` as one JSON value (RFC 8259, nesting at most

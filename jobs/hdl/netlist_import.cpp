@@ -19,6 +19,9 @@ namespace {
 constexpr int ConstZero = -1;
 constexpr int ConstOne = -2;
 constexpr int MaxImportInputs = 15;   // as many as a truth table can take
+// More cells than could ever merge into the devices Korvane holds (a
+// netlist that large is refused before any work on it).
+constexpr int MaxCells = 5000;
 
 enum class Op { And, Or, Nand, Nor, Xor, Not, Buf, Dff };
 
@@ -57,7 +60,8 @@ bool Refuse(std::string* why, const std::string& text) {
     return false;
 }
 
-std::string NetName(int net) { return "net " + std::to_string(net); }
+// A net as the netlist numbers it (nets are kept one higher, so 0 is none).
+std::string NetName(int net) { return "net " + std::to_string(net - 1); }
 
 // A bit of a connection or port: a net number, or a constant.
 bool ReadBit(const JsonValue& bit, int* net, const std::string& where, std::string* why) {
@@ -84,12 +88,12 @@ bool FindTop(const JsonValue& root, const JsonValue** module, std::string* name,
     if (!root.IsObject() || !modules || !modules->IsObject() || modules->members.empty())
         return Refuse(why, "no modules: not a netlist of Yosys's write_json");
     for (const auto& member : modules->members)
-        if (IsTop(member.second)) return *module = &member.second, *name = member.first, true;
+        if (IsTop(member.value)) return *module = &member.value, *name = member.name, true;
     if (modules->members.size() > 1)
         return Refuse(why, "no top module among " + std::to_string(modules->members.size()) +
                                " (flatten the design in yosys with hierarchy -top and flatten)");
-    *module = &modules->members[0].second;
-    *name = modules->members[0].first;
+    *module = &modules->members[0].value;
+    *name = modules->members[0].name;
     return true;
 }
 
@@ -169,6 +173,9 @@ bool ReadCell(const std::string& name, const JsonValue& cell, Design* design, st
 bool ReadCells(const JsonValue& module, Design* design, std::string* why) {
     const JsonValue* cells = module.Member("cells");
     if (!cells || !cells->IsObject()) return true;
+    if (cells->members.size() > static_cast<size_t>(MaxCells))
+        return Refuse(why, "more than " + std::to_string(MaxCells) + " cells; Korvane holds " +
+                               std::to_string(MaxDevices) + " devices");
     for (const auto& [name, cell] : cells->members)
         if (!ReadCell(name, cell, design, why)) return false;
     return true;
@@ -298,13 +305,16 @@ bool MergeOnce(Design* design, Node* node, const std::map<int, int>& uses) {
     return false;
 }
 
+// A merge leaves every other net's fanout as it was (the inner gate's
+// inputs are read by the outer one instead), so one count serves a sweep.
 void MergeGates(Design* design) {
     bool changed = true;
     while (changed) {
         changed = false;
+        const std::map<int, int> uses = Fanout(*design);
         for (Node& node : design->nodes) {
             if (!node.alive || node.op == Op::Dff || node.op == Op::Xor) continue;
-            if (MergeOnce(design, &node, Fanout(*design))) changed = true;
+            while (MergeOnce(design, &node, uses)) changed = true;
         }
     }
 }
