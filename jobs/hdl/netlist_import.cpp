@@ -55,6 +55,15 @@ struct Design {
     std::string clock_name;
 };
 
+// A name of the netlist as it may be shown in one line: every control
+// character (a line end, an escape) turned into '?'.
+std::string Printable(const std::string& name) {
+    std::string shown = name;
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return shown;
+}
+
 bool Refuse(std::string* why, const std::string& text) {
     *why = text;
     return false;
@@ -71,7 +80,7 @@ bool ReadBit(const JsonValue& bit, int* net, const std::string& where, std::stri
     }
     if (bit.IsString() && bit.text == "0") return *net = ConstZero, true;
     if (bit.IsString() && bit.text == "1") return *net = ConstOne, true;
-    if (bit.IsString()) return Refuse(why, where + ": the value '" + bit.text + "' is neither 0 nor 1");
+    if (bit.IsString()) return Refuse(why, where + ": the value '" + Printable(bit.text) + "' is neither 0 nor 1");
     return Refuse(why, where + ": a bit that is no net number");
 }
 
@@ -105,7 +114,8 @@ std::string BitName(const std::string& port, size_t i, size_t width, int offset)
 bool ReadPorts(const JsonValue& module, Design* design, std::string* why) {
     const JsonValue* ports = module.Member("ports");
     if (!ports || !ports->IsObject()) return true;
-    for (const auto& [name, port] : ports->members) {
+    for (const auto& [raw_name, port] : ports->members) {
+        const std::string name = Printable(raw_name);
         const JsonValue* direction = port.Member("direction");
         const JsonValue* bits = port.Member("bits");
         if (!direction || !direction->IsString() || !bits || !bits->IsArray())
@@ -113,7 +123,7 @@ bool ReadPorts(const JsonValue& module, Design* design, std::string* why) {
         const JsonValue* offset_value = port.Member("offset");
         const int offset = offset_value && offset_value->IsNumber() ? static_cast<int>(offset_value->number) : 0;
         if (direction->text != "input" && direction->text != "output")
-            return Refuse(why, "port " + name + ": an " + direction->text + " port, which Korvane cannot hold");
+            return Refuse(why, "port " + name + ": an " + Printable(direction->text) + " port, which Korvane cannot hold");
         auto* list = direction->text == "input" ? &design->inputs : &design->outputs;
         for (size_t i = 0; i < bits->items.size(); ++i) {
             const std::string bit_name = BitName(name, i, bits->items.size(), offset);
@@ -149,7 +159,7 @@ const CellType CellTypes[] = {
 
 bool ReadCell(const std::string& name, const JsonValue& cell, Design* design, std::string* why) {
     const JsonValue* type = cell.Member("type");
-    const std::string type_name = type && type->IsString() ? type->text : "?";
+    const std::string type_name = type && type->IsString() ? Printable(type->text) : "?";
     const CellType* known = nullptr;
     for (const CellType& candidate : CellTypes)
         if (type_name == candidate.name) known = &candidate;
@@ -177,7 +187,7 @@ bool ReadCells(const JsonValue& module, Design* design, std::string* why) {
         return Refuse(why, "more than " + std::to_string(MaxCells) + " cells; Korvane holds " +
                                std::to_string(MaxDevices) + " devices");
     for (const auto& [name, cell] : cells->members)
-        if (!ReadCell(name, cell, design, why)) return false;
+        if (!ReadCell(Printable(name), cell, design, why)) return false;
     return true;
 }
 
