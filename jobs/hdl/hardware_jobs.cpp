@@ -44,6 +44,7 @@ bool OptionValue(const std::vector<std::string>& args, size_t* i, const std::str
     return true;
 }
 
+// The arguments of a job; throws the one-line message of a wrong one.
 JobArguments ParseJob(const std::vector<std::string>& args, bool verilog) {
     JobArguments job;
     bool operands_only = false;
@@ -76,6 +77,7 @@ int WriteText(const std::string& path, const std::string& text) {
     return 0;
 }
 
+// korvane verilog: loads the circuit file, writes the module.
 int RunVerilog(const JobArguments& job) {
     if (!job.module.empty() && !IsVerilogIdentifier(job.module))
         return Fail(2, "'" + job.module + "' is no Verilog module name (a letter or _, then letters, digits, _ or $)");
@@ -99,6 +101,7 @@ std::string DefaultCircuitName(const std::string& top) {
     return (name.empty() ? "NETLIST" : name) + ".KVN";
 }
 
+// The whole file into *text; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string* text) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -117,6 +120,7 @@ void PrintNames(const ImportedCircuit& circuit) {
     if (!circuit.clock_name.empty()) std::printf("clock: %s\n", circuit.clock_name.c_str());
 }
 
+// korvane import: reads the netlist, writes the circuit file, names its pins.
 int RunImport(const JobArguments& job) {
     std::string text, why;
     if (!ReadWholeFile(job.operand, &text)) return Fail(1, job.operand + ": cannot read the file");

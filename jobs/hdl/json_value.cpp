@@ -14,6 +14,7 @@ struct Reader {
     std::string why;
 };
 
+// Notes what was wrong at the reader's place (the first fault only); false.
 bool Fail(Reader* r, const std::string& what) {
     if (r->why.empty()) {
         int line = 1;
@@ -23,12 +24,14 @@ bool Fail(Reader* r, const std::string& what) {
     return false;
 }
 
+// Passes over the blanks JSON allows between tokens.
 void SkipSpace(Reader* r) {
     while (r->at < r->text.size() && (r->text[r->at] == ' ' || r->text[r->at] == '\t' || r->text[r->at] == '\n' ||
                                       r->text[r->at] == '\r'))
         ++r->at;
 }
 
+// Reads the word `word` (true, false, null) or fails.
 bool Literal(Reader* r, const char* word) {
     const std::string w(word);
     if (r->text.compare(r->at, w.size(), w) != 0) return Fail(r, "unexpected text");
@@ -55,6 +58,7 @@ void AppendUtf8(unsigned cp, std::string* out) {
     }
 }
 
+// Reads the four hexadecimal digits of a \u escape into *cp.
 bool Hex4(Reader* r, unsigned* cp) {
     if (r->at + 4 > r->text.size()) return Fail(r, "short \\u escape");
     *cp = 0;
@@ -69,6 +73,7 @@ bool Hex4(Reader* r, unsigned* cp) {
     return true;
 }
 
+// Reads the escape after a backslash and appends what it stands for.
 bool Escape(Reader* r, std::string* out) {
     if (r->at >= r->text.size()) return Fail(r, "unfinished string");
     const char c = r->text[r->at++];
@@ -97,6 +102,7 @@ bool Escape(Reader* r, std::string* out) {
     }
 }
 
+// Reads a string from its opening quote to its closing one into *out.
 bool String(Reader* r, std::string* out) {
     ++r->at;   // the opening quote
     while (r->at < r->text.size()) {
@@ -112,6 +118,7 @@ bool String(Reader* r, std::string* out) {
     return Fail(r, "unfinished string");
 }
 
+// Reads a number as a double.
 bool Number(Reader* r, double* out) {
     const char* start = r->text.c_str() + r->at;
     char* end = nullptr;
@@ -121,8 +128,10 @@ bool Number(Reader* r, double* out) {
     return true;
 }
 
+// Reads one value of any type, at most MaxDepth arrays and objects deep.
 bool Value(Reader* r, JsonValue* value, int depth);
 
+// Reads an array from its opening bracket.
 bool Array(Reader* r, JsonValue* value, int depth) {
     value->type = JsonValue::Type::Array;
     ++r->at;
@@ -139,6 +148,7 @@ bool Array(Reader* r, JsonValue* value, int depth) {
     }
 }
 
+// Reads an object from its opening brace, members in their order.
 bool Object(Reader* r, JsonValue* value, int depth) {
     value->type = JsonValue::Type::Object;
     ++r->at;

@@ -64,6 +64,7 @@ std::string Printable(const std::string& name) {
     return shown;
 }
 
+// Puts `text` into *why; false, for the refusals to return.
 bool Refuse(std::string* why, const std::string& text) {
     *why = text;
     return false;
@@ -84,6 +85,7 @@ bool ReadBit(const JsonValue& bit, int* net, const std::string& where, std::stri
     return Refuse(why, where + ": a bit that is no net number");
 }
 
+// True when the module carries the attribute top (as a string of bits or a number).
 bool IsTop(const JsonValue& module) {
     const JsonValue* attributes = module.Member("attributes");
     const JsonValue* top = attributes ? attributes->Member("top") : nullptr;
@@ -92,6 +94,7 @@ bool IsTop(const JsonValue& module) {
     return top->IsString() && top->text.find('1') != std::string::npos;
 }
 
+// The top module: the one marked top, or the only one. False with *why.
 bool FindTop(const JsonValue& root, const JsonValue** module, std::string* name, std::string* why) {
     const JsonValue* modules = root.Member("modules");
     if (!root.IsObject() || !modules || !modules->IsObject() || modules->members.empty())
@@ -111,6 +114,7 @@ std::string BitName(const std::string& port, size_t i, size_t width, int offset)
     return width == 1 ? port : port + "[" + std::to_string(static_cast<int>(i) + offset) + "]";
 }
 
+// Reads the ports' bits in order into the design's inputs and outputs.
 bool ReadPorts(const JsonValue& module, Design* design, std::string* why) {
     const JsonValue* ports = module.Member("ports");
     if (!ports || !ports->IsObject()) return true;
@@ -157,6 +161,7 @@ const CellType CellTypes[] = {
     {"$_XOR_", Op::Xor, 2}, {"$_NOT_", Op::Not, 1}, {"$_BUF_", Op::Buf, 1},   {"$_DFF_P_", Op::Dff, 1},
 };
 
+// Reads one cell into a node; refuses a type Korvane has no device for.
 bool ReadCell(const std::string& name, const JsonValue& cell, Design* design, std::string* why) {
     const JsonValue* type = cell.Member("type");
     const std::string type_name = type && type->IsString() ? Printable(type->text) : "?";
@@ -180,6 +185,7 @@ bool ReadCell(const std::string& name, const JsonValue& cell, Design* design, st
     return true;
 }
 
+// Reads every cell of the module, refusing a netlist too large to hold.
 bool ReadCells(const JsonValue& module, Design* design, std::string* why) {
     const JsonValue* cells = module.Member("cells");
     if (!cells || !cells->IsObject()) return true;
@@ -211,6 +217,8 @@ bool FindClock(Design* design, std::string* why) {
     return true;
 }
 
+// Notes each net's driver: circuit inputs numbered in port order (the clock
+// apart), then the cells; a net with two drivers is refused.
 bool FindDrivers(Design* design, std::string* why) {
     int k = 0;
     for (const PortBit& input : design->inputs) {
@@ -343,6 +351,7 @@ struct Builder {
     int seed = 0;                       // the net constants are made from; 0: none
 };
 
+// The device kind of a cell's operation.
 uint8_t KindOf(Op op) {
     switch (op) {
     case Op::And: return KindAnd;
@@ -355,6 +364,7 @@ uint8_t KindOf(Op op) {
     }
 }
 
+// Adds a device of `kind` reading `ins` that drives `net`; its index.
 int AddPending(Builder* b, uint8_t kind, std::vector<int> ins, int net) {
     b->pending.push_back({kind, std::move(ins), false});
     const int index = static_cast<int>(b->pending.size()) - 1;
@@ -383,6 +393,7 @@ bool CheckSource(Builder* b, int net, const std::string& where, std::string* why
     return true;
 }
 
+// A device for every cell that is left, with its sources checked.
 bool AddNodeDevices(Builder* b, std::string* why) {
     for (const Node& node : b->design.nodes) {
         if (!node.alive) continue;
@@ -442,6 +453,8 @@ ImportedPin SourceOf(const Builder& b, int net, const std::vector<int>& number) 
     return {0, driver.index};
 }
 
+// Numbers the devices by level (stable, so ties keep the netlist's order)
+// and fills *circuit with them, the taps and the names.
 void MakeCircuit(const Builder& b, ImportedCircuit* circuit) {
     const std::vector<int> level = Levels(b);
     std::vector<int> order(b.pending.size());
@@ -474,6 +487,8 @@ int SeedNet(const Design& design) {
     return design.clock_net;
 }
 
+// Makes the devices of the design, refuses more than Korvane holds, then
+// numbers and places them.
 bool BuildCircuit(const Design& design, ImportedCircuit* circuit, std::string* why) {
     Builder b{design, {}, {}, SeedNet(design)};
     if (!AddNodeDevices(&b, why) || !AddOutputDevices(&b, why)) return false;

@@ -59,6 +59,8 @@ double SourceRow(const std::vector<ImportedDevice>& devices, const ImportedDevic
     return count ? sum / count : fallback;
 }
 
+// Puts device d at the next free row of the column, in a new column when
+// it would run past the bottom.
 void PlaceDevice(Cursor* c, ImportedDevice* d) {
     const SymbolBox box = SymbolBoxOf(*d);
     const int width = box.left_px + box.right_px;

@@ -14,6 +14,8 @@ long Steps = 0;
 // The counts of the circuit when the signals were declared.
 int Inputs = 0, DevicesDeclared = 0, Outputs = 0;
 
+// Takes the signals from the circuit as it stands: in1.., clock_level,
+// dN_q, out1...
 void DeclareSignals() {
     Inputs = CircuitInputsInUse();
     DevicesDeclared = DevicesInUse();
@@ -25,6 +27,7 @@ void DeclareSignals() {
     for (int k = 1; k <= Outputs; ++k) Session.signals.push_back({"outputs", "out" + std::to_string(k)});
 }
 
+// The values of the declared signals now, in their order.
 std::vector<uint8_t> Values(int clock_level) {
     std::vector<uint8_t> values;
     for (int k = 1; k <= Inputs; ++k) values.push_back(CircuitInputValues[k]);
@@ -34,6 +37,7 @@ std::vector<uint8_t> Values(int clock_level) {
     return values;
 }
 
+// The pass listener: one step of the dump per pass.
 void RecordPass(int clock_level) {
     if (!Session.file) return;
     if (!Session.header_written) DeclareSignals();

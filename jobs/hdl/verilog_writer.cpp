@@ -14,8 +14,10 @@
 
 namespace {
 
+// n in decimal.
 std::string Number(int n) { return std::to_string(n); }
 
+// The constant a value that no pass writes keeps.
 std::string Zero() { return "1'b0"; }
 
 // The value of a circuit input in a pass: its port, or 0 when no port
@@ -90,6 +92,7 @@ std::string DeviceComment(int i) {
     return "//   d" + Number(i) + ": " + KindNameOf(Devices[i].Kind) + ", " + Number(InputPinsOf(i)) + " input pins\n";
 }
 
+// The comment that maps every device in use to its number and kind.
 std::string DeviceMap() {
     std::string text = "// Devices (dN is device N):\n";
     for (int i = 1; i <= DevicesInUse(); ++i) text += DeviceComment(i);
@@ -136,6 +139,7 @@ std::string ExactDeviceUpdates(int i) {
     return text;
 }
 
+// The whole module of the exact form, named `name`.
 std::string ExactModule(const std::string& name) {
     std::string text = "// Korvane circuit, exact form: each rising edge of step is one Evaluate pass,\n"
                        "// all devices in step from the values before the pass. clock_level is the value\n"
@@ -168,6 +172,7 @@ std::string SettledPin(int i, int j) {
     return CircuitInputTerm(source.SourcePin);
 }
 
+// Settled form: the expression of gate i's Q (checked to be a gate).
 std::string SettledQ(int i) {
     const uint8_t kind = Devices[i].Kind;
     if (kind == KindXor) return SettledPin(i, 1) + " ^ " + SettledPin(i, 2);
@@ -175,6 +180,7 @@ std::string SettledQ(int i) {
     return FoldExpression(i, kind, SettledPin);
 }
 
+// "device N (KIND)", as the refusals name a device.
 std::string DeviceLabel(int i) { return "device " + Number(i) + " (" + KindNameOf(Devices[i].Kind) + ")"; }
 
 // Why device i keeps the circuit from the settled form; "" when it does not.
@@ -194,6 +200,7 @@ std::string SettledRefusal(int i) {
     return "";
 }
 
+// The whole module of the settled form, named `name` (checked to fit).
 std::string SettledModule(const std::string& name) {
     std::string text = "// Korvane circuit, settled form: the outputs as the truth table gives them.\n" + DeviceMap() +
                        "module " + name + " (\n" + PortList(false) + ");\n";
