@@ -11,6 +11,7 @@
 #include "hdl/hardware_jobs.h"
 #include "hdl/session_waveform.h"
 #include "headless/headless.h"
+#include "jobs/jobs.h"
 #include "keys/key_record.h"
 #include "machine/frontend.h"
 #include "machine/machine.h"
@@ -99,6 +100,7 @@ int Run(int argc, char** argv) {
 int main(int argc, char** argv) {
     const char* what = nullptr;
     try {
+        if (int status = 0; RunCommandLineJob(argc, argv, &status)) return status;
         return Run(argc, argv);
     } catch (const std::bad_alloc&) {
         what = "out of memory";
