@@ -4,6 +4,9 @@
 
 #include "options/options.h"
 
+#ifndef KORVANE_DATA_DIR
+#error "The build gives KORVANE_DATA_DIR, where Korvane's shared files are installed"
+#endif
 #ifndef KORVANE_EXAMPLES_DIR
 #error "The build gives KORVANE_EXAMPLES_DIR, where the example circuits are installed"
 #endif
@@ -553,8 +556,10 @@ refused with the device that prevents it (status 1).
 reads a netlist written by Yosys's
 .B write_json
 (synthesised with the script
-.B gates.ys
-of the source tree) and writes a circuit file, by default the top module's
+.BR )roff" KORVANE_DATA_DIR R"roff(/gates.ys ,
+as in
+.BR "yosys \-p \(aqread_verilog adder.v; script gates.ys; write_json adder.json\(aq" )
+and writes a circuit file, by default the top module's
 name cut to 8 characters with
 .B .KVN
 in the current folder.
