@@ -39,7 +39,7 @@ bool OptionValue(const std::vector<std::string>& args, size_t* i, const std::str
         return true;
     }
     if (arg != name) return false;
-    if (*i + 1 >= args.size()) throw std::string("option '" + name + "' needs a value");
+    if (*i + 1 >= args.size()) throw std::string(std::string("option '") + name + "' needs a value");
     *value = args[++*i];
     return true;
 }
@@ -60,11 +60,11 @@ JobArguments ParseJob(const std::vector<std::string>& args, bool verilog) {
             if (verilog && arg == "--settled") job.settled = true;
             else if (verilog && OptionValue(args, &i, "--module", &job.module)) continue;
             else if (OptionValue(args, &i, "-o", &job.output) || OptionValue(args, &i, "--output", &job.output)) continue;
-            else throw std::string("unknown option '" + arg + "' for '" + (verilog ? "verilog" : "import") + "'");
+            else throw std::string(std::string("unknown option '") + arg + std::string("' for '") + (verilog ? "verilog" : "import") + "'");
         } else if (job.operand.empty()) {
             job.operand = arg;
         } else {
-            throw std::string("more than one file: '" + job.operand + "' and '" + arg + "'");
+            throw std::string(std::string("more than one file: '") + job.operand + std::string("' and '") + arg + "'");
         }
     }
     if (job.operand.empty()) throw std::string(verilog ? "'verilog' needs a circuit file" : "'import' needs a netlist file");
@@ -75,7 +75,7 @@ JobArguments ParseJob(const std::vector<std::string>& args, bool verilog) {
 int WriteText(const std::string& path, const std::string& text) {
     std::string why;
     std::FILE* file = OpenOutputFile(path.empty() ? "-" : path, &why);
-    if (!file) return Fail(1, path + ": cannot write the file: " + why);
+    if (!file) return Fail(1, path + std::string(": cannot write the file: ") + why);
     std::fputs(text.c_str(), file);
     if (!CloseOutputFile(file)) return Fail(1, path + ": cannot write the file");
     return 0;
@@ -84,14 +84,14 @@ int WriteText(const std::string& path, const std::string& text) {
 // korvane verilog: loads the circuit file, writes the module.
 int RunVerilog(const JobArguments& job) {
     if (!job.module.empty() && !IsVerilogIdentifier(job.module))
-        return Fail(2, "'" + job.module + "' is no Verilog module name (a letter or _, then letters, digits, _ or $)");
+        return Fail(2, std::string("'") + job.module + "' is no Verilog module name (a letter or _, then letters, digits, _ or $)");
     CircuitFileFault fault = NoFault;
     if (!ReadCircuitFile(job.operand.c_str(), &fault))
         return Fail(1, job.operand + (fault == NotACircuitFile ? ": not a circuit file" : ": cannot read the file"));
     const std::string name = job.module.empty() ? ModuleNameOfFile(job.operand) : job.module;
     std::string text, why;
     if (!WriteVerilogModule(job.settled ? VerilogForm::Settled : VerilogForm::Exact, name, &text, &why))
-        return Fail(1, job.operand + ": no settled form: " + why);
+        return Fail(1, job.operand + std::string(": no settled form: ") + why);
     return WriteText(job.output, text);
 }
 
@@ -130,14 +130,14 @@ int RunImport(const JobArguments& job) {
     if (!ReadWholeFile(job.operand, &text)) return Fail(1, job.operand + ": cannot read the file");
     if (static_cast<long>(text.size()) > MaxNetlistBytes) return Fail(1, job.operand + ": larger than 64 MB");
     ImportedCircuit circuit;
-    if (!ImportNetlist(text, &circuit, &why)) return Fail(1, job.operand + ": " + why);
+    if (!ImportNetlist(text, &circuit, &why)) return Fail(1, job.operand + std::string(": ") + why);
     const std::string output = job.output.empty() ? DefaultCircuitName(circuit.top) : job.output;
     StoreImportedCircuit(circuit);
     // A name the user did not give never writes over a file that is there.
     errno = 0;
     const bool written = job.output.empty() ? WriteNewCircuitFile(output.c_str()) : WriteCircuitFile(output.c_str());
     if (!written && job.output.empty() && errno == EEXIST)
-        return Fail(1, output + ": the file exists; give -o " + output + " to write over it");
+        return Fail(1, output + std::string(": the file exists; give -o ") + output + " to write over it");
     if (!written) return Fail(1, output + ": cannot write the circuit file");
     std::printf("%s: %zu devices, %zu circuit inputs, %zu circuit outputs\n", output.c_str(), circuit.devices.size(),
                 circuit.input_names.size(), circuit.outputs.size());

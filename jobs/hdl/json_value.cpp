@@ -19,7 +19,7 @@ bool Fail(Reader* r, const std::string& what) {
     if (r->why.empty()) {
         int line = 1;
         for (size_t i = 0; i < r->at && i < r->text.size(); ++i) line += r->text[i] == '\n';
-        r->why = "line " + std::to_string(line) + ": " + what;
+        r->why = std::string("line ") + std::to_string(line) + std::string(": ") + what;
     }
     return false;
 }

@@ -12,5 +12,5 @@ const char* const KindNames[11] = {
 
 std::string KindNameOf(uint8_t kind) {
     if (kind >= 1 && kind <= 10) return KindNames[kind];
-    return "kind " + std::to_string(kind);
+    return std::string("kind ") + std::to_string(kind);
 }

@@ -71,7 +71,7 @@ bool Refuse(std::string* why, const std::string& text) {
 }
 
 // A net as the netlist numbers it (nets are kept one higher, so 0 is none).
-std::string NetName(int net) { return "net " + std::to_string(net - 1); }
+std::string NetName(int net) { return std::string("net ") + std::to_string(net - 1); }
 
 // A bit of a connection or port: a net number, or a constant.
 bool ReadBit(const JsonValue& bit, int* net, const std::string& where, std::string* why) {
@@ -81,7 +81,7 @@ bool ReadBit(const JsonValue& bit, int* net, const std::string& where, std::stri
     }
     if (bit.IsString() && bit.text == "0") return *net = ConstZero, true;
     if (bit.IsString() && bit.text == "1") return *net = ConstOne, true;
-    if (bit.IsString()) return Refuse(why, where + ": the value '" + Printable(bit.text) + "' is neither 0 nor 1");
+    if (bit.IsString()) return Refuse(why, where + std::string(": the value '") + Printable(bit.text) + "' is neither 0 nor 1");
     return Refuse(why, where + ": a bit that is no net number");
 }
 
@@ -102,7 +102,7 @@ bool FindTop(const JsonValue& root, const JsonValue** module, std::string* name,
     for (const auto& member : modules->members)
         if (IsTop(member.value)) return *module = &member.value, *name = member.name, true;
     if (modules->members.size() > 1)
-        return Refuse(why, "no top module among " + std::to_string(modules->members.size()) +
+        return Refuse(why, std::string("no top module among ") + std::to_string(modules->members.size()) +
                                " (flatten the design in yosys with hierarchy -top and flatten)");
     *module = &modules->members[0].value;
     *name = modules->members[0].name;
@@ -111,7 +111,7 @@ bool FindTop(const JsonValue& root, const JsonValue** module, std::string* name,
 
 // The name of bit i of a port of `width` bits: "a" or "a[i]".
 std::string BitName(const std::string& port, size_t i, size_t width, int offset) {
-    return width == 1 ? port : port + "[" + std::to_string(static_cast<int>(i) + offset) + "]";
+    return width == 1 ? port : port + std::string("[") + std::to_string(static_cast<int>(i) + offset) + "]";
 }
 
 // Reads the ports' bits in order into the design's inputs and outputs.
@@ -123,18 +123,18 @@ bool ReadPorts(const JsonValue& module, Design* design, std::string* why) {
         const JsonValue* direction = port.Member("direction");
         const JsonValue* bits = port.Member("bits");
         if (!direction || !direction->IsString() || !bits || !bits->IsArray())
-            return Refuse(why, "port " + name + ": no direction or bits");
+            return Refuse(why, std::string("port ") + name + ": no direction or bits");
         const JsonValue* offset_value = port.Member("offset");
         const int offset = offset_value && offset_value->IsNumber() ? static_cast<int>(offset_value->number) : 0;
         if (direction->text != "input" && direction->text != "output")
-            return Refuse(why, "port " + name + ": an " + Printable(direction->text) + " port, which Korvane cannot hold");
+            return Refuse(why, std::string("port ") + name + std::string(": an ") + Printable(direction->text) + " port, which Korvane cannot hold");
         auto* list = direction->text == "input" ? &design->inputs : &design->outputs;
         for (size_t i = 0; i < bits->items.size(); ++i) {
             const std::string bit_name = BitName(name, i, bits->items.size(), offset);
             int net = 0;
-            if (!ReadBit(bits->items[i], &net, "port " + bit_name, why)) return false;
+            if (!ReadBit(bits->items[i], &net, std::string("port ") + bit_name, why)) return false;
             if (direction->text == "input" && net < 0)
-                return Refuse(why, "port " + bit_name + ": an input tied to a constant");
+                return Refuse(why, std::string("port ") + bit_name + ": an input tied to a constant");
             list->push_back({bit_name, net});
         }
     }
@@ -145,7 +145,7 @@ bool ReadPorts(const JsonValue& module, Design* design, std::string* why) {
 bool CellBit(const JsonValue& cell, const std::string& cell_name, const char* pin, int* net, std::string* why) {
     const JsonValue* connections = cell.Member("connections");
     const JsonValue* bits = connections ? connections->Member(pin) : nullptr;
-    const std::string where = "cell " + cell_name + " pin " + pin;
+    const std::string where = std::string("cell ") + cell_name + std::string(" pin ") + pin;
     if (!bits || !bits->IsArray() || bits->items.size() != 1) return Refuse(why, where + ": not one bit");
     return ReadBit(bits->items[0], net, where, why);
 }
@@ -168,7 +168,7 @@ bool ReadCell(const std::string& name, const JsonValue& cell, Design* design, st
     const CellType* known = nullptr;
     for (const CellType& candidate : CellTypes)
         if (type_name == candidate.name) known = &candidate;
-    if (!known) return Refuse(why, "cell " + name + ": type " + type_name + " has no Korvane equivalent");
+    if (!known) return Refuse(why, std::string("cell ") + name + std::string(": type ") + type_name + " has no Korvane equivalent");
     Node node{name, known->op, {}, 0, 0, true};
     const bool dff = known->op == Op::Dff;
     int a = 0, b = 0;
@@ -179,7 +179,7 @@ bool ReadCell(const std::string& name, const JsonValue& cell, Design* design, st
         node.ins.push_back(b);
     }
     if (!CellBit(cell, name, dff ? "Q" : "Y", &node.out, why)) return false;
-    if (node.out < 0) return Refuse(why, "cell " + name + ": its output is tied to a constant");
+    if (node.out < 0) return Refuse(why, std::string("cell ") + name + ": its output is tied to a constant");
     if (dff && !CellBit(cell, name, "C", &node.clock, why)) return false;
     design->nodes.push_back(node);
     return true;
@@ -190,7 +190,7 @@ bool ReadCells(const JsonValue& module, Design* design, std::string* why) {
     const JsonValue* cells = module.Member("cells");
     if (!cells || !cells->IsObject()) return true;
     if (cells->members.size() > static_cast<size_t>(MaxCells))
-        return Refuse(why, "more than " + std::to_string(MaxCells) + " cells; Korvane holds " +
+        return Refuse(why, std::string("more than ") + std::to_string(MaxCells) + std::string(" cells; Korvane holds ") +
                                std::to_string(MaxDevices) + " devices");
     for (const auto& [name, cell] : cells->members)
         if (!ReadCell(Printable(name), cell, design, why)) return false;
@@ -203,14 +203,14 @@ bool FindClock(Design* design, std::string* why) {
         if (node.op != Op::Dff) continue;
         if (design->clock_net == 0) {
             design->clock_net = node.clock;
-            if (node.clock < 0) return Refuse(why, "cell " + node.cell + ": its clock is a constant");
+            if (node.clock < 0) return Refuse(why, std::string("cell ") + node.cell + ": its clock is a constant");
             for (const PortBit& input : design->inputs)
                 if (input.net == node.clock) design->clock_name = input.name;
             if (design->clock_name.empty())
-                return Refuse(why, "cell " + node.cell + ": its clock " + NetName(node.clock) +
+                return Refuse(why, std::string("cell ") + node.cell + std::string(": its clock ") + NetName(node.clock) +
                                        " is no input port; Korvane clocks flip-flops from its one clock");
         } else if (node.clock != design->clock_net) {
-            return Refuse(why, "cell " + node.cell + ": a second clock (" + NetName(node.clock) +
+            return Refuse(why, std::string("cell ") + node.cell + std::string(": a second clock (") + NetName(node.clock) +
                                    "); Korvane has one clock");
         }
     }
@@ -227,14 +227,14 @@ bool FindDrivers(Design* design, std::string* why) {
             continue;
         }
         if (++k > MaxImportInputs)
-            return Refuse(why, "port " + input.name + ": more than " + std::to_string(MaxImportInputs) +
+            return Refuse(why, std::string("port ") + input.name + std::string(": more than ") + std::to_string(MaxImportInputs) +
                                    " circuit inputs");
         if (!design->drivers.count(input.net)) design->drivers[input.net] = {Driver::From::Input, k};
     }
     for (size_t n = 0; n < design->nodes.size(); ++n) {
         const Node& node = design->nodes[n];
         if (design->drivers.count(node.out))
-            return Refuse(why, "cell " + node.cell + ": " + NetName(node.out) + " has more than one driver");
+            return Refuse(why, std::string("cell ") + node.cell + std::string(": ") + NetName(node.out) + " has more than one driver");
         design->drivers[node.out] = {Driver::From::Node, static_cast<int>(n)};
     }
     return true;
@@ -378,7 +378,7 @@ int AddPending(Builder* b, uint8_t kind, std::vector<int> ins, int net) {
 bool ConstantDevice(Builder* b, int net, const std::string& where, std::string* why) {
     if (b->device_of_net.count(net)) return true;
     if (b->seed == 0)
-        return Refuse(why, where + ": a constant " + (net == ConstOne ? "1" : "0") +
+        return Refuse(why, where + std::string(": a constant ") + (net == ConstOne ? "1" : "0") +
                                ", and the design has no input a gate could make it from");
     if (!b->device_of_net.count(ConstZero)) AddPending(b, KindXor, {b->seed, b->seed}, ConstZero);
     if (net == ConstOne) AddPending(b, KindInverter, {ConstZero}, ConstOne);
@@ -389,7 +389,7 @@ bool ConstantDevice(Builder* b, int net, const std::string& where, std::string* 
 // its device; a net with no driver is refused.
 bool CheckSource(Builder* b, int net, const std::string& where, std::string* why) {
     if (net < 0) return ConstantDevice(b, net, where, why);
-    if (!b->design.drivers.count(net)) return Refuse(why, where + ": " + NetName(net) + " has no driver");
+    if (!b->design.drivers.count(net)) return Refuse(why, where + std::string(": ") + NetName(net) + " has no driver");
     return true;
 }
 
@@ -402,7 +402,7 @@ bool AddNodeDevices(Builder* b, std::string* why) {
         const int index = AddPending(b, KindOf(node.op), ins, node.out);
         b->pending[static_cast<size_t>(index)].clocked = node.op == Op::Dff;
         for (int in : ins)
-            if (!CheckSource(b, in, "cell " + node.cell, why)) return false;
+            if (!CheckSource(b, in, std::string("cell ") + node.cell, why)) return false;
     }
     return true;
 }
@@ -411,11 +411,11 @@ bool AddNodeDevices(Builder* b, std::string* why) {
 // device to tap: an AND of the net with itself.
 bool AddOutputDevices(Builder* b, std::string* why) {
     if (b->design.outputs.size() > static_cast<size_t>(MaxCircuitOutputs))
-        return Refuse(why, "port " + b->design.outputs[MaxCircuitOutputs].name + ": more than " +
+        return Refuse(why, std::string("port ") + b->design.outputs[MaxCircuitOutputs].name + std::string(": more than ") +
                                std::to_string(MaxCircuitOutputs) + " circuit outputs");
     for (const PortBit& output : b->design.outputs) {
         const int net = Resolve(b->design, output.net);
-        if (!CheckSource(b, net, "port " + output.name, why)) return false;
+        if (!CheckSource(b, net, std::string("port ") + output.name, why)) return false;
         if (net > 0 && !b->device_of_net.count(net)) AddPending(b, KindAnd, {net, net}, net);
     }
     return true;
@@ -493,7 +493,7 @@ bool BuildCircuit(const Design& design, ImportedCircuit* circuit, std::string* w
     Builder b{design, {}, {}, SeedNet(design)};
     if (!AddNodeDevices(&b, why) || !AddOutputDevices(&b, why)) return false;
     if (b.pending.size() > static_cast<size_t>(MaxDevices))
-        return Refuse(why, "the design needs " + std::to_string(b.pending.size()) + " devices; Korvane holds " +
+        return Refuse(why, std::string("the design needs ") + std::to_string(b.pending.size()) + std::string(" devices; Korvane holds ") +
                                std::to_string(MaxDevices));
     MakeCircuit(b, circuit);
     PlaceByLevel(&circuit->devices);
@@ -505,7 +505,7 @@ bool BuildCircuit(const Design& design, ImportedCircuit* circuit, std::string* w
 bool ImportNetlist(const std::string& json_text, ImportedCircuit* circuit, std::string* why) {
     JsonValue root;
     std::string parse_why;
-    if (!ParseJson(json_text, &root, &parse_why)) return Refuse(why, "not JSON: " + parse_why);
+    if (!ParseJson(json_text, &root, &parse_why)) return Refuse(why, std::string("not JSON: ") + parse_why);
     const JsonValue* module = nullptr;
     Design design;
     if (!FindTop(root, &module, &design.top, why)) return false;

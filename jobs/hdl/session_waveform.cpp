@@ -21,10 +21,10 @@ void DeclareSignals() {
     DevicesDeclared = DevicesInUse();
     Outputs = CircuitOutputsInUse();
     Session.signals.clear();
-    for (int k = 1; k <= Inputs; ++k) Session.signals.push_back({"inputs", "in" + std::to_string(k)});
+    for (int k = 1; k <= Inputs; ++k) Session.signals.push_back({"inputs", std::string("in").append(std::to_string(k))});
     Session.signals.push_back({"inputs", "clock_level"});
-    for (int i = 1; i <= DevicesDeclared; ++i) Session.signals.push_back({"devices", "d" + std::to_string(i) + "_q"});
-    for (int k = 1; k <= Outputs; ++k) Session.signals.push_back({"outputs", "out" + std::to_string(k)});
+    for (int i = 1; i <= DevicesDeclared; ++i) Session.signals.push_back({"devices", std::string("d").append(std::to_string(i)).append("_q")});
+    for (int k = 1; k <= Outputs; ++k) Session.signals.push_back({"outputs", std::string("out").append(std::to_string(k))});
 }
 
 // The values of the declared signals now, in their order.

@@ -23,14 +23,14 @@ std::string Zero() { return "1'b0"; }
 // The value of a circuit input in a pass: its port, or 0 when no port
 // stands for it.
 std::string CircuitInputTerm(int k) {
-    return (k >= 1 && k <= CircuitInputsInUse()) ? "in" + Number(k) : Zero();
+    return (k >= 1 && k <= CircuitInputsInUse()) ? std::string("in") + Number(k) : Zero();
 }
 
 // The value of output pin p of device d as it stood before a pass.
 std::string DeviceOutputTerm(int d, int p) {
     if (d < 1 || d > DevicesInUse()) return Zero();
-    if (p == 1) return "d" + Number(d) + "_q";
-    if (p == 2) return "d" + Number(d) + "_qb";
+    if (p == 1) return std::string("d") + Number(d) + "_q";
+    if (p == 2) return std::string("d") + Number(d) + "_qb";
     return Zero();
 }
 
@@ -46,7 +46,7 @@ std::string ExactPinSource(int i, int j) {
 
 // The name of the value input pin j of device i takes in the present pass.
 std::string PinNext(int i, int j) {
-    return j > InputPinsOf(i) ? Zero() : "d" + Number(i) + "_in" + Number(j) + "_next";
+    return j > InputPinsOf(i) ? Zero() : std::string("d") + Number(i) + std::string("_in") + Number(j) + "_next";
 }
 
 // AND, OR, NAND, NOR over pins 1 and 2 and then 3 to the input count,
@@ -55,7 +55,7 @@ std::string FoldExpression(int i, uint8_t kind, std::string (*pin)(int, int)) {
     const char* op = (kind == KindAnd || kind == KindNand) ? " & " : " | ";
     std::string fold = pin(i, 1) + op + pin(i, 2);
     for (int j = 3; j <= InputPinsOf(i); ++j) fold += op + pin(i, j);
-    if (kind == KindNand || kind == KindNor) return "~(" + fold + ")";
+    if (kind == KindNand || kind == KindNor) return std::string("~(") + fold + ")";
     return fold;
 }
 
@@ -63,25 +63,25 @@ std::string FoldExpression(int i, uint8_t kind, std::string (*pin)(int, int)) {
 // its Q before the pass; the flip-flops act only while their clock pin is 1.
 std::string ExactNextQ(int i) {
     const uint8_t kind = Devices[i].Kind;
-    const std::string q = "d" + Number(i) + "_q";
+    const std::string q = std::string("d") + Number(i) + "_q";
     auto p = [i](int j) { return PinNext(i, j); };
     switch (kind) {
     case KindAnd: case KindOr: case KindNand: case KindNor:
         return FoldExpression(i, kind, PinNext);
     case KindXor:
-        return p(1) + " ^ " + p(2);
+        return p(1) + std::string(" ^ ") + p(2);
     case KindInverter:
-        return "~" + p(1);
+        return std::string("~") + p(1);
     case KindDFlipFlop:
-        return p(2) + " ? " + p(1) + " : " + q;
+        return p(2) + std::string(" ? ") + p(1) + std::string(" : ") + q;
     case KindTFlipFlop:
-        return "(" + p(2) + " & " + p(1) + ") ? ~" + q + " : " + q;
+        return std::string("(") + p(2) + std::string(" & ") + p(1) + std::string(") ? ~") + q + std::string(" : ") + q;
     case KindSRFlipFlop:
-        return "!" + p(3) + " ? " + q + " : (~" + p(1) + " & " + p(2) + ") ? 1'b0 : (" + p(1) + " & ~" + p(2) +
-               ") ? 1'b1 : " + q;
+        return std::string("!") + p(3) + std::string(" ? ") + q + std::string(" : (~") + p(1) + std::string(" & ") + p(2) + std::string(") ? 1'b0 : (") + p(1) + std::string(" & ~") + p(2) +
+               std::string(") ? 1'b1 : ") + q;
     case KindJKFlipFlop:
-        return "!" + p(3) + " ? " + q + " : (~" + p(1) + " & " + p(2) + ") ? 1'b0 : (" + p(1) + " & ~" + p(2) +
-               ") ? 1'b1 : (" + p(1) + " & " + p(2) + ") ? ~" + q + " : " + q;
+        return std::string("!") + p(3) + std::string(" ? ") + q + std::string(" : (~") + p(1) + std::string(" & ") + p(2) + std::string(") ? 1'b0 : (") + p(1) + std::string(" & ~") + p(2) +
+               std::string(") ? 1'b1 : (") + p(1) + std::string(" & ") + p(2) + std::string(") ? ~") + q + std::string(" : ") + q;
     default:
         return q;   // no kind: Q keeps its value
     }
@@ -89,7 +89,7 @@ std::string ExactNextQ(int i) {
 
 // The comment line that names device i: its number, kind and pins.
 std::string DeviceComment(int i) {
-    return "//   d" + Number(i) + ": " + KindNameOf(Devices[i].Kind) + ", " + Number(InputPinsOf(i)) + " input pins\n";
+    return std::string("//   d") + Number(i) + std::string(": ") + KindNameOf(Devices[i].Kind) + std::string(", ") + Number(InputPinsOf(i)) + " input pins\n";
 }
 
 // The comment that maps every device in use to its number and kind.
@@ -113,53 +113,53 @@ std::string PortList(bool exact) {
         add("input wire step");
         add("input wire clock_level");
     }
-    for (int k = 1; k <= CircuitInputsInUse(); ++k) add("input wire in" + Number(k));
-    for (int k = 1; k <= CircuitOutputsInUse(); ++k) add("output wire out" + Number(k));
+    for (int k = 1; k <= CircuitInputsInUse(); ++k) add(std::string("input wire in") + Number(k));
+    for (int k = 1; k <= CircuitOutputsInUse(); ++k) add(std::string("output wire out") + Number(k));
     return ports.empty() ? "" : ports + "\n";
 }
 
 // The state of device i (Q, Q-bar and each input pin in use, all from 0)
 // and the wires of what its pins and Q take in a pass.
 std::string ExactDeviceDeclarations(int i) {
-    const std::string d = "d" + Number(i);
-    std::string text = "    reg " + d + "_q = 1'b0;\n    reg " + d + "_qb = 1'b0;\n";
-    for (int j = 1; j <= InputPinsOf(i); ++j) text += "    reg " + d + "_in" + Number(j) + " = 1'b0;\n";
+    const std::string d = std::string("d") + Number(i);
+    std::string text = std::string("    reg ") + d + std::string("_q = 1'b0;\n    reg ") + d + "_qb = 1'b0;\n";
+    for (int j = 1; j <= InputPinsOf(i); ++j) text += std::string("    reg ") + d + std::string("_in") + Number(j) + " = 1'b0;\n";
     for (int j = 1; j <= InputPinsOf(i); ++j)
-        text += "    wire " + PinNext(i, j) + " = " + ExactPinSource(i, j) + ";\n";
-    text += "    wire " + d + "_q_next = " + ExactNextQ(i) + ";\n";
+        text += std::string("    wire ") + PinNext(i, j) + std::string(" = ") + ExactPinSource(i, j) + ";\n";
+    text += std::string("    wire ") + d + std::string("_q_next = ") + ExactNextQ(i) + ";\n";
     return text;
 }
 
 // The writes of one pass for device i: its pins, Q, and Q-bar as not Q.
 std::string ExactDeviceUpdates(int i) {
-    const std::string d = "d" + Number(i);
+    const std::string d = std::string("d") + Number(i);
     std::string text;
-    for (int j = 1; j <= InputPinsOf(i); ++j) text += "        " + d + "_in" + Number(j) + " <= " + PinNext(i, j) + ";\n";
-    text += "        " + d + "_q <= " + d + "_q_next;\n        " + d + "_qb <= ~" + d + "_q_next;\n";
+    for (int j = 1; j <= InputPinsOf(i); ++j) text += std::string("        ") + d + std::string("_in") + Number(j) + std::string(" <= ") + PinNext(i, j) + ";\n";
+    text += std::string("        ") + d + std::string("_q <= ") + d + std::string("_q_next;\n        ") + d + std::string("_qb <= ~") + d + "_q_next;\n";
     return text;
 }
 
 // The whole module of the exact form, named `name`.
 std::string ExactModule(const std::string& name) {
-    std::string text = "// Korvane circuit, exact form: each rising edge of step is one Evaluate pass,\n"
-                       "// all devices in step from the values before the pass. clock_level is the value\n"
-                       "// the pass reads on pins wired to the clock: a Clock command is clock_level = 1,\n"
-                       "// step, clock_level = 0, step. Every value starts at 0.\n" +
-                       DeviceMap() + "module " + name + " (\n" + PortList(true) + ");\n";
+    std::string text = std::string("// Korvane circuit, exact form: each rising edge of step is one Evaluate pass,\n"
+                                   "// all devices in step from the values before the pass. clock_level is the value\n"
+                                   "// the pass reads on pins wired to the clock: a Clock command is clock_level = 1,\n"
+                                   "// step, clock_level = 0, step. Every value starts at 0.\n") +
+                       DeviceMap() + std::string("module ") + name + std::string(" (\n") + PortList(true) + ");\n";
     for (int i = 1; i <= DevicesInUse(); ++i) text += ExactDeviceDeclarations(i);
     text += "    always @(posedge step) begin\n";
     for (int i = 1; i <= DevicesInUse(); ++i) text += ExactDeviceUpdates(i);
     text += "    end\n";
     for (int k = 1; k <= CircuitOutputsInUse(); ++k)
-        text += "    assign out" + Number(k) + " = " + TapTerm(k, DeviceOutputTerm) + ";\n";
+        text += std::string("    assign out") + Number(k) + std::string(" = ") + TapTerm(k, DeviceOutputTerm) + ";\n";
     return text + "endmodule\n";
 }
 
 // Settled form: output pin p of device d as a settled value.
 std::string SettledOutputTerm(int d, int p) {
     if (d < 1 || d > DevicesInUse()) return Zero();
-    if (p == 1) return "d" + Number(d) + "_q";
-    if (p == 2) return "(~d" + Number(d) + "_q)";
+    if (p == 1) return std::string("d") + Number(d) + "_q";
+    if (p == 2) return std::string("(~d") + Number(d) + "_q)";
     return Zero();
 }
 
@@ -175,13 +175,13 @@ std::string SettledPin(int i, int j) {
 // Settled form: the expression of gate i's Q (checked to be a gate).
 std::string SettledQ(int i) {
     const uint8_t kind = Devices[i].Kind;
-    if (kind == KindXor) return SettledPin(i, 1) + " ^ " + SettledPin(i, 2);
-    if (kind == KindInverter) return "~" + SettledPin(i, 1);
+    if (kind == KindXor) return SettledPin(i, 1) + std::string(" ^ ") + SettledPin(i, 2);
+    if (kind == KindInverter) return std::string("~") + SettledPin(i, 1);
     return FoldExpression(i, kind, SettledPin);
 }
 
 // "device N (KIND)", as the refusals name a device.
-std::string DeviceLabel(int i) { return "device " + Number(i) + " (" + KindNameOf(Devices[i].Kind) + ")"; }
+std::string DeviceLabel(int i) { return std::string("device ") + Number(i) + std::string(" (") + KindNameOf(Devices[i].Kind) + ")"; }
 
 // Why device i keeps the circuit from the settled form; "" when it does not.
 std::string SettledRefusal(int i) {
@@ -192,9 +192,9 @@ std::string SettledRefusal(int i) {
     for (int j = 1; j <= InputPinsOf(i); ++j) {
         const InputSource& source = Sources[i][j];
         if (source.SourceDevice == 0 && source.SourcePin == 0)
-            return DeviceLabel(i) + " has input pin " + Number(j) + " wired to the clock";
+            return DeviceLabel(i) + std::string(" has input pin ") + Number(j) + " wired to the clock";
         if (source.SourceDevice >= i)
-            return DeviceLabel(i) + " is driven by device " + Number(source.SourceDevice) +
+            return DeviceLabel(i) + std::string(" is driven by device ") + Number(source.SourceDevice) +
                    ", which is not numbered below it (feedback or a later device)";
     }
     return "";
@@ -202,12 +202,12 @@ std::string SettledRefusal(int i) {
 
 // The whole module of the settled form, named `name` (checked to fit).
 std::string SettledModule(const std::string& name) {
-    std::string text = "// Korvane circuit, settled form: the outputs as the truth table gives them.\n" + DeviceMap() +
-                       "module " + name + " (\n" + PortList(false) + ");\n";
+    std::string text = std::string("// Korvane circuit, settled form: the outputs as the truth table gives them.\n") + DeviceMap() +
+                       std::string("module ") + name + std::string(" (\n") + PortList(false) + ");\n";
     for (int i = 1; i <= DevicesInUse(); ++i)
-        text += "    wire d" + Number(i) + "_q = " + SettledQ(i) + ";\n";
+        text += std::string("    wire d") + Number(i) + std::string("_q = ") + SettledQ(i) + ";\n";
     for (int k = 1; k <= CircuitOutputsInUse(); ++k)
-        text += "    assign out" + Number(k) + " = " + TapTerm(k, SettledOutputTerm) + ";\n";
+        text += std::string("    assign out") + Number(k) + std::string(" = ") + TapTerm(k, SettledOutputTerm) + ";\n";
     return text + "endmodule\n";
 }
 
@@ -235,8 +235,8 @@ std::string ModuleNameOfFile(const std::string& path) {
         const unsigned char u = static_cast<unsigned char>(c);
         name += (std::isalnum(u) && u < 128) ? static_cast<char>(std::tolower(u)) : '_';
     }
-    if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) name = "c_" + name;
-    if (!IsVerilogIdentifier(name)) name = "c_" + name;
+    if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) name = std::string("c_") + name;
+    if (!IsVerilogIdentifier(name)) name = std::string("c_") + name;
     return name;
 }
 
