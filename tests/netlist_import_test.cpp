@@ -75,7 +75,7 @@ std::string BenchPorts(const std::string& module, const ImportReport& report) {
     }
     for (const auto& [port, input] : order) {
         const int width = widths[port];
-        text += std::string("    ") + (input ? "reg " : "wire ") + (width ? "[" + std::to_string(width - 1) + ":0] " : "") +
+        text += std::string("    ") + (input ? "reg " : "wire ") + (width ? std::string("[").append(std::to_string(width - 1)).append(":0] ") : "") +
                 port + (input ? " = 0" : "") + ";\n";
         ports += (ports.empty() ? "." : ", .") + port + "(" + port + ")";
     }
@@ -119,7 +119,7 @@ TEST_P(NetlistImport, CombinationalDesignsTruthTableEqualsIcarusOnTheOriginal) {
     const ImportReport report = SynthesiseAndImport(dir, name);
     ASSERT_TRUE(report.clock.empty());
     const std::string bench = "module tb;\n    integer r;\n" + BenchPorts(name, report) +
-                              "    initial begin\n        for (r = 0; r < " + std::to_string(1 << report.inputs.size()) +
+                              std::string("    initial begin\n        for (r = 0; r < ").append(std::to_string(1 << report.inputs.size())) +
                               "; r = r + 1) begin\n            " + HighestFirst(report.inputs) +
                               " = r; #1;\n            $display(\"Inputs: %b Outputs: %b\", " +
                               HighestFirst(report.inputs) + ", " + HighestFirst(report.outputs) +
@@ -150,7 +150,7 @@ TEST_P(ClockedImport, ClockedDesignsFollowIcarusCycleByCycle) {
         for (const std::string& input : report.inputs) {
             const int value = cycle < 18 ? static_cast<int>(random() % 4 != 0) : 0;
             script += value ? '1' : '0';
-            statements += "        " + input + " = " + std::to_string(value) + ";\n";
+            statements += "        " + input + std::string(" = ").append(std::to_string(value)) + ";\n";
         }
         script += settle + "c" + settle;
         statements += "        #1 " + report.clock + " = 1; #1 " + report.clock + " = 0; #1;\n";
@@ -219,8 +219,10 @@ std::string Cell(const std::string& name, const std::string& type, const std::st
 std::string ManyXors(int count) {
     std::string cells;
     for (int n = 0; n < count; ++n)
-        cells += (n ? ", " : "") + Cell("x" + std::to_string(n), "$_XOR_",
-                                        "\"A\": [2], \"B\": [" + std::to_string(n + 2) + "], \"Y\": [" + std::to_string(n + 3) + "]");
+        cells.append(n ? ", " : "")
+            .append(Cell(std::string("x").append(std::to_string(n)), "$_XOR_",
+                         std::string("\"A\": [2], \"B\": [").append(std::to_string(n + 2)).append("], \"Y\": [")
+                             .append(std::to_string(n + 3)).append("]")));
     return cells;
 }
 

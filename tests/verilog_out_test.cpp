@@ -49,7 +49,7 @@ TEST(VerilogOut, RandomCircuitsInTheExactFormGiveTheTranscriptsOutputsInIcarusAn
     std::mt19937 random(2026);
     std::string bench = "module tb;\n", statements, expected, files;
     for (int n = 0; n < 30; ++n) {
-        const std::string name = "c" + std::to_string(n);
+        const std::string name = std::string("c").append(std::to_string(n));
         ExactCase c{RandomCircuit(&random), {}, ""};
         c.commands = RandomCommands(&random, c.circuit.inputs, 14);
         WriteFile(dir.File(name + ".KVN"), CircuitFileText(c.circuit));
@@ -89,9 +89,9 @@ std::string TruthLines(const std::string& name, const std::string& transcript) {
 // Korvane's form, highest circuit input and output first.
 std::string TruthBench(const std::string& name, int inputs, int outputs) {
     std::string ins, outs, fmt_in, fmt_out, text;
-    for (int k = inputs; k >= 1; --k) ins += (ins.empty() ? "" : ", ") + name + "_in" + std::to_string(k);
-    for (int k = outputs; k >= 1; --k) outs += (outs.empty() ? "" : ", ") + name + "_out" + std::to_string(k);
-    text += "        for (r = 0; r < " + std::to_string(1 << inputs) + "; r = r + 1) begin\n";
+    for (int k = inputs; k >= 1; --k) ins += (ins.empty() ? "" : ", ") + name + std::string("_in").append(std::to_string(k));
+    for (int k = outputs; k >= 1; --k) outs += (outs.empty() ? "" : ", ") + name + std::string("_out").append(std::to_string(k));
+    text += std::string("        for (r = 0; r < ").append(std::to_string(1 << inputs)) + "; r = r + 1) begin\n";
     text += "            {" + ins + "} = r; #1;\n";
     text += "            $display(\"" + name + " Inputs: %b Outputs: %b\", {" + ins + "}, {" + outs + "});\n";
     return text + "        end\n";
@@ -100,12 +100,12 @@ std::string TruthBench(const std::string& name, int inputs, int outputs) {
 std::string SettledInstance(const std::string& name, int inputs, int outputs) {
     std::string text, ports;
     for (int k = 1; k <= inputs; ++k) {
-        text += "    reg " + name + "_in" + std::to_string(k) + " = 0;\n";
-        ports += (ports.empty() ? "" : ", ") + std::string(".in") + std::to_string(k) + "(" + name + "_in" + std::to_string(k) + ")";
+        text += "    reg " + name + std::string("_in").append(std::to_string(k)) + " = 0;\n";
+        ports += (ports.empty() ? "" : ", ") + std::string(".in") + std::to_string(k) + "(" + name + std::string("_in").append(std::to_string(k)) + ")";
     }
     for (int k = 1; k <= outputs; ++k) {
-        text += "    wire " + name + "_out" + std::to_string(k) + ";\n";
-        ports += ", .out" + std::to_string(k) + "(" + name + "_out" + std::to_string(k) + ")";
+        text += "    wire " + name + std::string("_out").append(std::to_string(k)) + ";\n";
+        ports += std::string(", .out").append(std::to_string(k)) + "(" + name + std::string("_out").append(std::to_string(k)) + ")";
     }
     return text + "    " + name + " " + name + "_dut(" + ports + ");\n";
 }
@@ -115,7 +115,7 @@ TEST(VerilogOut, TheSettledFormsTruthTableEqualsKorvanesInIcarus) {
     std::mt19937 random(1981);
     std::string bench = "module tb;\n    integer r;\n", statements, expected, files;
     for (int n = 0; n < 25; ++n) {
-        const std::string name = "s" + std::to_string(n);
+        const std::string name = std::string("s").append(std::to_string(n));
         const TestCircuit circuit = RandomSettledCircuit(&random);
         WriteFile(dir.File(name + ".KVN"), CircuitFileText(circuit));
         expected += TruthLines(name, Transcript(dir, name + ".KVN", "tqy"));

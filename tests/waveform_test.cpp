@@ -40,7 +40,7 @@ void ExpectInputsAndClock(const Waveform& vcd, const TestCircuit& circuit, const
             ++step;
             EXPECT_EQ(vcd.ValueAt("clock_level", step), command.key == 'C' && pass == 0 ? 1 : 0) << step;
             for (int k = 1; k <= circuit.inputs; ++k)
-                EXPECT_EQ(vcd.ValueAt("in" + std::to_string(k), step), inputs[static_cast<size_t>(k - 1)]) << step;
+                EXPECT_EQ(vcd.ValueAt(std::string("in").append(std::to_string(k)), step), inputs[static_cast<size_t>(k - 1)]) << step;
         }
     }
 }
@@ -65,7 +65,7 @@ TEST(Waveform, TheSessionsVcdHoldsTheTranscriptsValuesAndIcarusDumpsTheSameAtEve
         TempDir dir;
         const TestCircuit circuit = RandomCircuit(&random);
         const std::vector<TestCommand> commands = RandomCommands(&random, circuit.inputs, 16);
-        const std::string name = "w" + std::to_string(n);
+        const std::string name = std::string("w").append(std::to_string(n));
         WriteFile(dir.File(name + ".KVN"), CircuitFileText(circuit));
         WriteFile(dir.File("keys"), KeyScriptOf(commands));
         std::string out;
@@ -77,7 +77,7 @@ TEST(Waveform, TheSessionsVcdHoldsTheTranscriptsValuesAndIcarusDumpsTheSameAtEve
         ASSERT_EQ(reports.size(), steps.size());
         for (size_t r = 0; r < reports.size(); ++r)
             for (size_t k = 0; k < reports[r].size(); ++k)
-                EXPECT_EQ(vcd.ValueAt("out" + std::to_string(k + 1), steps[r]), reports[r][k] - '0') << name << " step " << steps[r];
+                EXPECT_EQ(vcd.ValueAt(std::string("out").append(std::to_string(k + 1)), steps[r]), reports[r][k] - '0') << name << " step " << steps[r];
         ExpectInputsAndClock(vcd, circuit, commands);
         const Waveform icarus = IcarusWaveform(dir, name, circuit, commands);
         const long last = steps.empty() ? 0 : steps.back();

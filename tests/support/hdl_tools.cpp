@@ -124,12 +124,12 @@ std::string BenchInstance(const std::string& module, const std::string& p, int i
     std::string text = "    reg " + p + "_step = 0, " + p + "_clock_level = 0;\n";
     std::string ports = ".step(" + p + "_step), .clock_level(" + p + "_clock_level)";
     for (int k = 1; k <= inputs; ++k) {
-        text += "    reg " + p + "_in" + std::to_string(k) + " = 0;\n";
-        ports += ", .in" + std::to_string(k) + "(" + p + "_in" + std::to_string(k) + ")";
+        text += "    reg " + p + std::string("_in").append(std::to_string(k)) + " = 0;\n";
+        ports += std::string(", .in").append(std::to_string(k)) + "(" + p + std::string("_in").append(std::to_string(k)) + ")";
     }
     for (int k = 1; k <= outputs; ++k) {
-        text += "    wire " + p + "_out" + std::to_string(k) + ";\n";
-        ports += ", .out" + std::to_string(k) + "(" + p + "_out" + std::to_string(k) + ")";
+        text += "    wire " + p + std::string("_out").append(std::to_string(k)) + ";\n";
+        ports += std::string(", .out").append(std::to_string(k)) + "(" + p + std::string("_out").append(std::to_string(k)) + ")";
     }
     return text + "    " + module + " " + p + "(" + ports + ");\n";
 }
@@ -139,7 +139,7 @@ std::string BenchStatements(const std::string& p, int inputs, int outputs, const
     std::string args;
     for (int k = 1; k <= outputs; ++k) {
         display += "%b";
-        args += ", " + p + "_out" + std::to_string(k);
+        args += ", " + p + std::string("_out").append(std::to_string(k));
     }
     display += "\"" + args + ");\n";
     const std::string pass = "        #5 " + p + "_step = 1; #5 " + p + "_step = 0;\n";
@@ -147,7 +147,7 @@ std::string BenchStatements(const std::string& p, int inputs, int outputs, const
     for (const TestCommand& command : commands) {
         if (command.key == 'I') {
             for (int k = 1; k <= inputs; ++k)
-                text += "        " + p + "_in" + std::to_string(k) + " = " + std::to_string(command.values[static_cast<size_t>(k - 1)]) + ";\n";
+                text += "        " + p + std::string("_in").append(std::to_string(k)) + std::string(" = ").append(std::to_string(command.values[static_cast<size_t>(k - 1)])) + ";\n";
         } else if (command.key == 'E') {
             text += pass + display;
         } else {
