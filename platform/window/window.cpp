@@ -215,7 +215,7 @@ const FrontendOps* StartWindowFrontend(Options* options, std::string* why) {
         return nullptr;
     }
     WindowAudioStart();
-    WindowPictureOpen(Window.renderer, options->scale == "integer");
+    WindowPictureOpen(Window.renderer, options->scale == ScaleChoice::Integer);
     WindowPictureRedraw();
     SDL_StartTextInput();
     HangUpCame = 0;
