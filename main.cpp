@@ -15,7 +15,7 @@
 #include "options/options.h"
 #include "services/console.h"
 #include "services/directory.h"
-#include "services/power_on.h"
+#include "services/session.h"
 #if KORVANE_TERMINAL
 #include "terminal/terminal.h"
 #endif
@@ -73,7 +73,7 @@ int Run(int argc, char** argv) {
     if (!frontend) return 2;
     const AdapterInfo* adapter = FindAdapter(options.adapter.empty() ? "vga" : options.adapter.c_str());
     PowerOn(adapter, frontend);
-    ConsoleSetStartFile(options.file.c_str());
+    SessionSetStartFile(options.file.c_str());
     try {
         MainProgram();
     } catch (const ProgramExit& exit) {

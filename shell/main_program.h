@@ -2,8 +2,8 @@
 // and Quit.
 #pragma once
 
-// Runs the whole program from start-up to the end. Ends by ConsoleExit
-// (ProgramExit is thrown), never by returning. Called by main() and tests.
+// Runs the whole program from start-up to the end. Ends by SessionExit
+// (ProgramExit is thrown), never by returning.
 void MainProgram();
 
 // Writes the menu bar on line 1 and makes the main text window current.

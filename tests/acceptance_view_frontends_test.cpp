@@ -14,7 +14,7 @@
 #include "machine/frontend.h"
 #include "machine/machine.h"
 #include "options/options.h"
-#include "services/power_on.h"
+#include "services/session.h"
 #include "shell/main_program.h"
 #include "window/window.h"
 #include "window/window_testing.h"

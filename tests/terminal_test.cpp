@@ -27,7 +27,7 @@
 #include "options/options.h"
 #include "seeing/render.h"
 #include "services/graphics.h"
-#include "services/power_on.h"
+#include "services/session.h"
 #include "terminal/colours.h"
 #include "terminal/keys.h"
 #include "terminal/kitty.h"

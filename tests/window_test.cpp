@@ -27,7 +27,7 @@
 #include "seeing/render.h"
 #include "services/console.h"
 #include "services/graphics.h"
-#include "services/power_on.h"
+#include "services/session.h"
 #include "shell/main_program.h"
 #include "tests/support/files.h"
 #include "window/window.h"

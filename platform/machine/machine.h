@@ -71,8 +71,6 @@ extern MachineState Machine;
 // the front-end. Called by PowerOn (services/power_on.h) before the program
 // runs, and by tests that need only the machine.
 void MachineReset(const AdapterInfo* adapter, const FrontendOps* frontend);
-// The front-end attached by MachineReset.
-const FrontendOps* MachineFrontend();
 
 // The text video memory the current text mode shows (mono buffer for mode 7).
 uint8_t* MachineTextMemory();
