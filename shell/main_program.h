@@ -13,9 +13,8 @@ void DrawMenuBar();
 [[noreturn]] void AbortOnRegistrationError(const char* name);
 
 // Initialises graphics with automatic detection and an empty driver path,
-// reads the aspect factors into AspectX and AspectY, and writes
-// "Graphics error: " and the library's message when it failed. Used by the
-// start-up and by the graphic view on entry.
+// reads the aspect factors into AspectX and AspectY, and writes "Graphics
+// error: " and the library's message when it failed.
 void EnterGraphicsMode();
 
 // The Help command.

@@ -38,7 +38,7 @@ constexpr int GothicFont = 4;
 constexpr int HorizontalDirection = 0;
 
 // Resets the library to power-on state (nothing registered, no graphics
-// mode). Called by PowerOn (services/power_on.h) after MachineReset.
+// mode).
 void GraphReset();
 
 // Registers a driver or font held in the program. Returns a negative

@@ -47,7 +47,6 @@ bool BlinkOn() { return (SDL_GetTicks64() / BlinkPhase_ms) % 2 == 0; }
 bool CursorBlinks() { return Machine.display == DisplayKind::Text && Machine.cursor_visible; }
 
 // Closes the record, the audio, the picture and the window, and stops SDL.
-// Called by the finish hook, on a close request, and when a start fails.
 void CloseAll() {
     KeyRecordClose();
     WindowAudioStop();
