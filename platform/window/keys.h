@@ -1,6 +1,6 @@
 // The keyboard of the window front-end: SDL key and text events turned into
 // PC key codes in the machine's key buffer (and the --record file, by
-// platform/key_record).
+// keys/key_record).
 #pragma once
 
 #include <SDL.h>
