@@ -30,6 +30,13 @@ set(cases
   "program|simulation|#include \"services/console.h\"|compiles"
   "program|view|#include \"shell/circuit.h\"|compiles"
   "program|shell|#include \"../simulation/engine.h\"|compiles"
+  # The jobs: the program's files and engine, the services; no front-end,
+  # no machine.
+  "jobs|check|#include \"window/window.h\"|refused"
+  "jobs|check|#include \"machine/machine.h\"|refused"
+  "jobs|check|#include \"../../platform/machine/machine.h\"|refused"
+  "jobs|check|#include \"files/circuit_file.h\"|compiles"
+  "jobs|check|#include \"simulation/engine.h\"|compiles"
   # The services reach the machine only.
   "services|services|#include \"options.h\"|refused"
   "services|services|#include \"headless/headless.h\"|refused"
@@ -78,6 +85,13 @@ set(cases
   "web|web|#include \"services/console.h\"|refused"
   "web|web|#include \"options/options.h\"|refused"
   "web|web|#include \"keys/web_keys.h\"|compiles"
+  # The jobs: the circuit files, the engine, the shell's tables and the
+  # services; never the machine or a front-end.
+  "jobs|check|#include \"headless/headless.h\"|refused"
+  "jobs|check|#include \"machine/machine.h\"|refused"
+  "jobs|check|#include \"../../platform/window/window.h\"|refused"
+  "jobs|check|#include \"files/circuit_file.h\"|compiles"
+  "jobs|jobs|#include \"check/check_jobs.h\"|compiles"
 )
 
 # The native build does not compile the web's sources; its cases take the
