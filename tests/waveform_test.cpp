@@ -105,6 +105,35 @@ TEST(Waveform, TheVcdNamesReadablySignalsInScopes) {
               "#1\n$dumpvars\n1!\n1\"\n0#\n0$\n1%\n0&\n1'\n$end\n#2\n1#\n#3\n0#\n");
 }
 
+// Only evaluate passes are steps: the truth table's sweep is none, and a
+// session with no pass still leaves a file with its signals declared.
+TEST(Waveform, TheTruthTableIsNoStepAndASessionWithoutAPassLeavesTheHeader) {
+    TempDir dir;
+    WriteFile(dir.File("t.KVN"), CircuitFileText({1, {{1, 1}}, {{8, {{0, 1}, {0, 0}}}}}));
+    const struct {
+        const char* keys;
+        long steps;
+        int q_at_last;
+    } cases[] = {
+        {"qy", 0, -1},
+        {"i1eteqy", 2, 1},   // the table's two rows toggle the T flip-flop once (row 1 only)
+        {"i1ccqy", 4, 0},
+    };
+    for (const auto& c : cases) {
+        WriteFile(dir.File("keys"), c.keys);
+        std::string out;
+        ASSERT_EQ(RunIn(dir.path(), Korvane + " --keys keys --vcd t.vcd t.KVN", &out), 0) << out;
+        const std::string text = ReadFile(dir.File("t.vcd"));
+        const Waveform vcd = ReadWaveform(text);
+        ASSERT_TRUE(vcd.ok) << c.keys;
+        long steps = 0;
+        for (size_t at = text.find("\n#"); at != std::string::npos; at = text.find("\n#", at + 1)) ++steps;
+        EXPECT_EQ(steps, c.steps) << c.keys;
+        EXPECT_EQ(vcd.ValueAt("d1_q", c.steps), c.q_at_last) << c.keys;
+        EXPECT_EQ(RunIn(dir.path(), "vcd2fst t.vcd t.fst >/dev/null", &out), 0) << c.keys << out;
+    }
+}
+
 TEST(Waveform, AKilledSessionLeavesAFileWholeUpToItsLastStep) {
     TempDir dir;
     WriteFile(dir.File("inv.KVN"), CircuitFileText({1, {{1, 1}}, {{6, {{1, 1}}}}}));
