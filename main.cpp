@@ -8,7 +8,6 @@
 #include <new>
 #include <string>
 
-#include "hdl/hardware_jobs.h"
 #include "hdl/session_waveform.h"
 #include "headless/headless.h"
 #include "jobs/jobs.h"
@@ -61,8 +60,6 @@ const FrontendOps* StartFrontend(Options* options) {
 
 // Runs Korvane: the options, the front-end, the program; the exit status.
 int Run(int argc, char** argv) {
-    int job_status = 0;
-    if (RunHardwareJob(argc, argv, &job_status)) return job_status;
     Options options;
     if (!ParseOptions(argc, argv, &options)) return 2;
     if (options.help || options.version) {

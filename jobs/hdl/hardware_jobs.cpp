@@ -45,10 +45,6 @@ bool OptionValue(const std::vector<std::string>& args, size_t* i, const std::str
 }
 
 // The arguments of a job; throws the one-line message of a wrong one.
-// The usage lines of the jobs, as --help prints them.
-const char* const VerilogUsage = "usage: korvane verilog [--settled] [--module NAME] [-o FILE] CIRCUIT\n";
-const char* const ImportUsage = "usage: korvane import [-o FILE.KVN] NETLIST.json\n";
-
 JobArguments ParseJob(const std::vector<std::string>& args, bool verilog) {
     JobArguments job;
     bool operands_only = false;
@@ -147,20 +143,28 @@ int RunImport(const JobArguments& job) {
 
 }  // namespace
 
-bool RunHardwareJob(int argc, char** argv, int* status) {
-    if (argc < 2 || (std::strcmp(argv[1], "verilog") != 0 && std::strcmp(argv[1], "import") != 0)) return false;
-    const bool verilog = std::strcmp(argv[1], "verilog") == 0;
-    const std::vector<std::string> args(argv + 2, argv + argc);
+const char VerilogJobUsage[] = "usage: korvane verilog [--settled] [--module NAME] [-o FILE] CIRCUIT\n";
+const char ImportJobUsage[] = "usage: korvane import [-o FILE.KVN] NETLIST.json\n";
+
+namespace {
+
+// Runs the verilog or the import job on the arguments after its name.
+int RunHardwareJob(int argc, char** argv, bool verilog) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        std::fputs(verilog ? VerilogUsage : ImportUsage, stdout);
-        *status = 0;
-        return true;
+        std::fputs(verilog ? VerilogJobUsage : ImportJobUsage, stdout);
+        return 0;
     }
     try {
         const JobArguments job = ParseJob(args, verilog);
-        *status = verilog ? RunVerilog(job) : RunImport(job);
+        return verilog ? RunVerilog(job) : RunImport(job);
     } catch (const std::string& wrong) {
-        *status = Fail(2, wrong);
+        return Fail(2, wrong);
     }
-    return true;
 }
+
+}  // namespace
+
+int RunVerilogJob(int argc, char** argv) { return RunHardwareJob(argc, argv, true); }
+
+int RunImportJob(int argc, char** argv) { return RunHardwareJob(argc, argv, false); }

@@ -3,8 +3,12 @@
 //   korvane import [-o FILE.KVN] NETLIST.json
 #pragma once
 
-// When argv[1] names a hardware job, runs it and sets *status (0 done, 1
-// the job failed, 2 a wrong command line, each failure with one line on
-// standard error) and returns true; otherwise returns false and touches
-// nothing.
-bool RunHardwareJob(int argc, char** argv, int* status);
+// The usage lines of the two jobs, as their --help prints them.
+extern const char VerilogJobUsage[];
+extern const char ImportJobUsage[];
+
+// Each runs its job on argv (argv[0] the job's name, then its arguments)
+// and returns the exit status: 0 done, 1 the job failed, 2 a wrong command
+// line, each failure with one line on standard error.
+int RunVerilogJob(int argc, char** argv);
+int RunImportJob(int argc, char** argv);
