@@ -7,6 +7,7 @@
 // outside 1..MaxPins, a circuit input above MaxCircuitInputs) reads as 0.
 #include "simulation/engine.h"
 
+#include "services/waveform.h"
 #include "shell/circuit.h"
 #include "simulation/device_rules.h"
 #include "simulation/forbidden_signal.h"
@@ -52,6 +53,7 @@ void EvaluateDevice(int i) {
 }
 
 void SetClockPins(int v) {
+    NoteClockLevel(v);
     const uint8_t level = v != 0 ? 1 : 0;
     const int devices = DevicesInUse();
     for (int i = 1; i <= devices; ++i) {
@@ -66,8 +68,11 @@ void EvaluateCircuit() {
     const int devices = DevicesInUse();
     for (int i = 1; i <= devices; ++i) GatherDeviceInputs(i);
     for (int i = 1; i <= devices; ++i) EvaluateDevice(i);
+    NoteEvaluatePass();
 }
 
+// The cycle runs through SetClockPins and EvaluateCircuit, so the
+// waveform service sees each level and each pass.
 void ClockCycle() {
     SetClockPins(1);
     EvaluateCircuit();

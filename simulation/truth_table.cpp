@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "services/console.h"
+#include "services/waveform.h"
 #include "simulation/truth_table_forms.h"
 #include "simulation/truth_table_rows.h"
 #include "simulation/truth_table_sequential.h"
@@ -80,10 +81,12 @@ void FlushConsoleRows() {
 void WriteTruthTableBy(TableForm form, const TruthTableOutput& out) {
     WriteLine(out, "*** Truth Table ***");
     const int last_row = LastRowNumber();
+    PausePassListener(true);   // the sweep over every row is no step of a session
     if (form == TableForm::Reference)
         WriteRowsByReference(out, 0, last_row);
     else
         WriteRowsFastest(out, last_row);
+    PausePassListener(false);
     out.line_end(out.context);
 }
 

@@ -11,7 +11,7 @@
 
 #include "machine/frontend.h"
 #include "machine/machine.h"
-#include "services/power_on.h"
+#include "services/session.h"
 #include "shell/circuit.h"
 #include "simulation/device_rules.h"
 #include "simulation/engine.h"
