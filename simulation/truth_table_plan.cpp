@@ -43,31 +43,85 @@ uint8_t TabulatedQ(uint8_t kind, int pins, int n, bool* signal) {
     return FlipFlopQ(kind, pin, static_cast<uint8_t>((n >> read) & 1));
 }
 
+// The form of an op, as a number: its count of terms, 100 more when they
+// are bits, and one number for all that may sound the SR signal.
+int FormKey(const TableOp& op) { return op.signal_table != 0 ? 1000 : op.terms + (op.as_bits ? 100 : 0); }
+
+// Puts the runs of ops of one form in `ops` into `groups`; returns how many.
+int MakeGroups(const TableOp* ops, int count, TablePlan::Group* groups) {
+    int made = 0;
+    for (int begin = 0; begin < count;) {
+        int end = begin + 1;
+        while (end < count && FormKey(ops[end]) == FormKey(ops[begin])) ++end;
+        groups[made++] = {nullptr, begin, end, FormKey(ops[begin]) == 1000};
+        begin = end;
+    }
+    return made;
+}
+
 // The evaluate pass in groups of one form each: in it no device reads what
 // another writes (the outputs read are those from before the pass, and a
 // flip-flop's own Q only its own op writes), so the order does not matter
 // but for the SR signals, whose ops come last, in device order.
 void GroupEvaluateOps() {
-    auto key = [](const TableOp& op) { return op.signal_table != 0 ? 1000 : op.terms + (op.as_bits ? 100 : 0); };
     TableOp sorted[MaxDevices];
     bool taken[MaxDevices] = {};
     int count = 0;
-    Planned.evaluate_groups = 0;
     while (count < Planned.evaluate_ops) {
         int first = 0;
         while (taken[first]) ++first;
-        const int group_key = key(Planned.evaluate_op[first]);
-        auto& group = Planned.evaluate_group[Planned.evaluate_groups++];
-        group.begin = count;
+        const int group_key = FormKey(Planned.evaluate_op[first]);
         for (int n = first; n < Planned.evaluate_ops; ++n)
-            if (!taken[n] && key(Planned.evaluate_op[n]) == group_key) {
+            if (!taken[n] && FormKey(Planned.evaluate_op[n]) == group_key) {
                 taken[n] = true;
                 sorted[count++] = Planned.evaluate_op[n];
             }
-        group.end = count;
-        group.each_its_own = group_key == 1000;
     }
     std::memcpy(Planned.evaluate_op, sorted, sizeof sorted[0] * static_cast<size_t>(count));
+    Planned.evaluate_groups = MakeGroups(Planned.evaluate_op, count, Planned.evaluate_group);
+}
+
+// Whether op a, before op b in device order, must stay before it in the
+// pass in device order: b reads what a writes, a reads what b writes (the
+// value from the evaluate pass, before b computes it again), or both may
+// sound the SR signal, whose order is the devices'.
+bool MustPrecede(const TableOp& a, const TableOp& b) {
+    if (a.signal_table != 0 && b.signal_table != 0) return true;
+    for (int t = 0; t < b.terms; ++t)
+        if (b.term[t] == a.q || b.term[t] == a.q_bar) return true;
+    for (int t = 0; t < a.terms; ++t)
+        if (a.term[t] == b.q || a.term[t] == b.q_bar) return true;
+    return false;
+}
+
+// The pass in device order, reordered into runs of one form as far as
+// MustPrecede allows: each next op the earliest ready one of the form in
+// hand, else the earliest ready one.
+void ScheduleInOrderOps() {
+    const int count = Planned.in_order_ops;
+    static bool precedes[MaxDevices][MaxDevices];
+    int waiting[MaxDevices] = {};
+    for (int a = 0; a < count; ++a)
+        for (int b = a + 1; b < count; ++b) {
+            precedes[a][b] = MustPrecede(Planned.in_order_op[a], Planned.in_order_op[b]);
+            waiting[b] += precedes[a][b];
+        }
+    TableOp scheduled[MaxDevices];
+    bool done[MaxDevices] = {};
+    int key = -1;
+    for (int placed = 0; placed < count; ++placed) {
+        int next = -1;
+        for (int n = 0; n < count && next < 0; ++n)
+            if (!done[n] && waiting[n] == 0 && FormKey(Planned.in_order_op[n]) == key) next = n;
+        for (int n = 0; n < count && next < 0; ++n)
+            if (!done[n] && waiting[n] == 0) next = n;
+        done[next] = true;
+        key = FormKey(Planned.in_order_op[next]);
+        scheduled[placed] = Planned.in_order_op[next];
+        for (int b = next + 1; b < count; ++b) waiting[b] -= precedes[next][b];
+    }
+    std::memcpy(Planned.in_order_op, scheduled, sizeof scheduled[0] * static_cast<size_t>(count));
+    Planned.in_order_groups = MakeGroups(Planned.in_order_op, count, Planned.in_order_group);
 }
 
 // Whether no row writes the cell: the clock's levels, the pins past
@@ -231,6 +285,7 @@ bool PlanTable(const bool* computed) {
         op = PlanOp(i, true, &Planned.values_known);
     }
     GroupEvaluateOps();
+    ScheduleInOrderOps();
     for (int k = 1; k <= Planned.outputs; ++k) {
         const OutputTap& tap = CircuitOutputs[k];
         Planned.tap[k] = At(IsDeviceNumber(tap.Device) && IsPinNumber(tap.Pin) ? &PlanCells.now[tap.Device][tap.Pin] : &PlanCells.zero);

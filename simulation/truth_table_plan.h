@@ -49,16 +49,20 @@ struct TablePlan {
     bool computed[MaxDevices + 1];  // the devices computed here; index 0 unused
     int fed_count;                  // devices computed elsewhere that these read, whose Q each row is given
     uint8_t fed[MaxDevices];
-    int in_order_ops;
-    int evaluate_ops;
-    TableOp evaluate_op[MaxDevices];   // the evaluate pass: clock 1, device outputs as they stood, by group
-    int evaluate_groups;
+    // A run of ops of one form, ops[begin..end).
     struct Group {
         void (*run)(const TableOp* begin, const TableOp* end);   // set by the runner
         int begin, end;
-        bool each_its_own;   // the SR flip-flops, each run by its own op's run, in device order
-    } evaluate_group[MaxDevices];
+        bool each_its_own;   // ops that may sound the SR signal, each run by its own op's run, in device order
+    };
+    int evaluate_ops;
+    TableOp evaluate_op[MaxDevices];   // the evaluate pass: clock 1, device outputs as they stood
+    int evaluate_groups;
+    Group evaluate_group[MaxDevices];
+    int in_order_ops;
     TableOp in_order_op[MaxDevices];   // the pass in device order: clock 0, device outputs as they stand
+    int in_order_groups;
+    Group in_order_group[MaxDevices];
     uint16_t tap[MaxCircuitOutputs + 1];   // the cell of each circuit output's digit; index 0 unused
     bool values_known;   // every cell read holds 0 or 1, which the tables need
 };
@@ -67,7 +71,8 @@ extern TablePlan Planned;
 // Plans the rows of the devices in use that `computed` marks (index 0
 // unused): the cells from the tables as they stand, the ops of the
 // evaluate pass in groups of one form (the SR flip-flops last, in device
-// order), the ops of the pass in device order, the taps. The others are
+// order), the ops of the pass in device order in runs of one form (moved
+// only past ops they neither read nor are read by), the taps. The others are
 // fed (Planned.fed: those the computed ones read). False when a computed
 // device reads a fed one numbered at or above it (its value after the
 // evaluate pass no one gives), or a cell read holds neither 0 nor 1.

@@ -80,6 +80,11 @@ void AttachRuns() {
         const TableOp& first = Planned.evaluate_op[group.begin];
         group.run = group.each_its_own ? RunEach : GroupRunOf(first.terms, first.as_bits);
     }
+    for (int g = 0; g < Planned.in_order_groups; ++g) {
+        TablePlan::Group& group = Planned.in_order_group[g];
+        const TableOp& first = Planned.in_order_op[group.begin];
+        group.run = group.each_its_own ? RunEach : GroupRunOf(first.terms, first.as_bits);
+    }
 }
 
 // The row's passes: its circuit inputs, the fed devices' Q for the pass
@@ -95,7 +100,9 @@ void RunRow(int row, const uint8_t* fed_q) {
     }
     for (int g = 0; g < Planned.evaluate_groups; ++g)
         Planned.evaluate_group[g].run(Planned.evaluate_op + Planned.evaluate_group[g].begin, Planned.evaluate_op + Planned.evaluate_group[g].end);
-    for (const TableOp* op = Planned.in_order_op; op != Planned.in_order_op + Planned.in_order_ops; ++op) op->run(*op);
+    for (int g = 0; g < Planned.in_order_groups; ++g)
+        Planned.in_order_group[g].run(Planned.in_order_op + Planned.in_order_group[g].begin,
+                                      Planned.in_order_op + Planned.in_order_group[g].end);
 }
 
 // Leaves in OutputValues the Q and Q-bar of the computed devices.
