@@ -7,7 +7,8 @@
 #              folders and platform/console.h, graphics.h, directory.h only
 #   platform   platform/console*, graphics*, directory*, power_on*: the
 #              machine and each other; nothing of the program or the front-ends
-#   machine    platform/machine*, frontend*, fonts*, cp437*, write_all*: the
+#   machine    platform/machine*, frontend*, fonts*, cp437*, write_all*, disk_file*,
+#              output_file*, outside_text*: the
 #              machine's own headers only
 #   support    every other file of platform/: the machine and the support files;
 #              nothing of the program, the platform's services or a front-end
@@ -20,7 +21,7 @@
 cmake_minimum_required(VERSION 3.25)
 
 set(program_folders "shell|simulation|construction|files|view")
-set(machine_names "machine|frontend|fonts|cp437|write_all")
+set(machine_names "machine|frontend|fonts|cp437|write_all|disk_file|output_file|outside_text")
 set(platform_names "console|graphics|directory|power_on")
 # Other folders of platform/ (the web edition's, the build tools') keep their
 # own rules and are not checked here.

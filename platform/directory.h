@@ -33,8 +33,10 @@ bool MatchesNamePattern(const char* pattern, const char* name);
 // names before its last "/") for ordinary files (regular files, or links
 // to them, whose names do not begin with a point) whose names match the
 // rest of the pattern; a found name keeps the folder in front. Returns 0 with the first name in search->Name, or
-// 1 when there is none (the search has then ended). Used by the File
-// menu's listing and by Load's check that the file exists.
+// 1 when there is none (the search has then ended). The folder's stale
+// temporary files of interrupted saves are removed first
+// (RemoveStaleSaveFiles in platform/disk_file.h). Used by the File menu's
+// listing and by Load's check that the file exists.
 int FindFirstFile(const char* pattern, DirectorySearch* search);
 // Continues the search: 0 with the next name, or 1 (and the search ended)
 // when no further file matches.
@@ -67,7 +69,8 @@ void CloseFileReader(FileReader* reader);
 // process can slip something in between. The new file keeps the old one's
 // permission bits (and owner, where we may give it). False when anything
 // fails or is refused: the old file is then untouched and the new file
-// removed. Called by WriteCircuitFile.
+// removed. The folder's stale temporary files of interrupted saves are
+// removed after (RemoveStaleSaveFiles). Called by WriteCircuitFile.
 bool ReplaceFileWith(const char* name, const uint8_t* bytes, long length);
 
 // Writes a new file with the length bytes, by the same safe write as

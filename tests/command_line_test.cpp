@@ -66,8 +66,8 @@ namespace {
 TEST(CommandLine, AnOutputOntoAFullDiskIsReported) {
     std::string err;
     RunCommand("printf 'qy' | " + Korvane + " --display headless --transcript /dev/full --screen /dev/full 2>&1", &err);
-    EXPECT_NE(err.find("cannot write /dev/full"), std::string::npos) << err;
-    EXPECT_NE(err.find("cannot write the screen to /dev/full"), std::string::npos) << err;
+    EXPECT_NE(err.find("cannot write the transcript to /dev/full: No space left on device"), std::string::npos) << err;
+    EXPECT_NE(err.find("cannot write the screen to /dev/full: No space left on device"), std::string::npos) << err;
 }
 
 }  // namespace
