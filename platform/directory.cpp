@@ -160,7 +160,17 @@ bool ReplaceFileWith(const char* name, const uint8_t* bytes, long length) {
 }
 
 bool CreateFileWith(const char* disk_name, const uint8_t* bytes, long length) {
-    return ReplaceWholeFile(disk_name, Bytes(bytes, length), true);
+    return ReplaceWholeFile(disk_name, Bytes(bytes, length), true, 0600);
+}
+
+int FolderPrivacyOf(const char* disk_path) {
+    switch (PrivacyOfFolder(disk_path)) {
+    case FolderPrivacy::Private: return 0;
+    case FolderPrivacy::NotThere: return 1;
+    case FolderPrivacy::NotOwned: return 2;
+    case FolderPrivacy::WritableByOthers: return 3;
+    }
+    return 1;
 }
 
 bool MakeFolders(const char* disk_path) {

@@ -75,10 +75,17 @@ bool ReplaceFileWith(const char* name, const uint8_t* bytes, long length);
 
 // Writes a new file with the length bytes, by the same safe write as
 // ReplaceFileWith, but never over anything: false with errno EEXIST when
-// something stands at the name already (or appears there meanwhile).
+// something stands at the name already (or appears there meanwhile). The
+// file is private: only its owner may read or write it (0600).
 // disk_name is the name as the disk holds it (UTF-8, from the
 // environment), not CP437. Called by the recovery file's writer.
 bool CreateFileWith(const char* disk_name, const uint8_t* bytes, long length);
+
+// Whether only this user may write in the folder disk_path (a link is
+// followed): 0 when it is the user's own and no one else may write it;
+// 1 when it is not there, 2 when another user owns it, 3 when its group
+// or others may write it.
+int FolderPrivacyOf(const char* disk_path);
 
 // Creates the folder disk_path (as the disk holds it, not CP437) and every
 // folder above it that is missing (mode 0700, as the umask allows). True

@@ -45,12 +45,12 @@ bool MayReplace(const ReplaceTarget& target) {
 }
 
 // The new file takes the old one's owner (where we may give it) and
-// permission bits; a new name gets what the umask leaves of 0666.
-bool TakeOwnerAndPermissions(int fd, const ReplaceTarget& target) {
+// permission bits; a new name gets what the umask leaves of new_mode.
+bool TakeOwnerAndPermissions(int fd, const ReplaceTarget& target, mode_t new_mode) {
     if (!target.exists) {
         const mode_t mask = umask(0);
         umask(mask);
-        return fchmod(fd, 0666 & ~mask) == 0;
+        return fchmod(fd, new_mode & ~mask) == 0;
     }
     if (target.info.st_uid != geteuid() || target.info.st_gid != getegid())
         if (fchown(fd, target.info.st_uid, target.info.st_gid) != 0) {
@@ -168,7 +168,7 @@ void EndReplaceTarget(ReplaceTarget* target) {
     target->folder_fd = -1;
 }
 
-int CreateFileBeside(const ReplaceTarget& target, std::string* temporary) {
+int CreateFileBeside(const ReplaceTarget& target, std::string* temporary, mode_t new_mode) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         unsigned random = 0;
         if (getentropy(&random, sizeof random) != 0) random ^= static_cast<unsigned>(getpid() * 7919 + attempt);
@@ -178,7 +178,7 @@ int CreateFileBeside(const ReplaceTarget& target, std::string* temporary) {
         const int fd = openat(target.folder_fd, temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) return -1;
-        if (TakeOwnerAndPermissions(fd, target)) return fd;
+        if (TakeOwnerAndPermissions(fd, target, new_mode)) return fd;
         const int error = errno;
         close(fd);
         unlinkat(target.folder_fd, temporary->c_str(), 0);
@@ -210,7 +210,7 @@ bool PutInPlace(const ReplaceTarget& target, const std::string& temporary) {
     return renameat(target.folder_fd, temporary.c_str(), target.folder_fd, name) == 0;
 }
 
-bool ReplaceWholeFile(const std::string& path, std::string_view bytes, bool only_new) {
+bool ReplaceWholeFile(const std::string& path, std::string_view bytes, bool only_new, mode_t new_mode) {
     ReplaceTarget target;
     const bool found = FindReplaceTarget(path, &target);
     if (only_new && target.name_taken) {
@@ -220,7 +220,7 @@ bool ReplaceWholeFile(const std::string& path, std::string_view bytes, bool only
     }
     if (!found) return false;
     std::string temporary;
-    const int fd = CreateFileBeside(target, &temporary);
+    const int fd = CreateFileBeside(target, &temporary, new_mode);
     bool placed = false;
     int error = errno;   // why it failed, kept past the cleaning up
     if (fd >= 0) {
@@ -260,4 +260,12 @@ void RemoveStaleSaveFiles(int folder_fd) {
         unlinkat(dirfd(folder), entry->d_name, 0);
     }
     closedir(folder);
+}
+
+FolderPrivacy PrivacyOfFolder(const std::string& path) {
+    struct stat info;
+    if (!DiskStatFollowing(path, &info) || !S_ISDIR(info.st_mode)) return FolderPrivacy::NotThere;
+    if (info.st_uid != geteuid()) return FolderPrivacy::NotOwned;
+    if (info.st_mode & 022) return FolderPrivacy::WritableByOthers;
+    return FolderPrivacy::Private;
 }

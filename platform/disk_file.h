@@ -55,9 +55,9 @@ void EndReplaceTarget(ReplaceTarget* target);
 
 // Creates a new hidden file ".NAME.xxxxxx" (six hexadecimal digits) beside
 // the target, open for writing, with the old file's permission bits and
-// owner (where we may give it), or what the umask leaves of 0666 for a new
-// name. Its name in *temporary; -1 with errno when none can be made.
-int CreateFileBeside(const ReplaceTarget& target, std::string* temporary);
+// owner (where we may give it), or what the umask leaves of new_mode for a
+// new name. Its name in *temporary; -1 with errno when none can be made.
+int CreateFileBeside(const ReplaceTarget& target, std::string* temporary, mode_t new_mode = 0666);
 
 // Puts the written file temporary in the target's place by one rename. An
 // existing file is replaced only if the name still holds that very file; a
@@ -69,8 +69,13 @@ bool PutInPlace(const ReplaceTarget& target, const std::string& temporary);
 // disk and put in place only when all of it is written. only_new refuses a
 // name where anything stands (errno EEXIST). False with errno when anything
 // fails or is refused: what stood at path is then untouched and the new
-// file removed.
-bool ReplaceWholeFile(const std::string& path, std::string_view bytes, bool only_new);
+// file removed. A new name gets what the umask leaves of new_mode.
+bool ReplaceWholeFile(const std::string& path, std::string_view bytes, bool only_new, mode_t new_mode = 0666);
+
+// Whether the folder at path (a link followed) is one that only this user
+// may write: owned by the effective user, no write bit for group or others.
+enum class FolderPrivacy { Private, NotThere, NotOwned, WritableByOthers };
+FolderPrivacy PrivacyOfFolder(const std::string& path);
 
 // Removes the stale temporary files of interrupted circuit saves from the
 // folder (a descriptor): regular files named ".NAME.xxxxxx" (six
