@@ -11,6 +11,7 @@
 #include <zlib.h>
 
 #include <bit>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -736,9 +737,11 @@ std::vector<std::string> NamesIn(const std::string& folder) {
     return names;
 }
 
-// A changed circuit outlives a SIGTERM and the end of its terminal in a
-// recovery file that holds what Save writes; a confirmed quit leaves none.
-TEST(TerminalInTmux, SigtermAndHangUpKeepAChangedCircuitAndAConfirmedQuitDoesNot) {
+// A changed circuit outlives a SIGTERM, a SIGQUIT (which then ends the
+// process as it asks, with its core dump where allowed) and the end of its
+// terminal in a recovery file that holds what Save writes; a confirmed
+// quit leaves none.
+TEST(TerminalInTmux, SigtermSigquitAndHangUpKeepAChangedCircuitAndAConfirmedQuitDoesNot) {
     SKIP_WITHOUT_TMUX();
     TmuxPane pane(80, 50);
     const std::string half_adder[] = {"n2", "2", "2", "5", "2", "0", "1", "0", "2", "1", "2", "0", "1", "0", "2", "1", "2"};
@@ -753,8 +756,8 @@ TEST(TerminalInTmux, SigtermAndHangUpKeepAChangedCircuitAndAConfirmedQuitDoesNot
     const std::string saved = ReadFile(pane.dir().File("H.KVN"));
     ASSERT_FALSE(saved.empty());
 
-    for (const char* end : {"quit", "SIGTERM", "hang-up"}) {
-        pane.Type("clear");
+    for (const char* end : {"quit", "SIGTERM", "SIGQUIT", "hang-up"}) {
+        pane.Type("clear; ulimit -c 0");   // no core file left in the test's folder
         pane.StartKorvane("--display terminal 2>" + err);
         ASSERT_TRUE(pane.WaitFor([&](const std::string&) { return pane.Row(1) == MenuBar; })) << pane.Screen();
         for (const std::string& line : half_adder) pane.Type(line);
@@ -779,13 +782,18 @@ TEST(TerminalInTmux, SigtermAndHangUpKeepAChangedCircuitAndAConfirmedQuitDoesNot
             for (const std::string& name : names)
                 EXPECT_EQ(ReadFile(folder + "/" + name), saved) << name;
         } else {
-            ASSERT_EQ(RunCommand("kill -TERM " + pane.KorvanePid(), &out), 0);
-            ASSERT_TRUE(pane.WaitForText("status=143")) << pane.Screen();
+            const bool quit = std::string(end) == "SIGQUIT";
+            const std::vector<std::string> before = NamesIn(folder);
+            ASSERT_EQ(RunCommand(std::string("kill -") + (quit ? "QUIT " : "TERM ") + pane.KorvanePid(), &out), 0);
+            ASSERT_TRUE(pane.WaitForText(quit ? "status=131" : "status=143")) << pane.Screen();
             EXPECT_TRUE(pane.WaitForText("modes-restored")) << pane.Screen();
             const std::vector<std::string> names = NamesIn(folder);
-            ASSERT_EQ(names.size(), 1u);
-            EXPECT_EQ(ReadFile(folder + "/" + names[0]), saved);
-            EXPECT_EQ(ReadFile(err), "korvane: the circuit was not saved; it is kept in " + folder + "/" + names[0] + "\n");
+            ASSERT_EQ(names.size(), before.size() + 1);
+            std::string added;
+            for (const std::string& name : names)
+                if (std::find(before.begin(), before.end(), name) == before.end()) added = name;
+            EXPECT_EQ(ReadFile(folder + "/" + added), saved);
+            EXPECT_EQ(ReadFile(err), "korvane: the circuit was not saved; it is kept in " + folder + "/" + added + "\n");
         }
     }
 }

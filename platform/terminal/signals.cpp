@@ -19,8 +19,8 @@ int OutFd = 1;
 volatile sig_atomic_t Armed = 0;
 volatile sig_atomic_t Pending = 0;   // a put-off signal that has come
 
-const int CaughtSignals[] = {SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
-const int PutOffSignals[] = {SIGTERM, SIGHUP, SIGINT};
+const int CaughtSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+const int PutOffSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
 // Back to the default action of the signal.
 void UseDefaultAction(int signal_number) {
@@ -45,8 +45,8 @@ void RestoreAndReraise(int signal_number) {
     raise(signal_number);
 }
 
-// The first SIGTERM, SIGHUP or SIGINT is noted for the front-end; a second
-// one, before the front-end has ended the program, ends it at once.
+// The first SIGTERM, SIGHUP, SIGINT or SIGQUIT is noted for the front-end;
+// a second one, before the front-end has ended the program, ends it at once.
 void NoteOrEnd(int signal_number) {
     if (!Pending) {
         Pending = signal_number;

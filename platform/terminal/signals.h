@@ -5,11 +5,13 @@
 // the cursor, then ends the process by the same signal, so the shell sees
 // the usual status (143 for SIGTERM).
 //
-// SIGTERM, SIGHUP and SIGINT are put off instead: the handler only notes
-// the signal, and the front-end ends the program at its next call
+// SIGTERM, SIGHUP, SIGINT and SIGQUIT are put off instead: the handler only
+// notes the signal, and the front-end ends the program at its next call
 // (TerminalSignalPending), once it has given the terminal back and the
 // circuit has been kept in a recovery file, where no table is half
-// written. A second such signal before then ends the process at once.
+// written; then the signal's default action ends it (SIGQUIT's dumps
+// core where that is allowed). A second such signal before then ends the
+// process at once.
 #pragma once
 
 #include <termios.h>
@@ -25,7 +27,7 @@ void ArmTerminalRestore(int in_fd, int out_fd, const termios& saved_modes, const
 // now only end the process. Called by the finish hook.
 void DisarmTerminalRestore();
 
-// The put-off signal (SIGTERM, SIGHUP or SIGINT) that has come, or 0.
+// The put-off signal (SIGTERM, SIGHUP, SIGINT or SIGQUIT) that has come, or 0.
 // Called by the terminal front-end's hooks.
 int TerminalSignalPending();
 

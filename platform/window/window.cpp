@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/machine_abnormal_end.h"
@@ -19,6 +20,7 @@
 #include "platform/options.h"
 #include "platform/screen_text.h"
 #include "platform/window/audio.h"
+#include "platform/window/display_lost.h"
 #include "platform/window/keys.h"
 #include "platform/window/picture.h"
 #include "platform/window/video.h"
@@ -101,13 +103,27 @@ void HandleEvent(const SDL_Event& event) {
 volatile sig_atomic_t HangUpCame = 0;
 void NoteHangUp(int) { HangUpCame = 1; }
 
+// SIGQUIT (Ctrl+\ in the terminal the window was started from), noted by
+// its handler: the circuit is kept, then the process ends by the signal
+// with its default action (a core dump where they are allowed).
+volatile sig_atomic_t QuitSignalCame = 0;
+void NoteQuitSignal(int) { QuitSignalCame = 1; }
+
+// Ends by SIGQUIT as its default action does.
+[[noreturn]] void EndByQuitSignal() {
+    std::signal(SIGQUIT, SIG_DFL);
+    std::raise(SIGQUIT);
+    std::_Exit(128 + SIGQUIT);
+}
+
 // Ends the program with status 0, as a confirmed quit does, once the window
 // has been asked to close; the circuit is first kept in a recovery file
-// (platform/machine_abnormal_end.h).
+// (platform/machine_abnormal_end.h). SIGQUIT ends it by that signal instead.
 void HonourClose() {
-    if (!Window.close_requested && !HangUpCame) return;
+    if (!Window.close_requested && !HangUpCame && !QuitSignalCame) return;
     CloseAll();
     RunAbnormalEndHandler();
+    if (QuitSignalCame) EndByQuitSignal();
     throw ProgramExit{0};
 }
 
@@ -219,7 +235,10 @@ const FrontendOps* StartWindowFrontend(Options* options, std::string* why) {
     WindowPictureRedraw();
     SDL_StartTextInput();
     HangUpCame = 0;
+    QuitSignalCame = 0;
     std::signal(SIGHUP, NoteHangUp);
+    std::signal(SIGQUIT, NoteQuitSignal);
+    CatchDisplayLoss();
     Window.open = true;
     return &WindowOps;
 }
