@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/output_file.h"
+#include "machine/output_file.h"
 #include "tests/support/files.h"
 
 namespace {

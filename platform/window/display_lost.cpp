@@ -1,15 +1,15 @@
 // The loss of the X display, caught through Xlib's I/O error handler.
 // libX11 is not linked: SDL has loaded it when it talks to X, and it is
 // reached here the same way.
-#include "platform/window/display_lost.h"
+#include "window/display_lost.h"
 
 #include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/key_record.h"
-#include "platform/machine_abnormal_end.h"
+#include "keys/key_record.h"
+#include "machine/machine_abnormal_end.h"
 
 namespace {
 
