@@ -12,6 +12,7 @@
 #include "keys/key_record.h"
 #include "machine/frontend.h"
 #include "machine/machine.h"
+#include "machine/outside_text.h"
 #include "options/options.h"
 #include "services/console.h"
 #include "services/directory.h"
@@ -60,7 +61,7 @@ int Run(int argc, char** argv) {
         return 0;
     }
     if (options.file.size() > static_cast<size_t>(SearchPatternMax)) {
-        std::fprintf(stderr, "korvane: %s: name too long (at most %d characters)\n", options.file.c_str(),
+        std::fprintf(stderr, "korvane: %s: name too long (at most %d characters)\n", QuoteOutsideText(options.file).c_str(),
                      SearchPatternMax);
         return 2;
     }

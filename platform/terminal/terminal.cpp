@@ -27,6 +27,7 @@
 #include "terminal/probe.h"
 #include "terminal/screen.h"
 #include "terminal/signals.h"
+#include "machine/outside_text.h"
 
 namespace {
 
@@ -283,7 +284,7 @@ bool TakeTerminal(std::string* why) {
     }
     Term.screen = newterm(nullptr, stdout, stdin);
     if (!Term.screen) {
-        *why = "the terminal type TERM=" + name + " is unknown";
+        *why = "the terminal type TERM=" + QuoteOutsideText(name) + " is unknown";
         return false;
     }
     set_term(Term.screen);
@@ -291,7 +292,7 @@ bool TakeTerminal(std::string* why) {
         endwin();
         delscreen(Term.screen);
         Term.screen = nullptr;
-        *why = "the terminal TERM=" + name + " cannot place its cursor";
+        *why = "the terminal TERM=" + QuoteOutsideText(name) + " cannot place its cursor";
         return false;
     }
     Term.active = true;
