@@ -15,7 +15,6 @@
 #include "machine/outside_text.h"
 #include "options/options.h"
 #include "services/console.h"
-#include "services/directory.h"
 #include "services/power_on.h"
 #if KORVANE_TERMINAL
 #include "terminal/terminal.h"
@@ -59,11 +58,6 @@ int Run(int argc, char** argv) {
     if (options.help || options.version) {
         std::fputs(options.help ? UsageText() : VersionText(), stdout);
         return 0;
-    }
-    if (options.file.size() > static_cast<size_t>(SearchPatternMax)) {
-        std::fprintf(stderr, "korvane: %s: name too long (at most %d characters)\n", QuoteOutsideText(options.file).c_str(),
-                     SearchPatternMax);
-        return 2;
     }
     const FrontendOps* frontend = StartFrontend(&options);
     if (!frontend) return 2;

@@ -284,13 +284,15 @@ bool CircuitDiffersFromSaved() {
            std::memcmp(OutText.bytes, KeptText.bytes, static_cast<size_t>(OutText.length)) != 0;
 }
 
-bool ReadCircuitFile(const char* name, CircuitFileFault* fault) {
+namespace {
+
+// Reads the file the reader was opened on (false: it could not be opened),
+// as ReadCircuitFile does.
+bool ReadOpenedCircuitFile(bool opened, CircuitFileFault* fault) {
     CircuitFileFault ignored;
     if (!fault) fault = &ignored;
-    Scan.length = Scan.at = 0;
-    Scan.ended = Scan.failed = Scan.read_error = false;
     *fault = CannotReadFile;
-    if (!OpenFileReader(name, &Scan.reader)) return false;
+    if (!opened) return false;
     const bool good = ReadStagedCircuit();
     CloseFileReader(&Scan.reader);
     if (Scan.read_error) return false;
@@ -300,4 +302,22 @@ bool ReadCircuitFile(const char* name, CircuitFileFault* fault) {
         KeepCircuitAsSaved();
     }
     return good;
+}
+
+// The scan made ready for a new file.
+void StartScan() {
+    Scan.length = Scan.at = 0;
+    Scan.ended = Scan.failed = Scan.read_error = false;
+}
+
+}  // namespace
+
+bool ReadCircuitFile(const char* name, CircuitFileFault* fault) {
+    StartScan();
+    return ReadOpenedCircuitFile(OpenFileReader(name, &Scan.reader), fault);
+}
+
+bool ReadCircuitFileOnDisk(const char* disk_name, CircuitFileFault* fault) {
+    StartScan();
+    return ReadOpenedCircuitFile(OpenDiskFileReader(disk_name, &Scan.reader), fault);
 }

@@ -31,6 +31,11 @@ enum CircuitFileFault {
 // (KeepCircuitAsSaved). Called by the File menu's Load.
 bool ReadCircuitFile(const char* name, CircuitFileFault* fault = nullptr);
 
+// Reads the circuit file as ReadCircuitFile does, opened by its name as the
+// disk holds it (the command line's bytes), not CP437. Called for the file
+// named on the command line.
+bool ReadCircuitFileOnDisk(const char* disk_name, CircuitFileFault* fault = nullptr);
+
 // Writes the circuit to a new file by the same safe write as Save, but
 // never over anything: false (errno EEXIST) when something stands at the
 // name. disk_name is as the disk holds it (UTF-8), not CP437. Does not

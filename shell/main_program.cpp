@@ -86,7 +86,7 @@ void StartUp() {
     ClearCircuit();
     ArmRecoveryFile();
     DrawMenuBar();
-    if (const char* start_file = ConsoleStartFile()) LoadNamedCircuit(start_file);
+    if (const char* start_file = ConsoleStartFile()) LoadNamedCircuit(start_file, ConsoleStartFileOnDisk());
 }
 
 // The quit question: 'q' in CommandKey after Y, a blank otherwise.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -221,7 +222,9 @@ bool CheckCircuitFile(const Options& options) {
     if (options.file.empty()) return true;
     struct stat info;
     if (stat(options.file.c_str(), &info) != 0) {
-        std::fprintf(stderr, "korvane: %s: no such file\n", QuoteOutsideText(options.file).c_str());
+        const int error = errno;
+        std::fprintf(stderr, "korvane: %s: %s\n", QuoteOutsideText(options.file).c_str(),
+                     error == ENOENT ? "no such file" : std::strerror(error));
         return false;
     }
     if (!S_ISREG(info.st_mode)) {
@@ -285,6 +288,8 @@ bool ParseOptions(int argc, char** argv, Options* options) {
             only_files = true;
         } else if (!only_files && arg.size() > 1 && arg[0] == '-') {
             if (!ParseOption(argc, argv, &i, options, &headless_given)) return false;
+        } else if (arg.empty()) {
+            return Fail("an empty name names no circuit file");
         } else if (options->file.empty()) {
             options->file = arg;
         } else {

@@ -104,6 +104,9 @@ void ConsoleSetAbnormalEndHandler(const char* (*handler)());
 // the command line gave it (UTF-8), kept as CP437 text as the program
 // types names; cleared by ConsoleReset.
 void ConsoleSetStartFile(const char* utf8_name);
-// The start file as CP437 text, or nullptr when none was named. Read by
-// the start-up of the program.
+// The start file as CP437 text, to show ("?" for what CP437 lacks), or
+// nullptr when none was named. Read by the start-up of the program.
 const char* ConsoleStartFile();
+// The start file's name as the command line gave it (as the disk holds
+// it), to open; nullptr when none was named.
+const char* ConsoleStartFileOnDisk();

@@ -7,13 +7,16 @@
 
 namespace {
 
-std::string StartFile;   // CP437; empty for none
+std::string StartFile;         // CP437, to show; empty for none
+std::string StartFileOnDisk;   // as the command line gave it, to open
 
 }  // namespace
 
 void ConsoleSetStartFile(const char* utf8_name) {
     StartFile.clear();
+    StartFileOnDisk.clear();
     if (!utf8_name) return;
+    StartFileOnDisk = utf8_name;
     for (size_t at = 0; utf8_name[at];) {
         const uint8_t code = UnicodeToCp437(NextUtf8CodePoint(utf8_name, &at));
         StartFile.push_back(static_cast<char>(code < 32 ? '?' : code));
@@ -21,3 +24,5 @@ void ConsoleSetStartFile(const char* utf8_name) {
 }
 
 const char* ConsoleStartFile() { return StartFile.empty() ? nullptr : StartFile.c_str(); }
+
+const char* ConsoleStartFileOnDisk() { return StartFileOnDisk.empty() ? nullptr : StartFileOnDisk.c_str(); }

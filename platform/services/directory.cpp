@@ -135,8 +135,10 @@ void EndFileSearch(DirectorySearch* search) {
     search->Handle = nullptr;
 }
 
-bool OpenFileReader(const char* name, FileReader* reader) {
-    reader->Descriptor = DiskOpenAt(AT_FDCWD, DiskName(name), O_RDONLY);
+bool OpenFileReader(const char* name, FileReader* reader) { return OpenDiskFileReader(DiskName(name).c_str(), reader); }
+
+bool OpenDiskFileReader(const char* disk_name, FileReader* reader) {
+    reader->Descriptor = DiskOpenAt(AT_FDCWD, disk_name, O_RDONLY);
     return reader->Descriptor >= 0;
 }
 

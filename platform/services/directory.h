@@ -49,8 +49,13 @@ struct FileReader {
     int Descriptor;   // -1 when not open
 };
 
-// Opens the file name for reading. False when it cannot be opened.
+// Opens the file name (CP437) for reading. False (errno set) when it
+// cannot be opened.
 bool OpenFileReader(const char* name, FileReader* reader);
+// Opens the file for reading by its name as the disk holds it (UTF-8 or
+// any bytes, as the command line gave it), not CP437. False (errno set)
+// when it cannot be opened.
+bool OpenDiskFileReader(const char* disk_name, FileReader* reader);
 // Reads up to capacity bytes into buffer: the number read, 0 at the end
 // of the file, -1 on a read error (a directory, a device that fails).
 long ReadFileBlock(FileReader* reader, uint8_t* buffer, long capacity);
