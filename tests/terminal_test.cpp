@@ -728,6 +728,52 @@ TEST(TerminalInTmux, SigtermGivesTheTerminalBack) {
     EXPECT_EQ(pane.Flags(), "0 1\n");
 }
 
+// The state of the process pid as /proc shows it: "T" when stopped.
+std::string ProcessState(const std::string& pid) {
+    std::string out;
+    RunCommand("sed -n 's/^State:[[:space:]]*\\(.\\).*/\\1/p' /proc/" + pid + "/status", &out);
+    return out.substr(0, 1);
+}
+
+// Ctrl+Z gives the terminal back and stops Korvane, as every full-screen
+// program does; fg takes the screen again, drawn anew, and it goes on.
+// A SIGTSTP sent from elsewhere does the same.
+TEST(TerminalInTmux, CtrlZGivesTheTerminalBackAndStopsAndFgTakesItAgain) {
+    SKIP_WITHOUT_TMUX();
+    TmuxPane pane(80, 50);
+    pane.Type("set -m");   // job control in the pane's shell
+    pane.StartKorvane("--display terminal");
+    ASSERT_TRUE(pane.WaitFor([&](const std::string&) { return pane.Row(1) == MenuBar; })) << pane.Screen();
+    for (const char* how : {"Ctrl+Z", "SIGTSTP"}) {
+        SCOPED_TRACE(how);
+        pane.Keys("a");   // a pop-up open, to be drawn again after fg
+        ASSERT_TRUE(pane.WaitForText("\u250C Alter \u2500")) << pane.Screen();
+        if (std::string(how) == "Ctrl+Z") {
+            pane.Keys("C-z");
+        } else {
+            std::string out;
+            ASSERT_EQ(RunCommand("kill -TSTP " + pane.KorvanePid(), &out), 0);
+        }
+        ASSERT_TRUE(pane.WaitFor([&](const std::string&) { return ProcessState(pane.KorvanePid()) == "T"; }))
+            << pane.Screen();
+        ASSERT_TRUE(pane.WaitFor([&](const std::string&) { return pane.Flags() == "0 1\n"; })) << "the shell's screen is back";
+        EXPECT_EQ(pane.Screen().find("Alter"), std::string::npos) << pane.Screen();
+        pane.Type("clear; fg");
+        ASSERT_TRUE(pane.WaitFor([&](const std::string&) {
+            return pane.Row(1).rfind("New   Inputs \u250C Alter \u2500", 0) == 0 && pane.Row(3).find("Gate") != std::string::npos;
+        })) << pane.Screen();
+        EXPECT_EQ(pane.Flags(), "1 1\n");
+        pane.Keys("q");   // the Alter menu's Quit: keys reach the program again
+        ASSERT_TRUE(pane.WaitFor([&](const std::string&) { return pane.Row(1) == MenuBar; })) << pane.Screen();
+    }
+    pane.Keys("h");   // keys still reach the program
+    ASSERT_TRUE(pane.WaitForText("No Help for this revision.")) << pane.Screen();
+    pane.Keys("q");
+    ASSERT_TRUE(pane.WaitForText("Return to DOS? (Y/N)")) << pane.Screen();
+    pane.Keys("y");
+    EXPECT_TRUE(pane.WaitFor([&](const std::string&) { return pane.Flags() == "0 1\n"; })) << pane.Screen();
+}
+
 // The names in a folder, sorted; none when it is not there.
 std::vector<std::string> NamesIn(const std::string& folder) {
     std::string out;

@@ -31,6 +31,17 @@ void DisarmTerminalRestore();
 // Called by the terminal front-end's hooks.
 int TerminalSignalPending();
 
+// Whether a SIGTSTP (Ctrl+Z) has come since the last stop. The handler only
+// notes it; the front-end gives the terminal back at its next call.
+bool TerminalSuspendAsked();
+
+// Stops the process as SIGTSTP's default action does, once the terminal
+// has been given back, and returns when it is continued (fg, SIGCONT);
+// where its process group has no shell to continue it (an orphaned group)
+// the kernel drops the stop and it returns at once. The emergency restore
+// is off while stopped and armed again after. Called by the front-end.
+void StopUntilContinued();
+
 // Ends the process by the put-off signal, its default action restored, so
 // the shell sees the usual status. Called by the terminal front-end once
 // the terminal is given back.
