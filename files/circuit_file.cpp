@@ -284,17 +284,34 @@ bool CircuitDiffersFromSaved() {
            std::memcmp(OutText.bytes, KeptText.bytes, static_cast<size_t>(OutText.length)) != 0;
 }
 
-namespace {
-
-// Reads the file the reader was opened on (false: it could not be opened),
-// as ReadCircuitFile does.
-bool ReadOpenedCircuitFile(bool opened, CircuitFileFault* fault) {
+bool ReadCircuitFile(const char* name, CircuitFileFault* fault) {
     CircuitFileFault ignored;
     if (!fault) fault = &ignored;
     *fault = CannotReadFile;
-    if (!opened) return false;
+    FileReader reader;
+    if (!OpenFileReader(name, &reader)) return false;
+    const bool good = ReadCircuitFrom(&reader, fault);
+    CloseFileReader(&reader);
+    return good;
+}
+
+bool ReadCircuitFileOnDisk(const char* disk_name, CircuitFileFault* fault) {
+    CircuitFileFault ignored;
+    if (!fault) fault = &ignored;
+    *fault = CannotReadFile;
+    FileReader reader;
+    if (!OpenDiskFileReader(disk_name, &reader)) return false;
+    const bool good = ReadCircuitFrom(&reader, fault);
+    CloseFileReader(&reader);
+    return good;
+}
+
+bool ReadCircuitFrom(FileReader* reader, CircuitFileFault* fault) {
+    Scan.reader = *reader;
+    Scan.length = Scan.at = 0;
+    Scan.ended = Scan.failed = Scan.read_error = false;
+    *fault = CannotReadFile;
     const bool good = ReadStagedCircuit();
-    CloseFileReader(&Scan.reader);
     if (Scan.read_error) return false;
     *fault = good ? NoFault : NotACircuitFile;
     if (good) {
@@ -302,22 +319,4 @@ bool ReadOpenedCircuitFile(bool opened, CircuitFileFault* fault) {
         KeepCircuitAsSaved();
     }
     return good;
-}
-
-// The scan made ready for a new file.
-void StartScan() {
-    Scan.length = Scan.at = 0;
-    Scan.ended = Scan.failed = Scan.read_error = false;
-}
-
-}  // namespace
-
-bool ReadCircuitFile(const char* name, CircuitFileFault* fault) {
-    StartScan();
-    return ReadOpenedCircuitFile(OpenFileReader(name, &Scan.reader), fault);
-}
-
-bool ReadCircuitFileOnDisk(const char* disk_name, CircuitFileFault* fault) {
-    StartScan();
-    return ReadOpenedCircuitFile(OpenDiskFileReader(disk_name, &Scan.reader), fault);
 }

@@ -33,8 +33,16 @@ bool ReadCircuitFile(const char* name, CircuitFileFault* fault = nullptr);
 
 // Reads the circuit file as ReadCircuitFile does, opened by its name as the
 // disk holds it (the command line's bytes), not CP437. Called for the file
-// named on the command line.
+// named on the command line; errno tells why it could not be opened.
 bool ReadCircuitFileOnDisk(const char* disk_name, CircuitFileFault* fault = nullptr);
+
+struct FileReader;
+// Reads and checks a circuit from a file the caller has opened, exactly as
+// ReadCircuitFile does once it has opened its file, and stores it on the
+// same terms; the reader stays open. For the command-line jobs, which open
+// the files named on the command line themselves (as the disk names them,
+// refusing what is no regular file).
+bool ReadCircuitFrom(FileReader* reader, CircuitFileFault* fault);
 
 // Writes the circuit to a new file by the same safe write as Save, but
 // never over anything: false (errno EEXIST) when something stands at the
