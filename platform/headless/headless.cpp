@@ -309,9 +309,12 @@ bool CheckScript(const std::string& name, std::string* why) {
     return true;
 }
 
-// Makes the state fresh, closing a script file left from an earlier run.
+// Makes the state fresh, closing a script file and streams left from an earlier run.
 void ResetState() {
     if (State.script_file && State.script_file != stdin) std::fclose(State.script_file);
+    std::string ignored;   // a run that never finished: its streams end without a word
+    CloseOutputStream(State.transcript.stream, &ignored);
+    CloseOutputStream(State.events.stream, &ignored);
     State = HeadlessState{};
 }
 
