@@ -204,7 +204,7 @@ bool PutInPlace(const ReplaceTarget& target, const std::string& temporary) {
     }
     if (fstatat(target.folder_fd, name, &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_dev != target.info.st_dev ||
         now.st_ino != target.info.st_ino) {
-        errno = EAGAIN;   // something else stands there now
+        errno = EEXIST;   // something else stands there now
         return false;
     }
     return renameat(target.folder_fd, temporary.c_str(), target.folder_fd, name) == 0;
