@@ -2,7 +2,6 @@
 // name entry for Save and Load.
 #pragma once
 
-// Called by the command loop for the key F.
 void FileMenu();
 
 // Loads the circuit file named on the command line: shown (CP437, a path)
@@ -10,5 +9,5 @@ void FileMenu();
 // gave it, whatever its characters (the rules for typed names are not
 // applied to it). A failure shows the message of File, Load with the tone
 // ("File not found.", "Cannot read the file.", "Not a circuit file."); the
-// text screen is saved and restored around it. Called by the start-up.
+// text screen is saved and restored around it.
 void LoadNamedCircuit(const char* shown, const char* disk_name);

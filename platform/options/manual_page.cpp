@@ -52,7 +52,9 @@ std::string OptionsSection() { return ".SH OPTIONS\n" + OptionsManualSection() +
 A value may also follow its option after
 .BR = ,
 as in
-.BR \-\-display=headless .
+.BR \-\-display=headless ,
+and a long option may be shortened while no other begins the same way, as in
+.BR "\-\-disp headless" .
 .BR \-\-keys ,
 .BR \-\-transcript ,
 .BR \-\-events ,
@@ -65,7 +67,9 @@ they choose it, with
 .B window
 or
 .B terminal
-they are an error.
+they are an error;
+.B \-\-record
+is an error with headless.
 )roff"; }
 
 std::string SubcommandsSection() {

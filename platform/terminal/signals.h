@@ -24,11 +24,10 @@
 void ArmTerminalRestore(int in_fd, int out_fd, const termios& saved_modes, const std::string& restore_sequence);
 
 // The terminal has been given back the ordinary way (endwin): the handlers
-// now only end the process. Called by the finish hook.
+// now only end the process.
 void DisarmTerminalRestore();
 
 // The put-off signal (SIGTERM, SIGHUP, SIGINT or SIGQUIT) that has come, or 0.
-// Called by the terminal front-end's hooks.
 int TerminalSignalPending();
 
 // Whether a SIGTSTP (Ctrl+Z) has come since the last stop. The handler only
@@ -39,12 +38,11 @@ bool TerminalSuspendAsked();
 // has been given back, and returns when it is continued (fg, SIGCONT);
 // where its process group has no shell to continue it (an orphaned group)
 // the kernel drops the stop and it returns at once. The emergency restore
-// is off while stopped and armed again after. Called by the front-end.
+// is off while stopped and armed again after.
 void StopUntilContinued();
 
 // Ends the process by the put-off signal, its default action restored, so
-// the shell sees the usual status. Called by the terminal front-end once
-// the terminal is given back.
+// the shell sees the usual status. Expects the terminal given back.
 [[noreturn]] void EndByPendingSignal();
 
 // Strips terminfo padding ("$<5>", "$<2/>") from a capability string.

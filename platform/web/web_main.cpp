@@ -9,7 +9,7 @@
 
 #include "machine/machine.h"
 #include "machine/outside_text.h"
-#include "services/power_on.h"
+#include "services/session.h"
 #include "shell/main_program.h"
 #include "web/web.h"
 
