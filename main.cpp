@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "hdl/session_waveform.h"
 #include "headless/headless.h"
 #include "jobs/jobs.h"
 #include "keys/key_record.h"
@@ -65,17 +66,28 @@ int Run(int argc, char** argv) {
         std::fputs(options.help ? UsageText() : VersionText(), stdout);
         return 0;
     }
+    std::string why;
+    if (!options.vcd.empty() && !StartSessionWaveform(options.vcd, &why)) {
+        std::fprintf(stderr, "korvane: %s: cannot write the waveform: %s\n", QuoteOutsideText(options.vcd).c_str(),
+                     why.c_str());
+        return 1;
+    }
     const FrontendOps* frontend = StartFrontend(&options);
     if (!frontend) return 2;
     const AdapterInfo* adapter = FindAdapter(options.adapter.empty() ? "vga" : options.adapter.c_str());
     PowerOn(adapter, frontend);
     SessionSetStartFile(options.file.c_str());
+    int status = 0;
     try {
         MainProgram();
     } catch (const ProgramExit& exit) {
-        return exit.code;
+        status = exit.code;
     }
-    return 0;
+    if (!EndSessionWaveform()) {
+        std::fprintf(stderr, "korvane: %s: cannot write the waveform\n", options.vcd.c_str());
+        if (status == 0) status = 1;
+    }
+    return status;
 }
 
 }  // namespace

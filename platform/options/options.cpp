@@ -69,6 +69,9 @@ const OptionInfo OptionTable[] = {
      "braille"},
     {"--record", nullptr, "FILE", &Options::record, nullptr, nullptr, false,
      "window and terminal: write every key pressed to FILE as a key script"},
+    {"--vcd", nullptr, "FILE", &Options::vcd, nullptr, nullptr, false,
+     "every front-end: write the session's waveform to FILE as a Value Change Dump, one time step per "
+     "evaluate pass"},
     {"--version", nullptr, nullptr, nullptr, nullptr, nullptr, false, "print the version and exit"},
     {"--help", "-h", nullptr, nullptr, nullptr, nullptr, false, "print the usage text and exit"},
 };
@@ -91,6 +94,10 @@ const SubcommandInfo SubcommandTable[] = {
      "make a test file from an answer key: its truth table, or STEPS with its outputs filled in"},
     {"truth", "korvane truth [--format text|csv|markdown|json] FILE",
      "print the truth table of a circuit file, as the Truth command writes it"},
+    {"verilog", "korvane verilog [--settled] [--module NAME] [-o FILE] CIRCUIT",
+     "write a circuit file as a Verilog module: exact (a step input per Evaluate pass) or settled (assigns)"},
+    {"import", "korvane import [-o FILE.KVN] NETLIST.json",
+     "make a circuit file from a gate netlist that yosys wrote with write_json"},
 };
 
 // Appends text wrapped to `width` columns, each line after the first

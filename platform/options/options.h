@@ -34,6 +34,7 @@ struct Options {
     ScaleChoice scale = ScaleChoice::Fit;           // window
     PictureChoice picture = PictureChoice::Auto;    // terminal
     std::string record;             // window and terminal: keys pressed, as a key script
+    std::string vcd;                // every front-end: the session's waveform; "" for none
     std::string file;               // the circuit file named on the command line; "" for none
     bool help = false;
     bool version = false;

@@ -100,6 +100,11 @@ set(cases
   "jobs|check|#include \"../../platform/window/window.h\"|refused"
   "jobs|check|#include \"files/circuit_file.h\"|compiles"
   "jobs|jobs|#include \"check/check_jobs.h\"|compiles"
+  "jobs|hdl|#include \"window/window.h\"|refused"
+  "jobs|hdl|#include \"services/waveform.h\"|compiles"
+  # The waveform service is told of passes; it knows nothing of the jobs.
+  "services|services|#include \"hdl/vcd_writer.h\"|refused"
+  "program|simulation|#include \"hdl/session_waveform.h\"|refused"
 )
 
 # The native build does not compile the web's sources; its cases take the
