@@ -125,12 +125,16 @@ void WriteFinalOutputs() {
     State.events.Close();
 }
 
+// Whether the events and the transcript both go to standard output.
+bool EventsShareTheTranscript() {
+    return OutputStreamIsStandardOutput(State.events.stream) && OutputStreamIsStandardOutput(State.transcript.stream);
+}
+
 // An event line. Where the events and the transcript share standard output
 // (both "-"), the transcript's buffered text goes first, so the two stay
 // in the order they happened.
 void Event(const char* line) {
-    const bool shared =
-        OutputStreamIsStandardOutput(State.events.stream) && OutputStreamIsStandardOutput(State.transcript.stream);
+    const bool shared = EventsShareTheTranscript();
     if (shared) State.transcript.Flush();
     State.events.Write(std::string(line) + "\n");
     if (shared) State.events.Flush();
@@ -138,7 +142,7 @@ void Event(const char* line) {
 
 // Event lines in one piece, as Event takes them one at a time.
 void EventLines(const char* lines, size_t length) {
-    const bool shared = State.events.file && State.events.file == State.transcript.file;
+    const bool shared = EventsShareTheTranscript();
     if (shared) State.transcript.Flush();
     State.events.Append(lines, length);
     if (shared) State.events.Flush();
@@ -146,7 +150,7 @@ void EventLines(const char* lines, size_t length) {
 
 // The events and the transcript share no output, and nothing else shows
 // the order of the two.
-bool EventsApart() { return !(State.events.file && State.events.file == State.transcript.file); }
+bool EventsApart() { return !EventsShareTheTranscript(); }
 
 void Present() {}
 
