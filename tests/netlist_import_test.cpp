@@ -241,7 +241,7 @@ TEST(NetlistImport, WhatKorvaneCannotHoldIsRefusedInOneLineBeforeAnythingIsWritt
                  Cell("m", "$_MUX_", "\"A\": [2], \"B\": [2], \"S\": [4], \"Y\": [3]")),
          "cell m: type $_MUX_ has no Korvane equivalent"},
         {Netlist(in_a + ", " + out_y, Cell("bad\\nname\\u001b[2J", "$_DFF_N_", "\"C\": [2], \"D\": [2], \"Q\": [3]")),
-         "cell bad?name?[2J: type $_DFF_N_ has no Korvane equivalent"},
+         "cell bad\\nname\\e[2J: type $_DFF_N_ has no Korvane equivalent"},
         {Netlist(Port("c1", "input", "2") + ", " + Port("c2", "input", "4") + ", " + Port("q", "output", "5, 6"),
                  Cell("f1", "$_DFF_P_", "\"C\": [2], \"D\": [5], \"Q\": [5]") + ", " +
                      Cell("f2", "$_DFF_P_", "\"C\": [4], \"D\": [6], \"Q\": [6]")),
