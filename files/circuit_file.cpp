@@ -270,6 +270,13 @@ bool WriteNewCircuitFile(const char* disk_name) {
     return CreateFileWith(disk_name, OutText.bytes, OutText.length);
 }
 
+bool FormatCircuitFile(std::string* bytes) {
+    if (!FitsTheTables()) return false;
+    FormatCircuit();
+    bytes->assign(reinterpret_cast<const char*>(OutText.bytes), static_cast<size_t>(OutText.length));
+    return true;
+}
+
 void KeepCircuitAsSaved() {
     FormatCircuit();   // a circuit beyond the tables is kept as far as the format reaches
     std::memcpy(KeptText.bytes, OutText.bytes, static_cast<size_t>(OutText.length));
