@@ -45,7 +45,9 @@ uint8_t TabulatedQ(uint8_t kind, int pins, int n, bool* signal) {
 
 // The form of an op, as a number: its count of terms, 100 more when they
 // are bits, and one number for all that may sound the SR signal.
-int FormKey(const TableOp& op) { return op.signal_table != 0 ? 1000 : op.terms + (op.as_bits ? 100 : 0); }
+int FormKey(const TableOp& op) {
+    return op.signal_table != 0 ? 1000 : op.terms + (op.writes_q_bar ? 10 : 0) + (op.as_bits ? 100 : 0);
+}
 
 // Puts the runs of ops of one form in `ops` into `groups`; returns how many.
 int MakeGroups(const TableOp* ops, int count, TablePlan::Group* groups) {
@@ -201,6 +203,7 @@ TableOp PlanOp(int i, bool evaluate_pass, bool* known) {
     for (int t = op.terms; t < MaxTerms; ++t) op.term[t] = At(&PlanCells.zero);
     op.q = At(&PlanCells.now[i][1]);
     op.q_bar = At(&PlanCells.now[i][2]);
+    op.writes_q_bar = true;
     return op;
 }
 
@@ -257,6 +260,45 @@ bool KeepsItsOutputs(const TableOp& op) {
     return true;
 }
 
+// Whether a term of one of `count` ops reads the cell at `at`.
+bool ReadByOps(const TableOp* ops, int count, uint16_t at) {
+    for (int n = 0; n < count; ++n)
+        for (int t = 0; t < ops[n].terms; ++t)
+            if (ops[n].term[t] == at) return true;
+    return false;
+}
+
+// Whether anything the rows compute or write reads Q-bar of device d:
+// a term of an op (as it stands or from before the evaluate pass) or a tap.
+bool QBarRead(int d) {
+    const uint16_t now = At(&PlanCells.now[d][2]), before = At(&PlanCells.before[d][2]);
+    for (int k = 1; k <= Planned.outputs; ++k)
+        if (Planned.tap[k] == now) return true;
+    return ReadByOps(Planned.evaluate_op, Planned.evaluate_ops, now) || ReadByOps(Planned.evaluate_op, Planned.evaluate_ops, before) ||
+           ReadByOps(Planned.in_order_op, Planned.in_order_ops, now) || ReadByOps(Planned.in_order_op, Planned.in_order_ops, before);
+}
+
+// Marks the ops of the devices whose Q-bar nothing reads as writing no
+// Q-bar, and those devices in Planned.q_bar_left: each op writes Q-bar as
+// the complement of the Q it writes, so the runner makes it once at the end.
+void LeaveUnreadQBars() {
+    bool read[MaxDevices + 1];
+    for (int d = 0; d <= MaxDevices; ++d) {
+        read[d] = d >= 1 && d <= Planned.devices && Planned.computed[d] && QBarRead(d);
+        Planned.q_bar_left[d] = false;
+    }
+    TableOp* const passes[2] = {Planned.evaluate_op, Planned.in_order_op};
+    const int counts[2] = {Planned.evaluate_ops, Planned.in_order_ops};
+    for (int pass = 0; pass < 2; ++pass)
+        for (int n = 0; n < counts[pass]; ++n) {
+            TableOp& op = passes[pass][n];
+            const int d = (op.q - At(&PlanCells.now[0][0])) / (MaxPins + 1);
+            if (read[d]) continue;
+            op.writes_q_bar = false;
+            Planned.q_bar_left[d] = true;
+        }
+}
+
 }  // namespace
 
 bool PlanTable(const bool* computed) {
@@ -284,11 +326,12 @@ bool PlanTable(const bool* computed) {
         TableOp& op = Planned.evaluate_op[Planned.evaluate_ops++];
         op = PlanOp(i, true, &Planned.values_known);
     }
-    GroupEvaluateOps();
-    ScheduleInOrderOps();
     for (int k = 1; k <= Planned.outputs; ++k) {
         const OutputTap& tap = CircuitOutputs[k];
         Planned.tap[k] = At(IsDeviceNumber(tap.Device) && IsPinNumber(tap.Pin) ? &PlanCells.now[tap.Device][tap.Pin] : &PlanCells.zero);
     }
+    LeaveUnreadQBars();
+    GroupEvaluateOps();
+    ScheduleInOrderOps();
     return Planned.values_known;
 }

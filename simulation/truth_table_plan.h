@@ -40,6 +40,7 @@ struct TableOp {
     uint8_t q_bit;           // for a flip-flop or no kind: the bit of the index that is its present Q
     uint8_t terms;           // the terms in use
     bool as_bits;            // the terms are bits of the index, not summed
+    bool writes_q_bar;       // no op and no tap reads Q-bar when false: the runner leaves it for the end
 };
 
 struct TablePlan {
@@ -47,6 +48,7 @@ struct TablePlan {
     int inputs;
     int outputs;
     bool computed[MaxDevices + 1];  // the devices computed here; index 0 unused
+    bool q_bar_left[MaxDevices + 1];   // the devices whose ops write no Q-bar (the complement of Q); index 0 unused
     int fed_count;                  // devices computed elsewhere that these read, whose Q each row is given
     uint8_t fed[MaxDevices];
     // A run of ops of one form, ops[begin..end).
@@ -72,8 +74,9 @@ extern TablePlan Planned;
 // unused): the cells from the tables as they stand, the ops of the
 // evaluate pass in groups of one form (the SR flip-flops last, in device
 // order), the ops of the pass in device order in runs of one form (moved
-// only past ops they neither read nor are read by), the taps. The others are
-// fed (Planned.fed: those the computed ones read). False when a computed
+// only past ops they neither read nor are read by), the taps, and the
+// devices whose Q-bar nothing reads, whose ops then write none. The others
+// are fed (Planned.fed: those the computed ones read). False when a computed
 // device reads a fed one numbered at or above it (its value after the
 // evaluate pass no one gives), or a cell read holds neither 0 nor 1.
 bool PlanTable(const bool* computed);

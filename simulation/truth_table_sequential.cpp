@@ -2,6 +2,7 @@
 // op by a run made for its count of terms, the evaluate pass in groups.
 #include "simulation/truth_table_sequential.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,37 +15,29 @@
 namespace {
 
 // Computes the device of an op of Terms terms, summed or as bits: its
-// index from its terms, its new Q and Q-bar from its table, then the SR
-// signal where its table says. (Nothing reads the new outputs while the
-// signal sounds, and the call is then the last thing the run does.)
-template <int Terms, bool AsBits>
+// index from its terms, its new Q (and Q-bar where WritesQBar: an op whose
+// Q-bar nothing reads leaves it to LeaveComputedOutputs) from its table,
+// then the SR signal where its table says and Signals lets it. (Nothing
+// reads the new outputs while the signal sounds, and the call is then the
+// last thing the run does.)
+template <int Terms, bool AsBits, bool WritesQBar, bool Signals>
 void RunOpOf(const TableOp& op) {
     const unsigned index = [&]<int... T>(std::integer_sequence<int, T...>) {
         return (0u + ... + (unsigned{CellBase[op.term[T]]} << (AsBits ? T : 0)));
     }(std::make_integer_sequence<int, Terms>());
     const uint8_t q = (op.q_table >> index) & 1;
     CellBase[op.q] = q;
-    CellBase[op.q_bar] = q ^ 1;
-    if constexpr (AsBits)   // a gate, whose terms are summed, never sounds
+    if constexpr (WritesQBar) CellBase[op.q_bar] = q ^ 1;
+    if constexpr (AsBits && Signals)   // a gate, whose terms are summed, never sounds
         if ((op.signal_table >> index) & 1) [[unlikely]]
             SoundTableSignal();
 }
 
-// The run of an op of `terms` terms (1 to MaxTerms), summed or as bits.
-TableOpRun RunOf(int terms, bool as_bits) {
-    static constexpr TableOpRun sums[MaxTerms + 1] = {RunOpOf<0, false>, RunOpOf<1, false>, RunOpOf<2, false>,
-                                                 RunOpOf<3, false>, RunOpOf<4, false>, RunOpOf<5, false>,
-                                                 RunOpOf<6, false>, RunOpOf<7, false>, RunOpOf<8, false>};
-    static constexpr TableOpRun bits[MaxTerms + 1] = {RunOpOf<0, true>, RunOpOf<1, true>, RunOpOf<2, true>,
-                                                 RunOpOf<3, true>, RunOpOf<4, true>, RunOpOf<5, true>,
-                                                 RunOpOf<6, true>, RunOpOf<7, true>, RunOpOf<8, true>};
-    return as_bits ? bits[terms] : sums[terms];
-}
-
-// Runs ops of one form one after the other.
-template <int Terms, bool AsBits>
+// Runs ops of one form, none of which sounds the SR signal, one after the
+// other.
+template <int Terms, bool AsBits, bool WritesQBar>
 void RunGroupOf(const TableOp* begin, const TableOp* end) {
-    for (const TableOp* op = begin; op != end; ++op) RunOpOf<Terms, AsBits>(*op);
+    for (const TableOp* op = begin; op != end; ++op) RunOpOf<Terms, AsBits, WritesQBar, false>(*op);
 }
 
 // Runs ops each by its own run.
@@ -54,36 +47,55 @@ void RunEach(const TableOp* begin, const TableOp* end) {
 
 using GroupRun = void (*)(const TableOp* begin, const TableOp* end);
 
-// The run of a group of ops of `terms` terms, summed or as bits.
-GroupRun GroupRunOf(int terms, bool as_bits) {
-    static constexpr GroupRun sums[MaxTerms + 1] = {
-        RunGroupOf<0, false>, RunGroupOf<1, false>, RunGroupOf<2, false>, RunGroupOf<3, false>, RunGroupOf<4, false>,
-        RunGroupOf<5, false>, RunGroupOf<6, false>, RunGroupOf<7, false>, RunGroupOf<8, false>};
-    static constexpr GroupRun bits[MaxTerms + 1] = {
-        RunGroupOf<0, true>, RunGroupOf<1, true>, RunGroupOf<2, true>, RunGroupOf<3, true>, RunGroupOf<4, true>,
-        RunGroupOf<5, true>, RunGroupOf<6, true>, RunGroupOf<7, true>, RunGroupOf<8, true>};
-    return as_bits ? bits[terms] : sums[terms];
+// The runs of one op and of a group of ops for each count of terms (0 to
+// MaxTerms), of one kind of terms and Q-bar.
+template <bool AsBits, bool WritesQBar>
+struct RunsOf {
+    template <int... T>
+    static constexpr std::array<TableOpRun, MaxTerms + 1> Ops(std::integer_sequence<int, T...>) {
+        return {RunOpOf<T, AsBits, WritesQBar, true>...};
+    }
+    template <int... T>
+    static constexpr std::array<GroupRun, MaxTerms + 1> Groups(std::integer_sequence<int, T...>) {
+        return {RunGroupOf<T, AsBits, WritesQBar>...};
+    }
+    static constexpr auto op = Ops(std::make_integer_sequence<int, MaxTerms + 1>());
+    static constexpr auto group = Groups(std::make_integer_sequence<int, MaxTerms + 1>());
+};
+
+// The run of an op of `terms` terms (0 to MaxTerms), summed or as bits,
+// writing Q-bar or not.
+TableOpRun RunOf(const TableOp& op) {
+    if (op.as_bits) return op.writes_q_bar ? RunsOf<true, true>::op[op.terms] : RunsOf<true, false>::op[op.terms];
+    return op.writes_q_bar ? RunsOf<false, true>::op[op.terms] : RunsOf<false, false>::op[op.terms];
+}
+
+// The run of a group of ops of the form of `first`.
+GroupRun GroupRunOf(const TableOp& first) {
+    if (first.as_bits)
+        return first.writes_q_bar ? RunsOf<true, true>::group[first.terms] : RunsOf<true, false>::group[first.terms];
+    return first.writes_q_bar ? RunsOf<false, true>::group[first.terms] : RunsOf<false, false>::group[first.terms];
 }
 
 // Gives every op and group of the plan its run.
 void AttachRuns() {
     for (int n = 0; n < Planned.in_order_ops; ++n) {
         TableOp& op = Planned.in_order_op[n];
-        op.run = RunOf(op.terms, op.as_bits);
+        op.run = RunOf(op);
     }
     for (int n = 0; n < Planned.evaluate_ops; ++n) {
         TableOp& op = Planned.evaluate_op[n];
-        op.run = RunOf(op.terms, op.as_bits);
+        op.run = RunOf(op);
     }
     for (int g = 0; g < Planned.evaluate_groups; ++g) {
         TablePlan::Group& group = Planned.evaluate_group[g];
         const TableOp& first = Planned.evaluate_op[group.begin];
-        group.run = group.each_its_own ? RunEach : GroupRunOf(first.terms, first.as_bits);
+        group.run = group.each_its_own ? RunEach : GroupRunOf(first);
     }
     for (int g = 0; g < Planned.in_order_groups; ++g) {
         TablePlan::Group& group = Planned.in_order_group[g];
         const TableOp& first = Planned.in_order_op[group.begin];
-        group.run = group.each_its_own ? RunEach : GroupRunOf(first.terms, first.as_bits);
+        group.run = group.each_its_own ? RunEach : GroupRunOf(first);
     }
 }
 
@@ -110,7 +122,7 @@ void LeaveComputedOutputs() {
     for (int i = 1; i <= Planned.devices; ++i) {
         if (!Planned.computed[i]) continue;
         OutputValues[i][1] = PlanCells.now[i][1];
-        OutputValues[i][2] = PlanCells.now[i][2];
+        OutputValues[i][2] = Planned.q_bar_left[i] ? PlanCells.now[i][1] ^ 1 : PlanCells.now[i][2];
     }
 }
 
