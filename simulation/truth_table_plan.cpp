@@ -50,7 +50,7 @@ int FormKey(const TableOp& op) {
 }
 
 // Puts the runs of ops of one form in `ops` into `groups`; returns how many.
-int MakeGroups(const TableOp* ops, int count, TablePlan::Group* groups) {
+int MakeGroups(const TableOp* ops, int count, TableGroup* groups) {
     int made = 0;
     for (int begin = 0; begin < count;) {
         int end = begin + 1;
@@ -69,18 +69,18 @@ void GroupEvaluateOps() {
     TableOp sorted[MaxDevices];
     bool taken[MaxDevices] = {};
     int count = 0;
-    while (count < Planned.evaluate_ops) {
+    while (count < Planned.evaluate.ops) {
         int first = 0;
         while (taken[first]) ++first;
-        const int group_key = FormKey(Planned.evaluate_op[first]);
-        for (int n = first; n < Planned.evaluate_ops; ++n)
-            if (!taken[n] && FormKey(Planned.evaluate_op[n]) == group_key) {
+        const int group_key = FormKey(Planned.evaluate.op[first]);
+        for (int n = first; n < Planned.evaluate.ops; ++n)
+            if (!taken[n] && FormKey(Planned.evaluate.op[n]) == group_key) {
                 taken[n] = true;
-                sorted[count++] = Planned.evaluate_op[n];
+                sorted[count++] = Planned.evaluate.op[n];
             }
     }
-    std::memcpy(Planned.evaluate_op, sorted, sizeof sorted[0] * static_cast<size_t>(count));
-    Planned.evaluate_groups = MakeGroups(Planned.evaluate_op, count, Planned.evaluate_group);
+    std::memcpy(Planned.evaluate.op, sorted, sizeof sorted[0] * static_cast<size_t>(count));
+    Planned.evaluate.groups = MakeGroups(Planned.evaluate.op, count, Planned.evaluate.group);
 }
 
 // Whether op a, before op b in device order, must stay before it in the
@@ -100,12 +100,12 @@ bool MustPrecede(const TableOp& a, const TableOp& b) {
 // MustPrecede allows: each next op the earliest ready one of the form in
 // hand, else the earliest ready one.
 void ScheduleInOrderOps() {
-    const int count = Planned.in_order_ops;
+    const int count = Planned.in_order.ops;
     static bool precedes[MaxDevices][MaxDevices];
     int waiting[MaxDevices] = {};
     for (int a = 0; a < count; ++a)
         for (int b = a + 1; b < count; ++b) {
-            precedes[a][b] = MustPrecede(Planned.in_order_op[a], Planned.in_order_op[b]);
+            precedes[a][b] = MustPrecede(Planned.in_order.op[a], Planned.in_order.op[b]);
             waiting[b] += precedes[a][b];
         }
     TableOp scheduled[MaxDevices];
@@ -114,16 +114,16 @@ void ScheduleInOrderOps() {
     for (int placed = 0; placed < count; ++placed) {
         int next = -1;
         for (int n = 0; n < count && next < 0; ++n)
-            if (!done[n] && waiting[n] == 0 && FormKey(Planned.in_order_op[n]) == key) next = n;
+            if (!done[n] && waiting[n] == 0 && FormKey(Planned.in_order.op[n]) == key) next = n;
         for (int n = 0; n < count && next < 0; ++n)
             if (!done[n] && waiting[n] == 0) next = n;
         done[next] = true;
-        key = FormKey(Planned.in_order_op[next]);
-        scheduled[placed] = Planned.in_order_op[next];
+        key = FormKey(Planned.in_order.op[next]);
+        scheduled[placed] = Planned.in_order.op[next];
         for (int b = next + 1; b < count; ++b) waiting[b] -= precedes[next][b];
     }
-    std::memcpy(Planned.in_order_op, scheduled, sizeof scheduled[0] * static_cast<size_t>(count));
-    Planned.in_order_groups = MakeGroups(Planned.in_order_op, count, Planned.in_order_group);
+    std::memcpy(Planned.in_order.op, scheduled, sizeof scheduled[0] * static_cast<size_t>(count));
+    Planned.in_order.groups = MakeGroups(Planned.in_order.op, count, Planned.in_order.group);
 }
 
 // Whether no row writes the cell: the clock's levels, the pins past
@@ -274,8 +274,8 @@ bool QBarRead(int d) {
     const uint16_t now = At(&PlanCells.now[d][2]), before = At(&PlanCells.before[d][2]);
     for (int k = 1; k <= Planned.outputs; ++k)
         if (Planned.tap[k] == now) return true;
-    return ReadByOps(Planned.evaluate_op, Planned.evaluate_ops, now) || ReadByOps(Planned.evaluate_op, Planned.evaluate_ops, before) ||
-           ReadByOps(Planned.in_order_op, Planned.in_order_ops, now) || ReadByOps(Planned.in_order_op, Planned.in_order_ops, before);
+    return ReadByOps(Planned.evaluate.op, Planned.evaluate.ops, now) || ReadByOps(Planned.evaluate.op, Planned.evaluate.ops, before) ||
+           ReadByOps(Planned.in_order.op, Planned.in_order.ops, now) || ReadByOps(Planned.in_order.op, Planned.in_order.ops, before);
 }
 
 // Marks the ops of the devices whose Q-bar nothing reads as writing no
@@ -287,8 +287,8 @@ void LeaveUnreadQBars() {
         read[d] = d >= 1 && d <= Planned.devices && Planned.computed[d] && QBarRead(d);
         Planned.q_bar_left[d] = false;
     }
-    TableOp* const passes[2] = {Planned.evaluate_op, Planned.in_order_op};
-    const int counts[2] = {Planned.evaluate_ops, Planned.in_order_ops};
+    TableOp* const passes[2] = {Planned.evaluate.op, Planned.in_order.op};
+    const int counts[2] = {Planned.evaluate.ops, Planned.in_order.ops};
     for (int pass = 0; pass < 2; ++pass)
         for (int n = 0; n < counts[pass]; ++n) {
             TableOp& op = passes[pass][n];
@@ -297,6 +297,59 @@ void LeaveUnreadQBars() {
             op.writes_q_bar = false;
             Planned.q_bar_left[d] = true;
         }
+}
+
+// Whether device i reads, with a pin its rule reads, Q or Q-bar of
+// device j.
+bool Reads(int i, int j) {
+    const int pins = InputPinsOf(i);
+    const int read = PinsReadBy(Devices[i].Kind, pins);
+    for (int k = 1; k <= read && k <= pins; ++k)
+        if (Sources[i][k].SourceDevice == j && (Sources[i][k].SourcePin == 1 || Sources[i][k].SourcePin == 2)) return true;
+    return false;
+}
+
+// Whether a circuit output taps device d.
+bool Tapped(int d) {
+    for (int k = 1; k <= Planned.outputs; ++k)
+        if (CircuitOutputs[k].Device == d) return true;
+    return false;
+}
+
+// Takes out of Planned.unseen, once, every device that breaks its rule as
+// it stands; returns whether it took any.
+bool NarrowUnseen() {
+    bool narrowed = false;
+    for (int i = 1; i <= Planned.devices; ++i)
+        for (int j = 1; j <= Planned.devices; ++j) {
+            if (!Planned.unseen[j] || !Reads(i, j)) continue;
+            const int out = !Planned.unseen[i] ? j : j >= i ? i : 0;   // read from outside, or not yet computed in the pass
+            if (out == 0) continue;
+            Planned.unseen[out] = false;
+            narrowed = true;
+        }
+    return narrowed;
+}
+
+// Planned.unseen: from the computed gates no circuit output taps, those
+// that keep the rule, found by taking out the others until none is left.
+void FindUnseen() {
+    Planned.unseen[0] = false;
+    for (int i = 1; i <= MaxDevices; ++i)
+        Planned.unseen[i] = i <= Planned.devices && Planned.computed[i] && IsGate(Devices[i].Kind) && !Tapped(i);
+    while (NarrowUnseen()) {
+    }
+}
+
+// `lean`: the ops of `full` but those of the unseen devices, in the same
+// order, in groups of one form.
+void MakeLeanPass(const TablePass& full, TablePass* lean) {
+    lean->ops = 0;
+    for (int n = 0; n < full.ops; ++n) {
+        const int d = (full.op[n].q - At(&PlanCells.now[0][0])) / (MaxPins + 1);
+        if (!Planned.unseen[d]) lean->op[lean->ops++] = full.op[n];
+    }
+    lean->groups = MakeGroups(lean->op, lean->ops, lean->group);
 }
 
 }  // namespace
@@ -313,7 +366,7 @@ bool PlanTable(const bool* computed) {
     for (int k = 1; k <= Planned.inputs; ++k) PlanCells.inputs[k] = 0;   // each row sets them
     std::memcpy(PlanCells.before, PlanCells.now, sizeof PlanCells.now);
     Planned.values_known = true;
-    Planned.evaluate_ops = Planned.in_order_ops = Planned.fed_count = 0;
+    Planned.evaluate.ops = Planned.in_order.ops = Planned.fed_count = 0;
     for (int i = 0; i <= MaxDevices; ++i) Planned.computed[i] = i >= 1 && i <= Planned.devices && computed[i];
     for (int i = 1; i <= Planned.devices; ++i)
         if (!computed[i] && ReadByComputed(i, computed)) Planned.fed[Planned.fed_count++] = static_cast<uint8_t>(i);
@@ -321,9 +374,9 @@ bool PlanTable(const bool* computed) {
         if (!computed[i]) continue;
         if (ReadsFedAtOrAbove(i, computed)) return false;
         const TableOp in_order = PlanOp(i, false, &Planned.values_known);
-        if (IsGate(Devices[i].Kind) || !KeepsItsOutputs(in_order)) Planned.in_order_op[Planned.in_order_ops++] = in_order;
+        if (IsGate(Devices[i].Kind) || !KeepsItsOutputs(in_order)) Planned.in_order.op[Planned.in_order.ops++] = in_order;
         if (!EvaluatePassSeen(i)) continue;
-        TableOp& op = Planned.evaluate_op[Planned.evaluate_ops++];
+        TableOp& op = Planned.evaluate.op[Planned.evaluate.ops++];
         op = PlanOp(i, true, &Planned.values_known);
     }
     for (int k = 1; k <= Planned.outputs; ++k) {
@@ -333,5 +386,8 @@ bool PlanTable(const bool* computed) {
     LeaveUnreadQBars();
     GroupEvaluateOps();
     ScheduleInOrderOps();
+    FindUnseen();
+    MakeLeanPass(Planned.evaluate, &Planned.lean_evaluate);
+    MakeLeanPass(Planned.in_order, &Planned.lean_in_order);
     return Planned.values_known;
 }

@@ -43,6 +43,21 @@ struct TableOp {
     bool writes_q_bar;       // no op and no tap reads Q-bar when false: the runner leaves it for the end
 };
 
+// A run of ops of one form, op[begin..end) of its pass.
+struct TableGroup {
+    void (*run)(const TableOp* begin, const TableOp* end);   // set by the runner
+    int begin, end;
+    bool each_its_own;   // ops that may sound the SR signal, each run by its own op's run, in device order
+};
+
+// One pass's ops, in the order they run, and their groups.
+struct TablePass {
+    int ops;
+    TableOp op[MaxDevices];
+    int groups;
+    TableGroup group[MaxDevices];
+};
+
 struct TablePlan {
     int devices;
     int inputs;
@@ -51,20 +66,19 @@ struct TablePlan {
     bool q_bar_left[MaxDevices + 1];   // the devices whose ops write no Q-bar (the complement of Q); index 0 unused
     int fed_count;                  // devices computed elsewhere that these read, whose Q each row is given
     uint8_t fed[MaxDevices];
-    // A run of ops of one form, ops[begin..end).
-    struct Group {
-        void (*run)(const TableOp* begin, const TableOp* end);   // set by the runner
-        int begin, end;
-        bool each_its_own;   // ops that may sound the SR signal, each run by its own op's run, in device order
-    };
-    int evaluate_ops;
-    TableOp evaluate_op[MaxDevices];   // the evaluate pass: clock 1, device outputs as they stood
-    int evaluate_groups;
-    Group evaluate_group[MaxDevices];
-    int in_order_ops;
-    TableOp in_order_op[MaxDevices];   // the pass in device order: clock 0, device outputs as they stand
-    int in_order_groups;
-    Group in_order_group[MaxDevices];
+    TablePass evaluate;   // the evaluate pass: clock 1, device outputs as they stood
+    TablePass in_order;   // the pass in device order: clock 0, device outputs as they stand
+    // The same passes without the ops of the devices in `unseen`, for all
+    // rows but the last one.
+    TablePass lean_evaluate;
+    TablePass lean_in_order;
+    // Gates whose outputs neither a circuit output, nor a flip-flop, nor a
+    // device outside the set reads, whatever the rows hold; each reading
+    // only devices outside the set or ones of it numbered below it in the
+    // pass in device order. Their values change no row's digits, and the
+    // last row, which runs them, leaves them as every row would. Index 0
+    // unused.
+    bool unseen[MaxDevices + 1];
     uint16_t tap[MaxCircuitOutputs + 1];   // the cell of each circuit output's digit; index 0 unused
     bool values_known;   // every cell read holds 0 or 1, which the tables need
 };

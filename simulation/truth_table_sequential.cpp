@@ -77,44 +77,42 @@ GroupRun GroupRunOf(const TableOp& first) {
     return first.writes_q_bar ? RunsOf<false, true>::group[first.terms] : RunsOf<false, false>::group[first.terms];
 }
 
+// Gives every op and group of a pass its run.
+void AttachRuns(TablePass* pass) {
+    for (int n = 0; n < pass->ops; ++n) pass->op[n].run = RunOf(pass->op[n]);
+    for (int g = 0; g < pass->groups; ++g) {
+        TableGroup& group = pass->group[g];
+        group.run = group.each_its_own ? RunEach : GroupRunOf(pass->op[group.begin]);
+    }
+}
+
 // Gives every op and group of the plan its run.
 void AttachRuns() {
-    for (int n = 0; n < Planned.in_order_ops; ++n) {
-        TableOp& op = Planned.in_order_op[n];
-        op.run = RunOf(op);
-    }
-    for (int n = 0; n < Planned.evaluate_ops; ++n) {
-        TableOp& op = Planned.evaluate_op[n];
-        op.run = RunOf(op);
-    }
-    for (int g = 0; g < Planned.evaluate_groups; ++g) {
-        TablePlan::Group& group = Planned.evaluate_group[g];
-        const TableOp& first = Planned.evaluate_op[group.begin];
-        group.run = group.each_its_own ? RunEach : GroupRunOf(first);
-    }
-    for (int g = 0; g < Planned.in_order_groups; ++g) {
-        TablePlan::Group& group = Planned.in_order_group[g];
-        const TableOp& first = Planned.in_order_op[group.begin];
-        group.run = group.each_its_own ? RunEach : GroupRunOf(first);
-    }
+    AttachRuns(&Planned.evaluate);
+    AttachRuns(&Planned.in_order);
+    AttachRuns(&Planned.lean_evaluate);
+    AttachRuns(&Planned.lean_in_order);
+}
+
+// Runs a pass's groups in turn.
+void RunPass(const TablePass& pass) {
+    for (int g = 0; g < pass.groups; ++g) pass.group[g].run(pass.op + pass.group[g].begin, pass.op + pass.group[g].end);
 }
 
 // The row's passes: its circuit inputs, the fed devices' Q for the pass
 // in device order (their Q as the row before left it stays for the
 // evaluate pass), the evaluate pass with the clock at 1 on the outputs as
-// they stood, the pass in device order with it at 0.
-void RunRow(int row, const uint8_t* fed_q) {
+// they stood, the pass in device order with it at 0; the lean passes
+// where `lean`.
+void RunRow(int row, const uint8_t* fed_q, bool lean) {
     for (int k = 1; k <= Planned.inputs; ++k) PlanCells.inputs[k] = (row >> (k - 1)) & 1;
     std::memcpy(PlanCells.before, PlanCells.now, sizeof PlanCells.now[0] * static_cast<size_t>(Planned.devices + 1));
     for (int n = 0; n < Planned.fed_count; ++n) {
         PlanCells.now[Planned.fed[n]][1] = fed_q[n];
         PlanCells.now[Planned.fed[n]][2] = fed_q[n] ^ 1;
     }
-    for (int g = 0; g < Planned.evaluate_groups; ++g)
-        Planned.evaluate_group[g].run(Planned.evaluate_op + Planned.evaluate_group[g].begin, Planned.evaluate_op + Planned.evaluate_group[g].end);
-    for (int g = 0; g < Planned.in_order_groups; ++g)
-        Planned.in_order_group[g].run(Planned.in_order_op + Planned.in_order_group[g].begin,
-                                      Planned.in_order_op + Planned.in_order_group[g].end);
+    RunPass(lean ? Planned.lean_evaluate : Planned.evaluate);
+    RunPass(lean ? Planned.lean_in_order : Planned.in_order);
 }
 
 // Leaves in OutputValues the Q and Q-bar of the computed devices.
@@ -143,7 +141,7 @@ bool WriteRowsSequential(const TruthTableOutput& out, int last_row) {
     if (!PlanTable(every_device)) return false;
     AttachRuns();
     for (int row = 0; row <= last_row; ++row) {
-        RunRow(row, nullptr);
+        RunRow(row, nullptr, row < last_row);
         WriteRow(out, row);
     }
     LeaveComputedOutputs();
@@ -157,6 +155,6 @@ int PlanRowsBesides(const bool* computed, const uint8_t** fed) {
     return Planned.fed_count;
 }
 
-void RunRowBesides(int row, const uint8_t* fed_q) { RunRow(row, fed_q); }
+void RunRowBesides(int row, const uint8_t* fed_q) { RunRow(row, fed_q, false); }
 
 void LeaveRowsBesides() { LeaveComputedOutputs(); }
