@@ -111,4 +111,50 @@ TEST(TruthTableForms, UnusedPinsWiredBackKeepTheRowBefore) {
     }
 }
 
+// Gates that no circuit output reads beside a flip-flop that keeps a state,
+// which sends the table row by row: a forward chain on the flip-flop's Q-bar, a gate that
+// reads one numbered above it, a ring of inverters that only each other
+// read (its state tells how many rows ran), and a circuit output on a
+// Q-bar. Rows,
+// the state each gate is left in and a clock pulse from there must match
+// the reference.
+TEST(TruthTableForms, GatesNoOutputReadsLeaveTheStateTheReferenceLeaves) {
+    PowerOn(FindAdapter("vga"), &RecordingFrontend);
+    ClearCircuit();
+    CircuitInputCount = 3;
+    DeviceCount = 11;
+    CircuitOutputCount = 2;
+    Devices[1] = {2, 2, KindDFlipFlop};  // on its own Q-bar: it halves the rows
+    Sources[1][1] = {1, 2};
+    Sources[1][2] = {0, 0};             // the clock
+    Devices[2] = {2, 1, KindXor};       // on Q-bar and an input, read by device 3 only
+    Sources[2][1] = {1, 2};
+    Sources[2][2] = {0, 2};
+    Devices[3] = {2, 1, KindAnd};       // on device 2 and on device 4, numbered above it
+    Sources[3][1] = {2, 1};
+    Sources[3][2] = {4, 1};
+    Devices[4] = {1, 1, KindInverter};  // on an input; read by device 3 only
+    Sources[4][1] = {0, 3};
+    // A ring of five inverters, each on the next, which counts the rows:
+    // 5 on 6, 6 on 9, 9 on 10, 10 on 11, 11 on 5.
+    const int ring[] = {5, 6, 9, 10, 11, 5};
+    for (int n = 0; n < 5; ++n) {
+        Devices[ring[n]] = {1, 1, KindInverter};
+        Sources[ring[n]][1] = {static_cast<uint8_t>(ring[n + 1]), 1};
+    }
+    Devices[7] = {2, 1, KindOr};        // on the flip-flop's Q and device 2
+    Sources[7][1] = {1, 1};
+    Sources[7][2] = {2, 1};
+    Devices[8] = {2, 1, KindNand};      // tapped: the only gate an output reads
+    Sources[8][1] = {0, 3};
+    Sources[8][2] = {1, 1};
+    CircuitOutputs[1] = {8, 1};
+    CircuitOutputs[2] = {1, 2};
+    const Tables start = Capture();
+    const std::vector<Step> steps = {{Step::Truth, 0, 0, 0, 0}, {Step::Clock, 0, 0, 0, 0}, {Step::Truth, 0, 0, 0, 0}};
+    const Outcome reference = Play(start, steps, TableForm::Reference);
+    const Outcome fast = Play(start, steps, TableForm::Fastest);
+    EXPECT_EQ(FirstDifference(reference, fast), "");
+}
+
 }  // namespace
