@@ -472,16 +472,50 @@ TEST(TerminalProbeAnswers, SixelFromDa1AndTheCellSize) {
     EXPECT_FALSE(ParseCellSizeAnswer("\033[6;0;10t", &w, &h));
 }
 
+TEST(TerminalProbeAnswers, GraphicsAttributesAndTheQuestionsAsked) {
+    int a = -1, b = -1;
+    EXPECT_TRUE(ParseGraphicsAttribute("\033[?1;0;256S\033[?2;0;1000;1000S", 2, &a, &b));
+    EXPECT_EQ(a, 1000);
+    EXPECT_EQ(b, 1000);
+    EXPECT_TRUE(ParseGraphicsAttribute("\033[?1;0;256S\033[?2;0;1000;1000S", 1, &a, &b));
+    EXPECT_EQ(a, 256);
+    EXPECT_FALSE(ParseGraphicsAttribute("\033[?2;3;0;0S", 2, &a, &b));     // status 3: failure
+    EXPECT_FALSE(ParseGraphicsAttribute("\033[?2;0;1000;10", 2, &a, &b));   // cut short
+    EXPECT_FALSE(ParseGraphicsAttribute("\033[?62;4c", 2, &a, &b));
+    struct Case {
+        const char* choice;
+        const char* term;
+        bool multiplexed;
+        bool kitty, sixel_limits;
+    } cases[] = {
+        {"auto", "xterm-kitty", false, true, true},  {"auto", "tmux-256color", true, false, true},
+        {"auto", "linux", false, false, true},       {"braille", "xterm-kitty", false, false, false},
+        {"sixel", "xterm", false, false, true},      {"kitty", "xterm-kitty", false, false, false},
+    };
+    for (const Case& c : cases) {
+        const ProbeQuestions got = QuestionsFor(c.choice, c.term, c.multiplexed);
+        EXPECT_EQ(got.kitty, c.kitty) << c.choice << " " << c.term;
+        EXPECT_EQ(got.sixel_limits, c.sixel_limits) << c.choice << " " << c.term;
+    }
+    // Fewer registers than colours: the nearest colour's register.
+    std::vector<uint8_t> pixels = {0, 15, 12, 4, 15};
+    std::vector<uint32_t> colours;
+    FitToRegisters(&pixels, PcPalette, 16, 3, &colours);
+    EXPECT_EQ(pixels, (std::vector<uint8_t>{0, 1, 2, 2, 1}));   // red (4) takes light red's (12)
+    EXPECT_EQ(colours, (std::vector<uint32_t>{PcPalette[0], PcPalette[15], PcPalette[12]}));
+}
+
 TEST(TerminalProbeAnswers, KittyGraphicsAndTheChoiceOfPicture) {
     EXPECT_TRUE(AnswersKittyGraphics("\033_Gi=31;OK\033\\\033[?62;22c"));
     EXPECT_FALSE(AnswersKittyGraphics("\033_Gi=31;ENOTSUPPORTED:no\033\\\033[?62;22c"));
     EXPECT_FALSE(AnswersKittyGraphics("\033_Gi=31;OK"));   // cut short
     EXPECT_FALSE(AnswersKittyGraphics("\033[?62;4;22c"));
-    TerminalProbe kitty, sixel, sixel_no_cell, plain;
-    kitty.kitty = sixel.sixel = sixel_no_cell.sixel = true;
+    TerminalProbe kitty, sixel, sixel_no_cell, sixel_no_limit, plain;
+    kitty.kitty = sixel.sixel = sixel_no_cell.sixel = sixel_no_limit.sixel = true;
     kitty.sixel = true;
-    sixel.cell_width_px = 8;
-    sixel.cell_height_px = 16;
+    sixel.cell_width_px = sixel_no_limit.cell_width_px = 8;
+    sixel.cell_height_px = sixel_no_limit.cell_height_px = 16;
+    sixel.sixel_max_width_px = sixel.sixel_max_height_px = 1000;
     struct Case {
         const char* choice;
         const TerminalProbe& probe;
@@ -489,6 +523,7 @@ TEST(TerminalProbeAnswers, KittyGraphicsAndTheChoiceOfPicture) {
     } cases[] = {
         {"auto", kitty, PictureKind::Kitty},   {"auto", sixel, PictureKind::Sixel},
         {"auto", sixel_no_cell, PictureKind::Braille},   // sixel needs the cell size to fit its image
+        {"auto", sixel_no_limit, PictureKind::Braille},  // and the terminal's largest picture
         {"auto", plain, PictureKind::Braille}, {"braille", kitty, PictureKind::Braille},
         {"sixel", plain, PictureKind::Sixel},  {"kitty", plain, PictureKind::Kitty},
     };
@@ -498,17 +533,17 @@ TEST(TerminalProbeAnswers, KittyGraphicsAndTheChoiceOfPicture) {
 
 // ---------------------------------------------------------------- layout
 
-TEST(TerminalLayout, TheLargestCentredFourByThreeAreaOnTheRealCells) {
+TEST(TerminalLayout, TheLargestFourByThreeAreaOnTheRealCellsCentredAcrossFromTheTop) {
     struct Case {
         int cols, lines, cell_w, cell_h;
         CellArea want;
     } cases[] = {
-        {80, 50, 0, 0, {0, 10, 80, 30}},      // no cell size told: 1:2 cells
-        {80, 50, 8, 16, {0, 10, 80, 30}},
+        {80, 50, 0, 0, {0, 0, 80, 30}},       // no cell size told: 1:2 cells; from the first line down
+        {80, 50, 8, 16, {0, 0, 80, 30}},
         {80, 24, 0, 0, {8, 0, 64, 24}},       // as tall as the terminal, centred across
         {200, 60, 0, 0, {20, 0, 160, 60}},
         {80, 25, 8, 8, {23, 0, 33, 25}},      // square cells
-        {100, 40, 9, 20, {0, 3, 100, 34}},    // 900 pixels wide: 675 high, the nearest 34 rows
+        {100, 40, 9, 20, {0, 0, 100, 34}},    // 900 pixels wide: 675 high, the nearest 34 rows
     };
     for (const Case& c : cases) {
         const CellArea got = FourByThreeCells(c.cols, c.lines, c.cell_w, c.cell_h);
@@ -710,6 +745,24 @@ TEST(TerminalInTmux, StartsByItselfAndRunsASessionAtEightyByFifty) {
     EXPECT_TRUE(pane.WaitForText("modes-restored")) << pane.Screen();
     EXPECT_EQ(pane.Screen().find(MenuBar), std::string::npos);   // the shell's own screen is back
     EXPECT_EQ(pane.Flags(), "0 1\n");
+}
+
+// tmux keeps the kitty graphics query for itself and would take it as the
+// pane's title: Korvane asks nothing tmux does not pass on, with every
+// choice of picture, and the title stays as it was.
+TEST(TerminalInTmux, ThePaneTitleStaysWhateverThePicture) {
+    SKIP_WITHOUT_TMUX();
+    for (const char* picture : {"auto", "braille", "sixel"}) {
+        TmuxPane pane(80, 50);
+        pane.Tmux("select-pane -T korvane-title");
+        ASSERT_EQ(pane.Tmux("display -p '#{pane_title}'"), "korvane-title\n");
+        pane.StartKorvane(std::string("--display terminal --picture ") + picture);
+        ASSERT_TRUE(pane.WaitFor([&](const std::string&) { return pane.Row(1) == MenuBar; })) << picture << "\n" << pane.Screen();
+        EXPECT_EQ(pane.Tmux("display -p '#{pane_title}'"), "korvane-title\n") << picture;
+        pane.Keys("q y");
+        EXPECT_TRUE(pane.WaitForText("status=0")) << pane.Screen();
+        EXPECT_EQ(pane.Tmux("display -p '#{pane_title}'"), "korvane-title\n") << picture;
+    }
 }
 
 TEST(TerminalInTmux, SigtermGivesTheTerminalBack) {
@@ -1195,12 +1248,14 @@ TEST(TerminalInTmux, ARecordThatCannotBeWrittenStopsTheStartWithOneLine) {
 
 // Korvane on a pseudo-terminal of 80 x 50 cells of 8 x 16 pixels, whose
 // other end this test plays: it answers the device attributes query as
-// told and reads everything Korvane writes.
+// told (each time it comes), the graphics attribute queries with
+// `graphics` when given, and reads everything Korvane writes.
 class AnsweringTerminal {
 public:
     // `answer` is written when the device attributes query comes; picture
-    // is the --picture value.
-    explicit AnsweringTerminal(const std::string& answer, const char* picture = "auto") : da1_answer_(answer) {
+    // is the --picture value; `graphics` answers the sixel limits queries.
+    explicit AnsweringTerminal(const std::string& answer, const char* picture = "auto", const std::string& graphics = "")
+        : da1_answer_(answer), graphics_answer_(graphics) {
         winsize size{};
         size.ws_row = 50;
         size.ws_col = 80;
@@ -1212,6 +1267,8 @@ public:
             setenv("LANG", "C.UTF-8", 1);
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
+            unsetenv("TMUX");
+            unsetenv("STY");
             execl(KORVANE_BINARY, "korvane", "--display", "terminal", "--picture", picture, static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -1224,8 +1281,8 @@ public:
         if (master_ >= 0) close(master_);
     }
     bool started() const { return pid_ > 0; }
-    // Reads until the output holds `text` (answering DA1 on the way); false
-    // after timeout_ms.
+    // Reads until the output holds `text` (answering the queries on the
+    // way); false after timeout_ms.
     bool ReadUntil(const std::string& text, int timeout_ms = 10000) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
         while (output_.find(text) == std::string::npos) {
@@ -1237,10 +1294,7 @@ public:
             const ssize_t n = read(master_, bytes, sizeof bytes);
             if (n <= 0) return false;
             output_.append(bytes, static_cast<size_t>(n));
-            if (!answered_ && output_.find("\033[c") != std::string::npos) {
-                answered_ = true;
-                if (write(master_, da1_answer_.data(), da1_answer_.size()) < 0) return false;
-            }
+            if (!Answer()) return false;
         }
         return true;
     }
@@ -1256,31 +1310,77 @@ public:
     const std::string& output() const { return output_; }
 
 private:
+    // Answers each query that has come whole since the last answer.
+    bool Answer() {
+        for (;;) {
+            const size_t da1 = output_.find("\033[c", answered_to_);
+            const size_t graphics = output_.find("\033[?2;1;0S", answered_to_);
+            if (graphics != std::string::npos && graphics < da1 && !graphics_answer_.empty()) {
+                answered_to_ = graphics + 1;
+                if (write(master_, graphics_answer_.data(), graphics_answer_.size()) < 0) return false;
+                continue;
+            }
+            if (da1 == std::string::npos) return true;
+            answered_to_ = da1 + 1;
+            if (write(master_, da1_answer_.data(), da1_answer_.size()) < 0) return false;
+        }
+    }
+
     std::string da1_answer_;
+    std::string graphics_answer_;
     int master_ = -1;
     pid_t pid_ = -1;
-    bool answered_ = false;
+    size_t answered_to_ = 0;
     bool reaped_ = false;
     std::string output_;
 };
 
-TEST(TerminalAnswering, SixelWhereTheTerminalHasIt) {
-    AnsweringTerminal terminal("\033[?62;4;22c");
-    ASSERT_TRUE(terminal.started());
-    // The title screen: 640 x 480 fits 80 x 49 cells of 8 x 16 pixels as it is.
-    ASSERT_TRUE(terminal.ReadUntil("\033Pq\"1;1;640;480")) << terminal.output().size() << " bytes";
-    ASSERT_TRUE(terminal.ReadUntil("\033\\"));
-    EXPECT_EQ(terminal.Terminate(SIGTERM), 128 + SIGTERM);
-    const std::string& out = terminal.output();
-    EXPECT_LT(out.find("\033Pq"), out.rfind("\033[?1049l"));   // the normal screen back at the end
+// Sixel within the largest picture and the colour registers the terminal
+// tells; braille where it tells none or too small a limit.
+TEST(TerminalAnswering, SixelWithinTheTerminalsLimitsOrBraille) {
+    struct Case {
+        const char* graphics;   // the answer to the limits queries
+        const char* want;       // in what Korvane writes
+        int most_registers;     // of the image; 0 for no image
+    } cases[] = {
+        // 640 x 480 fits 80 x 49 cells of 8 x 16 pixels and xterm's 1000 x 1000 as it is.
+        {"\033[?2;0;1000;1000S\033[?1;0;16S", "\033[1;1H\033Pq\"1;1;640;480", 16},
+        // A smaller limit: scaled down, centred across from the first line.
+        {"\033[?2;0;400;300S\033[?1;0;16S", "\033[1;16H\033Pq\"1;1;400;300", 16},
+        {"\033[?2;0;1000;1000S\033[?1;0;2S", "\033Pq\"1;1;640;480", 2},   // two registers
+        {"", "\u28FF", 0},                                                // no answer
+        {"\033[?2;3;0;0S", "\u28FF", 0},                                  // a failure status
+        {"\033[?2;0;300;200S\033[?1;0;16S", "\u28FF", 0},                 // too small to read
+    };
+    for (const Case& c : cases) {
+        AnsweringTerminal terminal("\033[?62;4;22c", "auto", c.graphics);
+        ASSERT_TRUE(terminal.started());
+        ASSERT_TRUE(terminal.ReadUntil(c.want)) << c.graphics << ": " << terminal.output().size() << " bytes";
+        if (c.most_registers > 0) {
+            ASSERT_TRUE(terminal.ReadUntil("\033\\"));
+            const std::string& out = terminal.output();
+            const size_t image = out.find("\033Pq");
+            const std::string text = out.substr(image, out.find("\033\\", image) - image);
+            int defined = 0;   // the colour registers the image defines: #R;2;...
+            while (text.find("#" + std::to_string(defined) + ";2;") != std::string::npos) ++defined;
+            EXPECT_GE(defined, 2) << c.graphics;
+            EXPECT_LE(defined, c.most_registers) << c.graphics;
+            EXPECT_EQ(text.find("#" + std::to_string(defined) + ";2;"), std::string::npos) << c.graphics;
+        } else {
+            EXPECT_EQ(terminal.output().find("\033Pq"), std::string::npos) << c.graphics;
+        }
+        EXPECT_EQ(terminal.Terminate(SIGTERM), 128 + SIGTERM);
+        const std::string& out = terminal.output();
+        EXPECT_LT(out.find("\033[c"), out.rfind("\033[?1049l"));   // the normal screen back at the end
+    }
 }
 
 TEST(TerminalAnswering, KittyGraphicsWhereTheTerminalAnswersItsQuery) {
     AnsweringTerminal terminal("\033_Gi=31;OK\033\\\033[?62;4;22c");   // sixel too: kitty comes first
     ASSERT_TRUE(terminal.started());
     // The title screen at its own 640 x 480 pixels, in the 80 x 50 terminal's
-    // 4:3 area of 8 x 16 cells: 80 x 30 cells from row 11.
-    ASSERT_TRUE(terminal.ReadUntil("\033[11;1H\033_Ga=T,i=1,p=1,q=2,C=1,f=24,o=z,s=640,v=480,c=80,r=30,")) << terminal.output().size() << " bytes";
+    // 4:3 area of 8 x 16 cells: 80 x 30 cells from the first row.
+    ASSERT_TRUE(terminal.ReadUntil("\033[1;1H\033_Ga=T,i=1,p=1,q=2,C=1,f=24,o=z,s=640,v=480,c=80,r=30,")) << terminal.output().size() << " bytes";
     ASSERT_TRUE(terminal.ReadUntil("m=0;"));
     EXPECT_EQ(terminal.Terminate(SIGTERM), 128 + SIGTERM);
     const std::string& out = terminal.output();
