@@ -26,27 +26,51 @@
 
 namespace {
 
+// What a front-end's reason for not starting says after its own heading:
+// "cannot open a window: no display answers" gives "no display answers".
+std::string ReasonOnly(const std::string& why) {
+    const size_t colon = why.find(": ");
+    return why.rfind("cannot open a window: ", 0) == 0 ? why.substr(colon + 2) : why;
+}
+
 // Starts the front-end the options ask for; auto tries the window, then
-// the terminal, then headless. When none starts, writes the reason on
-// standard error and returns nullptr (main then ends with status 2).
+// the terminal, then headless, and says in one line on standard error,
+// before the next one starts, which it passed over and why ("korvane: no
+// window (REASON); using the terminal"). When none starts, writes the
+// reason on standard error and returns nullptr (main then ends with
+// status 2).
 const FrontendOps* StartFrontend(Options* options) {
     std::string why;
     const std::string& display = options->display;
+    const bool automatic = display == "auto";
     const FrontendOps* ops = nullptr;
 #if KORVANE_WINDOW
-    if (display == "window" || display == "auto") ops = StartWindowFrontend(options, &why);
+    if (display == "window" || automatic) ops = StartWindowFrontend(options, &why);
 #else
-    if (display == "window") why = "this Korvane was built without the window front-end";
+    why = "this Korvane was built without the window front-end";
 #endif
     // A record that cannot be written stops the start: no other front-end is tried.
+    if (ops || KeyRecordRefused()) {
+        if (!ops) std::fprintf(stderr, "korvane: %s\n", why.c_str());
+        return ops;
+    }
+    const std::string no_window = "no window (" + ReasonOnly(why) + ")";
 #if KORVANE_TERMINAL
-    if (!ops && !KeyRecordRefused() && (display == "terminal" || (display == "auto" && isatty(0) && isatty(1))))
+    const bool terminals = isatty(0) && isatty(1);
+    if (automatic && terminals) std::fprintf(stderr, "korvane: %s; using the terminal\n", no_window.c_str());
+    if (display == "terminal" || (automatic && terminals)) {
         ops = StartTerminalFrontend(options, &why);
+        if (!ops && automatic && !KeyRecordRefused())
+            std::fprintf(stderr, "korvane: no terminal (%s); using headless\n", why.c_str());
+    } else if (automatic) {
+        std::fprintf(stderr, "korvane: %s, no terminal (standard input or output is not a terminal); using headless\n",
+                     no_window.c_str());
+    }
 #else
     if (display == "terminal") why = "this Korvane was built without the terminal front-end";
+    if (automatic) std::fprintf(stderr, "korvane: %s; using headless\n", no_window.c_str());
 #endif
-    if (!ops && !KeyRecordRefused() && (display == "headless" || display == "auto"))
-        ops = StartHeadlessFrontend(options, &why);
+    if (!ops && !KeyRecordRefused() && (display == "headless" || automatic)) ops = StartHeadlessFrontend(options, &why);
     if (!ops) std::fprintf(stderr, "korvane: %s\n", why.c_str());
     return ops;
 }

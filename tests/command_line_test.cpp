@@ -2,6 +2,7 @@
 // outputs, run as a user runs them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tests/support/files.h"
@@ -57,6 +58,21 @@ TEST(CommandLine, ScriptRunningOutEndsWith124) {
     EXPECT_NE(err.find("korvane: key script ended"), std::string::npos);
 }
 
+// --display auto that passes over the window says why, in one line, and
+// what it uses instead: here no display answers and standard input is a
+// pipe, so the run is headless and ends as its keys ask.
+TEST(CommandLine, AutoSaysWhyItPassesOverTheWindow) {
+    TempDir dir;
+    std::string err;
+    const int status = RunCommand("printf 'qy' | env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:4711 XDG_STATE_HOME=" +
+                                      dir.File("state") + " " + Korvane + " 2>&1 >/dev/null",
+                                  &err);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(err.rfind("korvane: no window (no display answers; SDL: ", 0), 0u) << err;
+    EXPECT_NE(err.find("), no terminal (standard input or output is not a terminal); using headless\n"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
 }  // namespace
 
 namespace {
@@ -69,5 +85,4 @@ TEST(CommandLine, AnOutputOntoAFullDiskIsReported) {
     EXPECT_NE(err.find("cannot write /dev/full"), std::string::npos) << err;
     EXPECT_NE(err.find("cannot write the screen to /dev/full"), std::string::npos) << err;
 }
-
 }  // namespace

@@ -60,6 +60,14 @@ bool ParseXwd(const std::string& data, XShot* shot) {
     return true;
 }
 
+// Whether the process runs: not gone, and not ended and waiting to be
+// reaped by whoever adopted it.
+bool Running(const std::string& pid) {
+    const std::string stat = ReadFile("/proc/" + pid + "/stat");
+    const size_t name_end = stat.rfind(')');
+    return name_end != std::string::npos && name_end + 2 < stat.size() && stat[name_end + 2] != 'Z';
+}
+
 // A private X display on Xvfb, 1366 x 768 like a common laptop, with
 // Korvane running on it. Everything started goes away with the object.
 class XDisplay {
@@ -139,6 +147,27 @@ public:
             if (Run("xdotool windowmove " + window_ + " 0 0 windowfocus --sync " + window_) == 0) return true;
         }
         return false;
+    }
+    // Starts Korvane's window once, with no second try, waits until it is
+    // shown, then ends it with SIGTERM and waits for it to go. False, with
+    // what it wrote on standard error, when no window was shown.
+    bool StartOnceAndEnd(std::string* err) {
+        std::string out;
+        Run("XDG_STATE_HOME=" + dir_.File("state") + " sh -c 'cd " + dir_.path() + " && exec " KORVANE_BINARY
+            " --display window >/dev/null 2>" + dir_.File("stderr") + "' & echo $!",
+            &out);
+        korvane_pid_ = out.substr(0, out.find('\n'));
+        bool shown = false;
+        for (int i = 0; i < 500 && !shown; ++i) {
+            shown = Run("xdotool search --onlyvisible --name '^Korvane$'") == 0;
+            if (!shown && Run("kill -0 " + korvane_pid_) != 0) break;
+            if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        Run("kill " + korvane_pid_ + " 2>/dev/null");
+        for (int i = 0; i < 250 && Running(korvane_pid_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        korvane_pid_.clear();
+        *err = ReadFile(dir_.File("stderr"));
+        return shown;
     }
     void Resize(int w, int h) const {
         Run("xdotool windowsize --sync " + window_ + " " + std::to_string(w) + " " + std::to_string(h));
@@ -235,6 +264,25 @@ bool ShowsSchematic(const XShot& shot, int place_x, int place_w, int place_y, in
     LitSpan(shot, place_y + 10 * place_h / 480 + 1, place_y + 20 * place_h / 480, &first, &end);
     BackLine(shot, place_x, place_w, place_y, place_h, &lit, &blended);
     return end == 0 && lit > 0;
+}
+
+// Fifty starts in a row on one display, each tried once: the window opens
+// every time (the renderer is chosen before SDL's video starts, which
+// starts once).
+TEST(WindowOnADisplay, OpensEveryTimeInFiftyStartsInARow) {
+    SKIP_WITHOUT_X_TOOLS();
+    XDisplay display;
+    ASSERT_TRUE(display.ready());
+    int failed = 0;
+    std::string last_error;
+    for (int start = 1; start <= 50; ++start) {
+        std::string err;
+        if (!display.StartOnceAndEnd(&err)) {
+            ++failed;
+            last_error = err;
+        }
+    }
+    EXPECT_EQ(failed, 0) << last_error;
 }
 
 TEST(WindowOnADisplay, ResizedTo1000x750TheSchematicFillsItWithSharpEdges) {
