@@ -310,21 +310,22 @@ std::string WordsOfRow(const std::vector<PictureCell>& cells, int cols, int row)
     return words;
 }
 
-TEST(TerminalPicture, TextDenserThanTheCellsMovesIntoFreeCellsOrStaysDots) {
+TEST(TerminalPicture, TextIsLaidOutAsTextOneCellACharacterWhateverTheCellSize) {
     // 40 x 25 cells: 16 x 19.2 pixels each, room for two glyphs side by side.
     TestImage image(640, 480);
-    image.Text(96, 96, "10", 15);      // both centres in cell (6, 5); cell 7 is free
+    image.Text(96, 96, "10", 15);      // both centres in cell (6, 5): the "0" takes the next cell
     image.Text(200, 200, "1", 15);
-    image.Text(96, 300, "10", 15);     // the same, with a wire through the next cell
+    image.Text(96, 300, "10", 15);     // the same, with a wire through the next cell: underlined
     image.VLine(120, 290, 320, 14);
-    image.Text(0, 400, "10000000", 15);   // far denser than the cells: no room
+    image.Text(0, 400, "10000000", 15);   // far denser than the cells: one cell each all the same
     std::vector<PictureCell> cells = Cells(image, 40, 25, true);
     EXPECT_EQ(cells[5 * 40 + 6].ch, U'1');
     EXPECT_EQ(cells[5 * 40 + 7].ch, U'0');
     EXPECT_EQ(cells[10 * 40 + 12].ch, U'1');              // the lone one is text
-    EXPECT_GT(DotsOf(cells[15 * 40 + 6]), 0);             // no free cell: dots, and the wire stays
-    EXPECT_GT(DotsOf(cells[15 * 40 + 7]), 0);
-    EXPECT_GT(DotsOf(cells[20 * 40 + 0]), 0);
+    EXPECT_EQ(cells[15 * 40 + 6], (PictureCell{U'1', 15, false}));
+    EXPECT_EQ(cells[15 * 40 + 7], (PictureCell{U'0', 15, true}));
+    EXPECT_EQ(WordsOfRow(cells, 40, 21), "10000000");
+    EXPECT_GT(DotsOf(cells[16 * 40 + 7]), 0);             // the wire goes on below
     // The menu bar of the schematic on the 64 x 24 cells of an 80 x 24
     // terminal: 80 columns of text on 64 cells still read as its words.
     TestImage menu(640, 480);
@@ -1045,6 +1046,54 @@ TEST(TerminalInTmux, TheSchematicKeepsItsShapeOnTwoByOneCells) {
     ASSERT_TRUE(pane.WaitFor([&](const std::string&) { return pane.Row(1) == MenuBar; })) << pane.Screen();
     pane.Keys("q y");
     EXPECT_TRUE(pane.WaitForText("status=0")) << pane.Screen();
+}
+
+// A row of the screen with its runs of blanks made one and its ends trimmed.
+std::string WordsOf(const std::string& row) {
+    std::string words;
+    for (char c : row)
+        if (c != ' ' || (!words.empty() && words.back() != ' ')) words += c;
+    while (!words.empty() && words.back() == ' ') words.pop_back();
+    return words;
+}
+
+// Text that the graphics library draws reads as it is on the braille
+// picture, whatever the terminal's size: the placement prompt and the
+// digits typed, without dots among them nor blanks inside words, and the
+// menu bar's words on the first line.
+TEST(TerminalInTmux, TextInGraphicsModeReadsAsItIsAtEverySize) {
+    SKIP_WITHOUT_TMUX();
+    const std::string menu_words = "New Inputs Alter Evaluate Clock Gates Show Truth File Quit";
+    for (const auto& [cols, lines] : {std::pair{80, 24}, std::pair{80, 50}, std::pair{132, 43}}) {
+        const std::string size = std::to_string(cols) + " x " + std::to_string(lines);
+        TmuxPane pane(cols, lines);
+        pane.StartKorvane("--display terminal --picture braille");
+        ASSERT_TRUE(pane.WaitForText("New   Inputs")) << size << "\n" << pane.Screen();
+        pane.Keys("n");
+        for (const PromptAnswer& step : HalfAdderDialogue)
+            pane.Tmux(std::string("send-keys -l ") + step.answer + " \\; send-keys Enter");
+        pane.Keys("i 1 1 e s");
+        ASSERT_TRUE(pane.WaitForText("Enter X coordinate:")) << size << "\n" << pane.Screen();
+        pane.Tmux("send-keys -l 250");
+        ASSERT_TRUE(pane.WaitForText("Enter X coordinate: 250")) << size << "\n" << pane.Screen();
+        // The line and the blank after it are free of the grid's dots.
+        const std::string prompt_row = WordsOf(pane.Row(1)) + " ";
+        EXPECT_EQ(prompt_row.rfind("Enter X coordinate: 250 ", 0), 0u) << size << "\n" << pane.Screen();
+        pane.Keys("Enter");
+        ASSERT_TRUE(pane.WaitForText("Enter Y coordinate:")) << size << "\n" << pane.Screen();
+        pane.Tmux("send-keys -l 150");
+        ASSERT_TRUE(pane.WaitForText("Enter Y coordinate: 150")) << size << "\n" << pane.Screen();
+        pane.Keys("Enter");
+        for (const char* answer : {"250", "250"}) pane.Tmux(std::string("send-keys -l ") + answer + " \\; send-keys Enter");
+        // The schematic: its menu bar on the first line, every word whole.
+        ASSERT_TRUE(pane.WaitFor([&](const std::string&) { return WordsOf(pane.Row(1)) == menu_words; }))
+            << size << "\n" << pane.Screen();
+        EXPECT_FALSE(HasBraille(pane.Row(1))) << size;
+        pane.Keys("Escape");
+        ASSERT_TRUE(pane.WaitForText("Circuit Outputs")) << size << "\n" << pane.Screen();
+        pane.Keys("q y");
+        EXPECT_TRUE(pane.WaitForText("status=0")) << size << "\n" << pane.Screen();
+    }
 }
 
 TEST(TerminalInTmux, FortyThreeLinesTakeTheEgaTextScreenAndKeysAreRecorded) {
