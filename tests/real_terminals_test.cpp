@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/terminal/sixel.h"
+#include "terminal/sixel.h"
 #include "tests/support/files.h"
 #include "tests/support/xwd.h"
 
