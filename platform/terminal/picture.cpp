@@ -181,7 +181,7 @@ std::vector<int> LineCells(const std::vector<FoundGlyph>& glyphs, const std::vec
 // Lays one line of text, the glyphs line[0..n) left to right, into the
 // cells of its row as text: from the cell under its first glyph, moved
 // left as far as it must to end inside the picture, with a blank cell on
-// either side where those are free. A line whose cells another line took
+// either side where those are free (for two characters or more). A line whose cells another line took
 // already stays dots.
 void PlaceLine(const IndexedImage& image, const std::vector<FoundGlyph>& glyphs, const std::vector<size_t>& line,
                const CellGrid& grid, std::vector<int>* owner_of_cell) {
@@ -193,8 +193,10 @@ void PlaceLine(const IndexedImage& image, const std::vector<FoundGlyph>& glyphs,
     for (size_t n = 0; n < cells.size(); ++n)
         if ((*owner_of_cell)[first + n] != NoText) return;
     for (size_t n = 0; n < cells.size(); ++n) (*owner_of_cell)[first + n] = cells[n];
-    // A blank on either side, where the picture has room, sets the line
-    // apart from the dots around it.
+    // A blank on either side, where the picture has room, sets a line of
+    // words or numbers apart from the dots around it; a lone character (a
+    // value mark beside its lead) keeps the symbol's dots next to it.
+    if (line.size() < 2) return;
     if (col > 0 && (*owner_of_cell)[first - 1] == NoText) (*owner_of_cell)[first - 1] = TextBlank;
     const size_t after = first + cells.size();
     if (col + width < grid.cols && (*owner_of_cell)[after] == NoText) (*owner_of_cell)[after] = TextBlank;

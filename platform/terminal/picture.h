@@ -49,7 +49,8 @@ struct PictureCell {
 // left where it would pass the right edge; runs of blanks narrowed to fit
 // where it is wider than the picture), whatever the cells' size, so no
 // word is torn apart nor squeezed into dots. Those cells, and a cell on
-// either side of the line where the picture has one, show no dots; a
+// either side of a line of two characters or more where the picture has
+// one, show no dots; a
 // character cell where other ink (a lead, a grid) passes is underlined.
 // A line whose cells an earlier line took stays dots. Writes cols x rows
 // cells, row by row.
