@@ -75,6 +75,19 @@ const FrontendOps* StartFrontend(Options* options) {
     return ops;
 }
 
+// A circuit named with its folder (as the desktop names a file it opens)
+// makes that folder the working one, so that Save and the file list use
+// it, and is then loaded by its own name. Outputs named relative to the
+// folder Korvane started in stay there (the front-end has opened them or
+// knows that folder). Where the folder cannot be entered, the name is
+// kept as it was given.
+void EnterFolderOfFile(Options* options) {
+    const size_t slash = options->file.rfind('/');
+    if (slash == std::string::npos) return;
+    const std::string folder = slash == 0 ? "/" : options->file.substr(0, slash);
+    if (chdir(folder.c_str()) == 0) options->file.erase(0, slash + 1);
+}
+
 // Runs Korvane: the options, the front-end, the program; the exit status.
 int Run(int argc, char** argv) {
     Options options;
@@ -90,6 +103,7 @@ int Run(int argc, char** argv) {
     }
     const FrontendOps* frontend = StartFrontend(&options);
     if (!frontend) return 2;
+    EnterFolderOfFile(&options);
     const AdapterInfo* adapter = FindAdapter(options.adapter.empty() ? "vga" : options.adapter.c_str());
     PowerOn(adapter, frontend);
     ConsoleSetStartFile(options.file.c_str());

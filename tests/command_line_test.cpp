@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "tests/support/files.h"
 
@@ -85,4 +86,53 @@ TEST(CommandLine, AnOutputOntoAFullDiskIsReported) {
     EXPECT_NE(err.find("cannot write /dev/full"), std::string::npos) << err;
     EXPECT_NE(err.find("cannot write the screen to /dev/full"), std::string::npos) << err;
 }
+// The circuit files a file-list screen shows, in reading order.
+std::vector<std::string> ListedNames(const std::string& screen) {
+    std::vector<std::string> names;
+    std::string word;
+    for (const char c : screen + "\n") {
+        if (c != ' ' && c != '\n' && static_cast<unsigned char>(c) < 0x80) {
+            word += c;
+            continue;
+        }
+        if (word.size() > 4 && word.compare(word.size() - 4, 4, ".KVN") == 0) names.push_back(word);
+        word.clear();
+    }
+    return names;
+}
+
+// A circuit named with its folder (as the desktop names the file it
+// opens) makes that folder the one Save and the file list use; outputs
+// named relative to where Korvane started stay there.
+TEST(CommandLine, ACircuitNamedWithItsFolderMakesItTheFolderOfSaveAndTheList) {
+    TempDir dir;
+    std::string out;
+    WriteFile(dir.File("make.keys"), "n1\n1\n1\n6\n0\n1\n1\nfsINV\nqy");
+    ASSERT_EQ(RunCommand("mkdir " + dir.File("sub") + " && cd " + dir.File("sub") + " && " + Korvane +
+                             " --display headless --keys ../make.keys",
+                         &out),
+              0);
+    WriteFile(dir.File("k"), "fsNEW\nfl{screen list.txt}");
+    RunCommand("cd " + dir.path() + " && " + Korvane + " --display headless --keys k --screen end.txt sub/INV.KVN 2>&1", &out);
+    EXPECT_NE(ReadFile(dir.File("sub/NEW.KVN")), "");
+    EXPECT_EQ(ReadFile(dir.File("NEW.KVN")), "");
+    EXPECT_EQ(ListedNames(ReadFile(dir.File("list.txt"))), (std::vector<std::string>{"INV.KVN", "NEW.KVN"}));
+    EXPECT_NE(ReadFile(dir.File("end.txt")).find("Enter file name:"), std::string::npos);
+}
+
+// The file list shows names in the order ls lists them in the same locale.
+TEST(CommandLine, TheFileListIsSortedAsLsSortsIt) {
+    TempDir dir;
+    std::string out;
+    for (const char* name : {"b", "A", "a", "B", "_x", "10", "9", "Z", "a1", "a-2"})
+        WriteFile(dir.File(std::string(name) + ".KVN"), "");
+    WriteFile(dir.File("k"), "fl{screen list.txt}{Esc}qy");
+    RunCommand("cd " + dir.path() + " && LC_ALL=C.UTF-8 " + Korvane + " --display headless --keys k", &out);
+    RunCommand("cd " + dir.path() + " && LC_ALL=C.UTF-8 ls -1 -- *.KVN", &out);
+    std::vector<std::string> by_ls;
+    for (size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1) by_ls.push_back(out.substr(at, end - at));
+    ASSERT_EQ(by_ls.size(), 10u);
+    EXPECT_EQ(ListedNames(ReadFile(dir.File("list.txt"))), by_ls);
+}
+
 }  // namespace

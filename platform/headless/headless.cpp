@@ -3,10 +3,13 @@
 #include "headless/headless.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
@@ -80,6 +83,7 @@ struct HeadlessState {
     Output events;
     std::string screen_path;
     std::string screenshot_path;
+    std::string launch_folder;     // the working folder at the start, absolute; "" when unknown
     bool finished = false;
 };
 HeadlessState State;
@@ -91,8 +95,16 @@ void OutputFailed(const std::string& what) {
     State.output_failed = true;
 }
 
+// Where an output named relative to the folder Korvane started in lies,
+// also once a circuit named on the command line has made its own folder
+// the working one.
+std::string InLaunchFolder(const std::string& path) {
+    if (path.empty() || path[0] == '/' || State.launch_folder.empty()) return path;
+    return State.launch_folder + "/" + path;
+}
+
 bool WriteScreenFile(const std::string& path) {
-    std::ofstream file(path, std::ios::binary);
+    std::ofstream file(InLaunchFolder(path), std::ios::binary);
     file << HeadlessScreenText();
     file.close();   // a full disk shows only when the last of it is written out
     return !file.fail();
@@ -101,7 +113,7 @@ bool WriteScreenFile(const std::string& path) {
 bool WriteScreenshotFile(const std::string& path) {
     RenderedDisplay image;
     RenderDisplay(&image, true);
-    return WritePng(path.c_str(), image);
+    return WritePng(InLaunchFolder(path).c_str(), image);
 }
 
 void WriteFinalOutputs() {
@@ -318,6 +330,10 @@ const FrontendOps* StartHeadlessFrontend(Options* options, std::string* why) {
     }
     State.screen_path = options->screen;
     State.screenshot_path = options->screenshot;
+    if (char* folder = getcwd(nullptr, 0)) {
+        State.launch_folder = folder;
+        std::free(folder);
+    }
     return &HeadlessOps;
 }
 
