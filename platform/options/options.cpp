@@ -244,8 +244,10 @@ const char* UsageText() {
     if (text.empty()) {
         text =
             "usage: korvane [options] [FILE]\n"
-            "A simulator of digital logic circuits on an emulated PC display. FILE, a circuit file,\n"
-            "is loaded after the title screen. See korvane(1) for the commands and key scripts.\n\n";
+            "A simulator of digital logic circuits on an emulated PC display. FILE, a\n"
+            "circuit file, is loaded after the title screen, and its folder becomes the\n"
+            "one that Save and the file list use. The terminal needs 80 x 24 characters.\n"
+            "See korvane(1) for the commands, key scripts and messages.\n\n";
         for (const auto& option : OptionTable) {
             std::string label = "  " + OptionLabel(option);
             label.resize(std::max<size_t>(label.size() + 1, 22), ' ');
@@ -258,7 +260,13 @@ const char* UsageText() {
 
 const char* KorvaneVersion() { return KORVANE_VERSION; }
 
-const char* VersionText() { return "korvane " KORVANE_VERSION "\n"; }
+const char* VersionText() {
+    return "korvane " KORVANE_VERSION "\n"
+           "Copyright (c) 2026 The Korvane developers\n"
+           "License: MIT <https://opensource.org/licenses/MIT>\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
+}
 
 std::string OptionsManualSection() {
     std::string page;

@@ -33,8 +33,8 @@ bool ParseOptions(int argc, char** argv, Options* options);
 // The usage text of --help, one screen.
 const char* UsageText();
 
-// "korvane " and the version of the project, one line with its line end:
-// what --version prints.
+// "korvane " and the version of the project on its first line, then the
+// copyright and the licence (MIT): what --version prints.
 const char* VersionText();
 
 // The version alone, "1.1.0".
