@@ -746,6 +746,12 @@ TEST(TerminalInTmux, StartsByItselfAndRunsASessionAtEightyByFifty) {
     EXPECT_TRUE(pane.WaitForText("modes-restored")) << pane.Screen();
     EXPECT_EQ(pane.Screen().find(MenuBar), std::string::npos);   // the shell's own screen is back
     EXPECT_EQ(pane.Flags(), "0 1\n");
+    // Why there was no window stays on the shell's screen, in one line
+    // (joined where the pane wrapped it).
+    const std::string screen = pane.Tmux("capture-pane -p -J");
+    const size_t said = screen.find("korvane: no window (");
+    ASSERT_NE(said, std::string::npos) << screen;
+    EXPECT_NE(screen.substr(said, screen.find('\n', said) - said).find("); using the terminal"), std::string::npos) << screen;
 }
 
 // tmux keeps the kitty graphics query for itself and would take it as the
