@@ -5,6 +5,7 @@
 
 #include <SDL_opengl.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,6 +88,8 @@ bool IsSoftwareOpenGl(SDL_Renderer* renderer) {
 constexpr int ProbeHardware = 0;
 constexpr int ProbeSoftware = 1;
 constexpr int ProbeNoDisplay = 2;
+constexpr int ProbeWait_ms = 5000;   // the longest a probe may take
+constexpr int ProbePoll_ms = 2;
 
 // The renderer probe, in the child process: SDL's video, SDL's choice of
 // renderer on a hidden window, and whether it draws through OpenGL
@@ -115,14 +118,24 @@ pid_t StartRendererProbe() {
     return child;
 }
 
-// Waits for the probe; true when SDL's choice of renderer would draw
-// through OpenGL emulated on the processor (or the probe could not tell:
-// the software renderer then serves).
+// Waits for the probe, at most ProbeWait_ms (a driver that hangs is
+// ended); true when SDL's choice of renderer would draw through OpenGL
+// emulated on the processor, or when the probe could not tell: the
+// software renderer then serves.
 bool ProbeFoundOnlySoftwareOpenGl(pid_t child) {
     if (child < 0) return std::getenv("SDL_RENDER_DRIVER") == nullptr;
     int status = 0;
-    while (waitpid(child, &status, 0) < 0)
-        if (errno != EINTR) return true;
+    for (int waited_ms = 0;; waited_ms += ProbePoll_ms) {
+        const pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child) break;
+        if (done < 0 && errno != EINTR) return true;
+        if (waited_ms >= ProbeWait_ms) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return true;
+        }
+        usleep(ProbePoll_ms * 1000);
+    }
     return !(WIFEXITED(status) && WEXITSTATUS(status) == ProbeHardware);
 }
 
