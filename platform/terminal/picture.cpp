@@ -181,8 +181,8 @@ std::vector<int> LineCells(const std::vector<FoundGlyph>& glyphs, const std::vec
 // Lays one line of text, the glyphs line[0..n) left to right, into the
 // cells of its row as text: from the cell under its first glyph, moved
 // left as far as it must to end inside the picture, with a blank cell on
-// either side where those are free (for two characters or more). A line whose cells another line took
-// already stays dots.
+// either side where those are free (for two characters or more). A line
+// whose cells another line took already stays dots.
 void PlaceLine(const IndexedImage& image, const std::vector<FoundGlyph>& glyphs, const std::vector<size_t>& line,
                const CellGrid& grid, std::vector<int>* owner_of_cell) {
     const std::vector<int> cells = LineCells(glyphs, line, grid.cols);
