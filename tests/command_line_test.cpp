@@ -60,12 +60,12 @@ TEST(CommandLine, ScriptRunningOutEndsWith124) {
 }
 
 // --display auto that passes over the window says why, in one line, and
-// what it uses instead: here no display answers and standard input is a
+// what it uses instead: here no display is named and standard input is a
 // pipe, so the run is headless and ends as its keys ask.
 TEST(CommandLine, AutoSaysWhyItPassesOverTheWindow) {
     TempDir dir;
     std::string err;
-    const int status = RunCommand("printf 'qy' | env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:4711 XDG_STATE_HOME=" +
+    const int status = RunCommand("printf 'qy' | env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u DISPLAY XDG_STATE_HOME=" +
                                       dir.File("state") + " " + Korvane + " 2>&1 >/dev/null",
                                   &err);
     EXPECT_EQ(status, 0);

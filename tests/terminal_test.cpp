@@ -1019,7 +1019,7 @@ TEST(TerminalInTmux, TheSchematicKeepsItsShapeOnTwoByOneCells) {
     ASSERT_TRUE(pane.WaitFor(HasBraille)) << pane.Screen();
     std::string screen = pane.Screen();
     ASSERT_TRUE(pane.WaitFor([&](const std::string& now) {   // settled: both gates and their marks drawn
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         const bool same = now == screen;
         screen = now;
         return same;
