@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "hdl/session_waveform.h"
 #include "headless/headless.h"
 #include "jobs/jobs.h"
 #include "keys/key_record.h"
@@ -16,7 +17,7 @@
 #include "options/options.h"
 #include "services/console.h"
 #include "services/directory.h"
-#include "services/power_on.h"
+#include "services/session.h"
 #if KORVANE_TERMINAL
 #include "terminal/terminal.h"
 #endif
@@ -35,18 +36,19 @@ std::string ReasonOnly(const std::string& why) {
 }
 
 // Starts the front-end the options ask for; auto tries the window, then
-// the terminal, then headless, and says in one line on standard error,
-// before the next one starts, which it passed over and why ("korvane: no
-// window (REASON); using the terminal"). When none starts, writes the
-// reason on standard error and returns nullptr (main then ends with
-// status 2).
+// the terminal, then headless (but not with --record, which keeps no keys
+// headless), and says in one line on standard error, before the next one
+// starts, which it passed over and why ("korvane: no window (REASON);
+// using the terminal"). When none starts, writes the reason on standard
+// error and returns nullptr.
 const FrontendOps* StartFrontend(Options* options) {
     std::string why;
-    const std::string& display = options->display;
-    const bool automatic = display == "auto";
+    const DisplayChoice display = options->display;
+    const bool automatic = display == DisplayChoice::Auto;
+    const bool headless_next = automatic && options->record.empty();   // auto's last resort
     const FrontendOps* ops = nullptr;
 #if KORVANE_WINDOW
-    if (display == "window" || automatic) ops = StartWindowFrontend(options, &why);
+    if (display == DisplayChoice::Window || automatic) ops = StartWindowFrontend(options, &why);
 #else
     why = "this Korvane was built without the window front-end";
 #endif
@@ -59,19 +61,22 @@ const FrontendOps* StartFrontend(Options* options) {
 #if KORVANE_TERMINAL
     const bool terminals = isatty(0) && isatty(1);
     if (automatic && terminals) std::fprintf(stderr, "korvane: %s; using the terminal\n", no_window.c_str());
-    if (display == "terminal" || (automatic && terminals)) {
+    if (display == DisplayChoice::Terminal || (automatic && terminals)) {
         ops = StartTerminalFrontend(options, &why);
-        if (!ops && automatic && !KeyRecordRefused())
+        if (!ops && headless_next && !KeyRecordRefused())
             std::fprintf(stderr, "korvane: no terminal (%s); using headless\n", why.c_str());
-    } else if (automatic) {
+    } else if (headless_next) {
         std::fprintf(stderr, "korvane: %s, no terminal (standard input or output is not a terminal); using headless\n",
                      no_window.c_str());
     }
 #else
-    if (display == "terminal") why = "this Korvane was built without the terminal front-end";
-    if (automatic) std::fprintf(stderr, "korvane: %s; using headless\n", no_window.c_str());
+    if (display == DisplayChoice::Terminal) why = "this Korvane was built without the terminal front-end";
+    if (headless_next) std::fprintf(stderr, "korvane: %s; using headless\n", no_window.c_str());
 #endif
-    if (!ops && !KeyRecordRefused() && (display == "headless" || automatic)) ops = StartHeadlessFrontend(options, &why);
+    if (!ops && automatic && !options->record.empty() && !KeyRecordRefused())
+        why = "--record is for the window and the terminal, and neither started (" + why + ")";
+    else if (!ops && !KeyRecordRefused() && (display == DisplayChoice::Headless || automatic))
+        ops = StartHeadlessFrontend(options, &why);
     if (!ops) std::fprintf(stderr, "korvane: %s\n", why.c_str());
     return ops;
 }
@@ -102,18 +107,28 @@ int Run(int argc, char** argv) {
                      SearchPatternMax);
         return 2;
     }
+    std::string why;
+    if (!options.vcd.empty() && !StartSessionWaveform(options.vcd, &why)) {
+        std::fprintf(stderr, "korvane: %s: cannot write the waveform: %s\n", options.vcd.c_str(), why.c_str());
+        return 1;
+    }
     const FrontendOps* frontend = StartFrontend(&options);
     if (!frontend) return 2;
     EnterFolderOfFile(&options);
     const AdapterInfo* adapter = FindAdapter(options.adapter.empty() ? "vga" : options.adapter.c_str());
     PowerOn(adapter, frontend);
-    ConsoleSetStartFile(options.file.c_str());
+    SessionSetStartFile(options.file.c_str());
+    int status = 0;
     try {
         MainProgram();
     } catch (const ProgramExit& exit) {
-        return exit.code;
+        status = exit.code;
     }
-    return 0;
+    if (!EndSessionWaveform()) {
+        std::fprintf(stderr, "korvane: %s: cannot write the waveform\n", options.vcd.c_str());
+        if (status == 0) status = 1;
+    }
+    return status;
 }
 
 }  // namespace

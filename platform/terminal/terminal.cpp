@@ -324,10 +324,10 @@ const FrontendOps* StartTerminalFrontend(Options* options, std::string* why) {
     // Asked only of a terminal whose type is known to place its cursor:
     // a dumb one would print the question.
     const TerminalProbe probe = ProbeTerminal(InFd, OutFd, ProbeTimeout_ms,
-                                              QuestionsFor(options->picture, std::getenv("TERM"), UnderMultiplexer()));
+                                              QuestionsFor(PictureChoiceName(options->picture), std::getenv("TERM"), UnderMultiplexer()));
     if (options->adapter.empty()) options->adapter = AdapterForTerminalLines(TerminalLines());
-    ScreenStart({DepthOfTerminal(), PictureFor(options->picture, probe), probe.cell_width_px, probe.cell_height_px, OutFd,
-                 probe.sixel_max_width_px, probe.sixel_max_height_px, probe.sixel_registers});
+    ScreenStart({DepthOfTerminal(), PictureFor(PictureChoiceName(options->picture), probe), probe.cell_width_px,
+                 probe.cell_height_px, OutFd, probe.sixel_max_width_px, probe.sixel_max_height_px, probe.sixel_registers});
     ArmTerminalRestore(InFd, OutFd, saved_modes, RestoreSequence());
     static bool at_exit_registered = false;
     if (!at_exit_registered) std::atexit(RestoreAtExit);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "machine/machine.h"
-#include "services/power_on.h"
+#include "services/session.h"
 #include "shell/main_program.h"
 #include "web/web.h"
 
