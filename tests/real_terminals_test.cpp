@@ -216,15 +216,16 @@ LitMask HeadlessSchematic(const TerminalOnADisplay& display) {
 // comparison.
 Likeness ShowSchematic(const TerminalOnADisplay& display, const LitMask& headless, double scale) {
     // The program waits for its first command once the terminal shows the
-    // same lit picture for over a second (past the title's pause).
-    LitMask last = display.Shot();
+    // text screen: the menu bar across it and nothing more than a few lines
+    // below it but the cursor (past the title, which reads no key), twice
+    // in a row.
     const auto started = std::chrono::steady_clock::now();
-    for (int same = 0; same < 4 && std::chrono::steady_clock::now() - started < std::chrono::seconds(20);) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        LitMask now = display.Shot();
+    for (int seen = 0; seen < 2 && std::chrono::steady_clock::now() - started < std::chrono::seconds(30);) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const LitMask now = display.Shot();
         int box[4];
-        same = now.lit == last.lit && LitBox(now, box) ? same + 1 : 0;
-        last = std::move(now);
+        const bool menu_alone = now.w > 0 && LitBox(now, box) && box[3] - box[1] < now.h / 6 && box[2] - box[0] > now.w / 3;
+        seen = menu_alone ? seen + 1 : 0;
     }
     display.Type("s");
     for (const char* answer : SchematicAnswers) {
