@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "machine/machine.h"
+#include "machine/outside_text.h"
 #include "options/options.h"
 
 namespace {
@@ -149,7 +150,7 @@ bool StartVideo(const Options& options, std::string* why) {
     }
     const pid_t probe = StartRendererProbe();
     const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
-    if (!started) *why = std::string("cannot open a window: no display answers; SDL: ") + SDL_GetError();
+    if (!started) *why = "cannot open a window: no display answers; SDL: " + QuoteOutsideText(SDL_GetError());
     const bool software = ProbeFoundOnlySoftwareOpenGl(probe);
     if (!started) return false;
     if (software) {
@@ -171,7 +172,7 @@ bool WindowOpenVideo(const Options& options, SDL_Window** window, SDL_Renderer**
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (*window) *renderer = SDL_CreateRenderer(*window, -1, 0);
     if (!*renderer) {
-        *why = std::string("cannot open a window: ") + SDL_GetError();
+        *why = "cannot open a window: " + QuoteOutsideText(SDL_GetError());
         return false;
     }
     SDL_SetWindowMinimumSize(*window, MinimumWindowWidth, MinimumWindowHeight);
