@@ -111,7 +111,10 @@ TEST(CommandLine, TheStartFileIsOpenedByTheNameItWasGivenWhateverItsCharacters) 
                                  ".hidden.KVN", "sub folder/\xC3\xA9t\xC3\xA9.kvn", deep + "DEEP.KVN"};
     for (const std::string& name : names) {
         WriteFile(dir.File(name), circuit);
-        std::filesystem::remove(dir.File("COPY.KVN"));
+        // A name with a folder makes that folder the one Save writes in.
+        const size_t slash = name.rfind('/');
+        const std::string copy = dir.File(slash == std::string::npos ? "COPY.KVN" : name.substr(0, slash + 1) + "COPY.KVN");
+        std::filesystem::remove(copy);
         std::string said;
         EXPECT_EQ(RunCommand("cd " + dir.path() + " && " + Korvane + " --display headless --keys keys --transcript t '" +
                                  name + "' 2>&1",
@@ -120,7 +123,7 @@ TEST(CommandLine, TheStartFileIsOpenedByTheNameItWasGivenWhateverItsCharacters) 
             << name;
         EXPECT_EQ(said, "") << name;
         EXPECT_EQ(ReadFile(dir.File("t")).find("Not a valid file name."), std::string::npos) << name;
-        EXPECT_EQ(ReadFile(dir.File("COPY.KVN")), circuit) << name;
+        EXPECT_EQ(ReadFile(copy), circuit) << name;
     }
 }
 
