@@ -178,6 +178,21 @@ void FoldFixedTerms(TableOp* op) {
     op->signal_table = signal_table;
 }
 
+// Makes a summed op of up to 4 terms one whose terms are bits of its
+// index, each index standing for its count of 1s: as bits, the index costs
+// no more to make, and the op runs in the groups of the flip-flops'.
+void TermsAsBits(TableOp* op) {
+    uint16_t q_table = 0, signal_table = 0;
+    for (unsigned n = 0; n < (1u << op->terms); ++n) {
+        const int ones = __builtin_popcount(n);
+        q_table |= static_cast<uint16_t>(((op->q_table >> ones) & 1u) << n);
+        signal_table |= static_cast<uint16_t>(((op->signal_table >> ones) & 1u) << n);
+    }
+    op->q_table = q_table;
+    op->signal_table = signal_table;
+    op->as_bits = true;
+}
+
 // Device i's op in one pass.
 // (*known turns false where a cell it reads holds neither 0 nor 1.)
 TableOp PlanOp(int i, bool evaluate_pass, bool* known) {
@@ -200,6 +215,7 @@ TableOp PlanOp(int i, bool evaluate_pass, bool* known) {
     op.terms = static_cast<uint8_t>(terms);
     for (int t = 0; t < terms; ++t) *known = *known && CellBase[op.term[t]] <= 1;
     FoldFixedTerms(&op);
+    if (!op.as_bits && op.terms <= 4) TermsAsBits(&op);
     for (int t = op.terms; t < MaxTerms; ++t) op.term[t] = At(&PlanCells.zero);
     op.q = At(&PlanCells.now[i][1]);
     op.q_bar = At(&PlanCells.now[i][2]);
