@@ -55,7 +55,7 @@ int MakeGroups(const TableOp* ops, int count, TableGroup* groups) {
     for (int begin = 0; begin < count;) {
         int end = begin + 1;
         while (end < count && FormKey(ops[end]) == FormKey(ops[begin])) ++end;
-        groups[made++] = {nullptr, begin, end, FormKey(ops[begin]) == 1000};
+        groups[made++] = {nullptr, nullptr, nullptr, begin, end, FormKey(ops[begin]) == 1000};
         begin = end;
     }
     return made;

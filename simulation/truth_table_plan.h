@@ -46,6 +46,8 @@ struct TableOp {
 // A run of ops of one form, op[begin..end) of its pass.
 struct TableGroup {
     void (*run)(const TableOp* begin, const TableOp* end);   // set by the runner
+    const TableOp* first;   // &op[begin] and &op[end] of its pass (set by the runner)
+    const TableOp* past;
     int begin, end;
     bool each_its_own;   // ops that may sound the SR signal, each run by its own op's run, in device order
 };

@@ -83,6 +83,8 @@ void AttachRuns(TablePass* pass) {
     for (int g = 0; g < pass->groups; ++g) {
         TableGroup& group = pass->group[g];
         group.run = group.each_its_own ? RunEach : GroupRunOf(pass->op[group.begin]);
+        group.first = pass->op + group.begin;
+        group.past = pass->op + group.end;
     }
 }
 
@@ -96,7 +98,7 @@ void AttachRuns() {
 
 // Runs a pass's groups in turn.
 void RunPass(const TablePass& pass) {
-    for (int g = 0; g < pass.groups; ++g) pass.group[g].run(pass.op + pass.group[g].begin, pass.op + pass.group[g].end);
+    for (const TableGroup* group = pass.group; group != pass.group + pass.groups; ++group) group->run(group->first, group->past);
 }
 
 // The row's passes: its circuit inputs, the fed devices' Q for the pass
