@@ -91,7 +91,8 @@ extern TablePlan Planned;
 // evaluate pass in groups of one form (the SR flip-flops last, in device
 // order), the ops of the pass in device order in runs of one form (moved
 // only past ops they neither read nor are read by), the taps, and the
-// devices whose Q-bar nothing reads, whose ops then write none. The others
+// devices whose Q-bar nothing reads, whose ops then write none, and the
+// lean passes without the unseen gates. The others
 // are fed (Planned.fed: those the computed ones read). False when a computed
 // device reads a fed one numbered at or above it (its value after the
 // evaluate pass no one gives), or a cell read holds neither 0 nor 1.
