@@ -223,6 +223,16 @@ TableOp PlanOp(int i, bool evaluate_pass, bool* known) {
     return op;
 }
 
+// Whether device i reads, with a pin its rule reads, Q or Q-bar of
+// device j.
+bool Reads(int i, int j) {
+    const int pins = InputPinsOf(i);
+    const int read = PinsReadBy(Devices[i].Kind, pins);
+    for (int k = 1; k <= read && k <= pins; ++k)
+        if (Sources[i][k].SourceDevice == j && (Sources[i][k].SourcePin == 1 || Sources[i][k].SourcePin == 2)) return true;
+    return false;
+}
+
 // Whether what the evaluate pass makes of device i is ever seen: a
 // flip-flop's new state is, and so are the Q-bar of a code of no kind and
 // the SR signal; a gate's outputs only when the pass in device order reads
@@ -230,25 +240,16 @@ TableOp PlanOp(int i, bool evaluate_pass, bool* known) {
 // numbered below it reads them.
 bool EvaluatePassSeen(int i) {
     if (!IsGate(Devices[i].Kind)) return true;
-    for (int j = 1; j <= i; ++j) {
-        const int read = PinsReadBy(Devices[j].Kind, InputPinsOf(j));
-        const int pins = InputPinsOf(j);
-        for (int k = 1; k <= read && k <= pins; ++k)
-            if (Sources[j][k].SourceDevice == i && (Sources[j][k].SourcePin == 1 || Sources[j][k].SourcePin == 2)) return true;
-    }
+    for (int j = 1; j <= i; ++j)
+        if (Reads(j, i)) return true;
     return false;
 }
 
 // Whether a device that `computed` marks reads, with a pin its rule
 // reads, Q or Q-bar of device d.
 bool ReadByComputed(int d, const bool* computed) {
-    for (int i = 1; i <= Planned.devices; ++i) {
-        if (!computed[i]) continue;
-        const int pins = InputPinsOf(i);
-        const int read = PinsReadBy(Devices[i].Kind, pins);
-        for (int j = 1; j <= read && j <= pins; ++j)
-            if (Sources[i][j].SourceDevice == d && (Sources[i][j].SourcePin == 1 || Sources[i][j].SourcePin == 2)) return true;
-    }
+    for (int i = 1; i <= Planned.devices; ++i)
+        if (computed[i] && Reads(i, d)) return true;
     return false;
 }
 
@@ -313,16 +314,6 @@ void LeaveUnreadQBars() {
             op.writes_q_bar = false;
             Planned.q_bar_left[d] = true;
         }
-}
-
-// Whether device i reads, with a pin its rule reads, Q or Q-bar of
-// device j.
-bool Reads(int i, int j) {
-    const int pins = InputPinsOf(i);
-    const int read = PinsReadBy(Devices[i].Kind, pins);
-    for (int k = 1; k <= read && k <= pins; ++k)
-        if (Sources[i][k].SourceDevice == j && (Sources[i][k].SourcePin == 1 || Sources[i][k].SourcePin == 2)) return true;
-    return false;
 }
 
 // Whether a circuit output taps device d.
