@@ -197,6 +197,7 @@ void Speaker(unsigned hz) { PageTone(hz); }
 
 // A delay takes real time, so the title screen stays as long as it should.
 void Delay(unsigned ms) {
+    MirrorWaiting();
     DrawIfChanged();
     emscripten_sleep(ms);
 }
@@ -207,7 +208,7 @@ void Transcript(unsigned char cp437) {
     MirrorTranscript(&code, 1);
 }
 void TranscriptText(const char* cp437, size_t length) { MirrorTranscript(cp437, length); }
-void DrawnText(int x_px, int y_px, const char* cp437) { MirrorDrawnText(x_px, y_px, cp437); }
+void DrawnText(int x_px, int y_px, const char* cp437, bool typed) { MirrorDrawnText(x_px, y_px, cp437, typed); }
 void Finish(int code) {
     MirrorWaiting();
     PageTone(0);

@@ -32,6 +32,7 @@ enum MirrorKind {
     ModeKind = 5,      // "text" or "graphics"
     WaitKind = 6,      // the program waits for a key (text empty)
     KeyRowKind = 7,    // the cursor's row, when a key changed nothing else
+    TypedKind = 8,     // the line being typed, as graphics mode echoes it
 };
 
 struct DrawnText {
@@ -44,6 +45,7 @@ struct MirrorState {
     size_t piece_told = 0;        // bytes of piece already told as a prompt
     int next_col = -1, next_row = -1;   // where the console's next code lands if it writes on
     std::vector<DrawnText> drawn;
+    std::string typed;            // the typed line's echo in graphics mode, since the last wait
     std::vector<uint8_t> screen;  // the text screen at the last wait
     int screen_rows = 0;
     int waited_key_head = 0;      // the key buffer's head at the last wait
@@ -51,9 +53,10 @@ struct MirrorState {
 };
 MirrorState Mirror;
 
-// Hands the unfinished piece to the page as a finished line.
+// Hands the unfinished piece to the page as a finished line: what of it
+// was not told yet as a prompt.
 void EndPiece() {
-    if (!Mirror.piece.empty()) PageMirror(LineKind, Mirror.piece.c_str());
+    if (Mirror.piece.size() > Mirror.piece_told) PageMirror(LineKind, Mirror.piece.c_str() + Mirror.piece_told);
     Mirror.piece.clear();
     Mirror.piece_told = 0;
 }
@@ -117,10 +120,13 @@ void MirrorTranscript(const char* cp437, size_t length) {
     Mirror.next_row = Machine.cursor_row;
 }
 
-void MirrorDrawnText(int x_px, int y_px, const char* cp437) {
+void MirrorDrawnText(int x_px, int y_px, const char* cp437, bool typed) {
     std::string utf8;
     for (const char* c = cp437; *c; ++c) AppendCp437AsUtf8(&utf8, static_cast<uint8_t>(*c));
-    Mirror.drawn.push_back({y_px, x_px, utf8});
+    if (typed)
+        Mirror.typed = utf8;
+    else
+        Mirror.drawn.push_back({y_px, x_px, utf8});
 }
 
 void MirrorEvent(const char* line) {
@@ -137,6 +143,8 @@ void MirrorWaiting() {
         Mirror.piece_told = Mirror.piece.size();
     }
     TellDrawnTexts();
+    if (!Mirror.typed.empty()) PageMirror(TypedKind, Mirror.typed.c_str());
+    Mirror.typed.clear();
     const bool text = Machine.display == DisplayKind::Text;
     std::vector<uint8_t> now = text ? TextScreenBytes() : std::vector<uint8_t>();
     const bool took_key = Machine.key_head != Mirror.waited_key_head;

@@ -13,10 +13,12 @@ void MirrorReset();
 // text, which goes to the page as a line.
 void MirrorTranscript(const char* cp437, size_t length);
 // A text graphics mode drew at (x_px, y_px); kept until the program waits.
-void MirrorDrawnText(int x_px, int y_px, const char* cp437);
+// typed: the echo of the line being typed, told as such.
+void MirrorDrawnText(int x_px, int y_px, const char* cp437, bool typed);
 // The display's mode changed (the front-end's event line "mode ...").
 void MirrorEvent(const char* line);
-// The program waits for a key: hands the page the unfinished piece (a
+// The program waits for a key, or lets time pass: hands the page the
+// unfinished piece (a
 // prompt), the texts graphics mode drew since the last wait, and, when the
 // program took a key since then, the rows of the text screen that changed.
 void MirrorWaiting();

@@ -9,19 +9,26 @@
 
 window.KorvaneMirror = (function () {
   // The kinds of text the front-end hands over (web_mirror.cpp's MirrorKind).
-  const LineKind = 1, PromptKind = 2, DrawnKind = 3, RowKind = 4, ModeKind = 5, WaitKind = 6, KeyRowKind = 7;
+  const LineKind = 1, PromptKind = 2, DrawnKind = 3, RowKind = 4, ModeKind = 5, WaitKind = 6, KeyRowKind = 7,
+        TypedKind = 8;
   const LogMost = 400;                 // entries kept in the log; older ones go
 
   const log = document.getElementById('screen-log');
   const status = document.getElementById('key-status');
 
   // What happened since the program last waited for a key.
-  let since = { lines: [], rows: [], keyRow: null, boxTitle: null, boxItems: [], frame: false };
+  let since = fresh('');
   let lastKey = null;                  // the key pressed since the last wait (KeyboardEvent.key)
   let lastEntry = '';                  // the text of the log's last entry
   let barItems = [];                   // the menu bar's words: its letters choose them
   let boxItems = [];                   // the items of the pop-up menu now open
   const rowTexts = new Map();          // text screen rows as last told
+
+  // What happened since the program last waited: nothing yet. prompt is
+  // the log's last entry when it began.
+  function fresh(prompt) {
+    return { lines: [], rows: [], keyRow: null, typed: null, marks: [], boxTitle: null, boxItems: [], frame: false, prompt };
+  }
 
   // A text as a screen reader should hear it: box frame and shade
   // characters become blanks, runs of blanks one.
@@ -38,24 +45,26 @@ window.KorvaneMirror = (function () {
     lastEntry = text;
   }
 
-  function setStatus(text) { if (text) status.textContent = text; }
+  function setStatus(text) { status.textContent = text; }
 
   // A finished piece of the console's text. A piece that is all frame
   // marks a window's frame; the first text after it is the window's
   // title and the pieces after it its items (a pop-up menu's).
-  function onLine(raw) {
+  function onLine(raw, kind) {
     const text = clean(raw);
     if (!text) {
       if (/[\u2500-\u257f]/.test(raw)) since.frame = true;
       return;
     }
-    if (since.frame && since.boxTitle === null) since.boxTitle = text;
-    else if (since.boxTitle !== null) since.boxItems.push(text);
+    if (since.frame) {
+      since.boxTitle = text;
+      since.boxItems = [];
+    } else if (since.boxTitle !== null) since.boxItems.push(text);
     since.frame = false;
     since.lines.push(text);
     const words = raw.trim().split(/\s{2,}/);
     if (words.length >= 4 && words.every(word => /^[A-Z][a-z]+$/.test(word))) barItems = words;
-    addEntry(text, 'line');
+    addEntry(text, kind);
   }
 
   // The item of a menu whose first letter the key is, if any.
@@ -82,35 +91,44 @@ window.KorvaneMirror = (function () {
     const key = lastKey;
     lastKey = null;
     let said = null;
-    if (key !== null && since.lines.length === 0 && since.rows.length > 0)
+    if (since.marks.length) addEntry('Marks: ' + since.marks.join(' '), 'drawn');
+    if (since.typed !== null) said = since.typed;
+    if (said === null && key !== null && since.lines.length === 0 && since.rows.length > 0)
       said = since.rows.map(([row, text]) => rowChange(row, text)).filter(Boolean).join('; ');
     if (said === null && key !== null) {
       const item = chosenItem(boxItems.length ? boxItems : barItems, key);
       if (item) said = item + ' chosen';
     }
-    if (said === null && key !== null && [...key].length === 1 && since.lines.length > 0 &&
-        !since.lines[0].toUpperCase().startsWith(key.toUpperCase()))
+    // A character the program took without showing it: the answer to the
+    // prompt it waited on.
+    if (said === null && key !== null && [...key].length === 1 && since.rows.length === 0 &&
+        !(since.lines.length && since.lines[0].toUpperCase().startsWith(key.toUpperCase())))
       said = (since.prompt || 'answer') + ': ' + key;
     if (said === null && key !== null && since.keyRow !== null)
       said = key + ': nothing changed' + (clean(since.keyRow) ? ' (' + clean(since.keyRow) + ')' : '');
-    if (since.boxTitle !== null && since.boxItems.length) {
+    if (since.boxTitle !== null && since.boxItems.length && since.boxItems.every(item => /^[A-Z][a-z]+$/.test(item))) {
       boxItems = since.boxItems;
       const menu = since.boxTitle + ' menu: ' + boxItems.join(', ');
       said = said ? said + '. ' + menu : menu;
     } else if (key !== null && since.lines.length) {
       boxItems = [];
     }
-    setStatus(said);
-    since = { lines: [], rows: [], keyRow: null, boxTitle: null, boxItems: [], frame: false, prompt: lastEntry };
+    // Rows the console wrote over are no longer as last told.
+    if (since.lines.length) rowTexts.clear();
+    if (key !== null || said) setStatus(said || '');
+    since = fresh(lastEntry);
   }
 
   // Takes one text from the front-end (Module.korvaneMirror).
   function take(kind, text) {
-    if (kind === LineKind) onLine(text);
-    else if (kind === PromptKind || kind === DrawnKind) {
+    if (kind === LineKind) onLine(text, 'line');
+    else if (kind === PromptKind) onLine(text, 'prompt');
+    else if (kind === DrawnKind && /^[\d ]+$/.test(text)) since.marks.push(text.trim());
+    else if (kind === TypedKind) since.typed = clean(text);
+    else if (kind === DrawnKind) {
       const shown = clean(text);
       if (shown) since.lines.push(shown);
-      addEntry(shown, kind === PromptKind ? 'prompt' : 'drawn');
+      addEntry(shown, 'drawn');
     } else if (kind === RowKind) {
       const tab = text.indexOf('\t');
       since.rows.push([Number(text.slice(0, tab)), text.slice(tab + 1)]);
