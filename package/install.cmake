@@ -13,7 +13,7 @@ install(FILES
 
 # The icon, drawn by Korvane's own graphics at build time.
 add_executable(draw_icon package/icon/draw_icon.cpp)
-target_link_libraries(draw_icon PRIVATE korvane_program korvane_support)
+target_link_libraries(draw_icon PRIVATE korvane_all)
 set(KORVANE_ICONS ${CMAKE_BINARY_DIR}/icons/korvane-48.png ${CMAKE_BINARY_DIR}/icons/korvane-128.png
   ${CMAKE_BINARY_DIR}/icons/korvane-256.png ${CMAKE_BINARY_DIR}/icons/korvane.svg)
 add_custom_command(OUTPUT ${KORVANE_ICONS}

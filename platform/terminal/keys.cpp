@@ -1,9 +1,9 @@
 // Keys of the terminal front-end.
-#include "platform/terminal/keys.h"
+#include "terminal/keys.h"
 
 #include <curses.h>
 
-#include "platform/cp437.h"
+#include "machine/cp437.h"
 
 namespace {
 

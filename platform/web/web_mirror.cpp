@@ -4,7 +4,7 @@
 // of the text screen after a key, each handed to the page's
 // korvaneMirror(kind, text) (page/korvane-mirror.js says what it does with
 // each kind).
-#include "platform/web/web_mirror.h"
+#include "web/web_mirror.h"
 
 #include <emscripten.h>
 
@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/machine.h"
-#include "platform/screen_text.h"
+#include "machine/cp437.h"
+#include "machine/machine.h"
+#include "seeing/screen_text.h"
 
 // Hands one text of the given kind to the page.
 EM_JS(void, PageMirror, (int kind, const char* utf8), { Module.korvaneMirror(kind, UTF8ToString(utf8)); });
