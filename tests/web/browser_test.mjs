@@ -20,14 +20,18 @@ import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync, existsSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { launchChromium } from './chromium.mjs';
+import { launchBrowser } from './chromium.mjs';
+import { ContentSecurityPolicy } from './static_server.mjs';
 import { serveFolder } from './static_server.mjs';
+import { cspTest, damagedLinkTest, embedTest, folderTest, linkTest, offlineTest, serverTest, tabletTest } from './page_features.mjs';
 
-const [site, korvane, repository] = process.argv.slice(2).map(path => path && resolve(path));
-if (!site || !korvane || !repository) {
-  console.error('usage: node browser_test.mjs SITE_FOLDER NATIVE_KORVANE REPOSITORY');
+const [site, korvane, repository] = process.argv.slice(2, 5).map(path => path && resolve(path));
+const browserName = process.argv[5] || 'chromium';
+if (!site || !korvane || !repository || !['chromium', 'firefox'].includes(browserName)) {
+  console.error('usage: node browser_test.mjs SITE_FOLDER NATIVE_KORVANE REPOSITORY [chromium|firefox]');
   process.exit(2);
 }
+const chromium = browserName === 'chromium';
 const StepTimeout_ms = 15000;
 const TitleAtLeast_ms = 3500;   // the title stays four seconds
 
@@ -35,7 +39,7 @@ const scratch = mkdtempSync(join(tmpdir(), 'korvane-web-'));
 let failures = 0;
 
 function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  console.log(`${ok ? 'ok  ' : 'FAIL'} [${browserName}] ${what}`);
   if (!ok) failures += 1;
 }
 
@@ -54,12 +58,12 @@ function circuitFolder(name, extra = {}) {
 
 // Runs the steps (key script texts) headless in folder, with a screenshot
 // after each; returns the PNG files. The run ends with the script (124).
-function headlessShots(folder, steps, adapter = 'vga') {
+function headlessShots(folder, steps, adapter = 'vga', files = []) {
   let script = '';
   steps.forEach((keys, i) => { script += `${keys}{screenshot shot${i}.png}`; });
   writeFileSync(join(folder, 'script.keys'), script);
   try {
-    execFileSync(korvane, ['--display', 'headless', '--adapter', adapter, '--keys', 'script.keys'],
+    execFileSync(korvane, ['--display', 'headless', '--adapter', adapter, '--keys', 'script.keys', ...files],
                  { cwd: folder, stdio: ['ignore', 'ignore', 'pipe'] });
   } catch (error) {
     if (error.status !== 124) throw error;
@@ -67,12 +71,71 @@ function headlessShots(folder, steps, adapter = 'vga') {
   return steps.map((_, i) => join(folder, `shot${i}.png`));
 }
 
+// The transcript of a key script run headless in folder, as lines.
+function headlessTranscript(folder, keys) {
+  writeFileSync(join(folder, 'transcript.keys'), keys);
+  try {
+    execFileSync(korvane, ['--display', 'headless', '--keys', 'transcript.keys', '--transcript', 'transcript.txt'],
+                 { cwd: folder, stdio: ['ignore', 'ignore', 'pipe'] });
+  } catch (error) {
+    if (error.status !== 124) throw error;
+  }
+  return readFileSync(join(folder, 'transcript.txt'), 'utf8').split('\n');
+}
+
+// ---- The screen text, as a screen reader gets it.
+
+// A text as the comparison takes it: without frame characters and blanks.
+const bare = text => text.replace(/[\u2500-\u259f\s]/g, '');
+
+// The text of the screen-text region as the browser's accessibility tree
+// holds it (Chromium's, through puppeteer); Firefox's tree is not reached
+// through WebDriver BiDi, so there the region's text as the page holds it.
+async function accessibleText(page) {
+  if (!chromium) return page.$eval('#reader', reader => [...reader.querySelectorAll('p')].map(p => p.textContent).join('\n'));
+  const names = [];
+  const walk = node => {
+    if (node.name && (node.role === 'StaticText' || node.role === 'paragraph' || node.role === 'text')) names.push(node.name);
+    for (const child of node.children || []) walk(child);
+  };
+  walk(await page.accessibility.snapshot({ root: await page.$('#reader'), interestingOnly: false }));
+  return names.join('\n');
+}
+
+// The accessible text holds, in their order, the lines the transcript
+// of the same keys holds.
+async function screenTextHolds(page, lines, what) {
+  const wanted = lines.map(bare).filter(Boolean);
+  const until = Date.now() + StepTimeout_ms;
+  let missing;
+  do {
+    const heard = bare(await accessibleText(page));
+    let at = 0;
+    missing = null;
+    for (const line of wanted) {
+      const found = heard.indexOf(line, at);
+      if (found < 0) {
+        missing = line;
+        break;
+      }
+      at = found + line.length;
+    }
+    if (!missing) break;
+    await new Promise(resolve => setTimeout(resolve, 100));
+  } while (Date.now() < until);
+  check(!missing, `screen text: ${what} (${wanted.length} lines)${missing ? ': missing ' + missing : ''}`);
+}
+
+// Every status line said since the page opened (the page keeps none;
+// a watcher set before the page's scripts run collects them).
+const statusesSaid = page => page.evaluate(() => window.statusesSaid || []);
+
 // ---- The page.
 
 const consoleErrors = [];
 const foreignRequests = [];
 
-async function openPage(browser, url) {
+async function openPage(browser, url, viewport = { width: 1024, height: 860 }) {
   const page = await browser.newPage();
   await page.setRequestInterception(true);
   page.on('request', request => {
@@ -103,6 +166,18 @@ async function openPage(browser, url) {
       window.timersSet += 1;
       return setTimer.apply(this, args);
     };
+    window.idbKeysPut = [];
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (value, key) {
+      window.idbKeysPut.push(String(key));
+      return put.apply(this, arguments);
+    };
+    window.statusesSaid = [];
+    document.addEventListener('DOMContentLoaded', () => {
+      const status = document.getElementById('key-status');
+      new MutationObserver(() => { if (status.textContent) window.statusesSaid.push(status.textContent); })
+        .observe(status, { childList: true, characterData: true, subtree: true });
+    });
     window.oscillatorsStarted = 0;
     const start = OscillatorNode.prototype.start;
     OscillatorNode.prototype.start = function (...args) {
@@ -110,7 +185,7 @@ async function openPage(browser, url) {
       return start.apply(this, args);
     };
   });
-  await page.setViewport({ width: 1024, height: 860 });
+  await page.setViewport(viewport);
   await page.goto(url);
   return page;
 }
@@ -122,7 +197,7 @@ async function canvasAgainst(page, pngFile) {
     const image = new Image();
     image.src = png;
     await image.decode();
-    const canvas = document.getElementById('screen');
+    const canvas = window.korvane.machineCanvas;
     if (canvas.width !== image.width || canvas.height !== image.height)
       return { same: false, why: `canvas ${canvas.width}x${canvas.height}, picture ${image.width}x${image.height}` };
     const scratch = document.createElement('canvas');
@@ -204,24 +279,37 @@ async function tourTest(browser) {
   console.log(`     (the title showed ${titleShown - started} ms after the page was asked for)`);
   await waitForPicture(page, join(repository, 'docs/pictures/title.png'), 'the title shows');
   await layoutTest(page);
+  let typed = '', told = [];
   for (let i = 0; i < TourSteps.length; ++i) {
     await typeKeys(page, TourSteps[i][1]);
     await waitForPicture(page, shots[i], `tour: ${TourSteps[i][0]}`);
+    typed += TourSteps[i][1];
+    const transcript = headlessTranscript(circuitFolder(`transcript${i}`), typed);
+    await screenTextHolds(page, transcript.slice(Math.max(0, told.length - 1)), `tour: ${TourSteps[i][0]}`);
+    told = transcript;
     // The title's four seconds pass in real time (headless, in no time).
     if (i === 0) check(Date.now() - titleShown >= TitleAtLeast_ms, `the title stays ${Date.now() - titleShown} ms`);
     if (i === 5) await idleTest(page, 'the schematic', 0);
   }
+  const said = await statusesSaid(page);
+  for (const [wanted, what] of [['New chosen', 'a menu bar letter'], ['Enter value (1/0) for input 1: 1', "Inputs' silent key"],
+                                ['File chosen. Files menu: Save, Load, Quit', 'the File menu opens with its items'],
+                                ['Save chosen', 'the File menu item chosen'], ['250', 'the typed digits in graphics mode']])
+    check(said.includes(wanted), `status line: ${what} ("${wanted}")`);
   await blinkTest(page);
   await idleTest(page, 'the menu bar', 1);
-  return { page, nativeAdder: join(folder, 'adder.KVN') };
+  return { page, nativeAdder: join(folder, 'adder.KVN'), shots };
 }
 
-// The canvas fills the page at 4:3, smooth below twice its size and
-// pixelated from twice up.
+// The canvas fills the page at 4:3; it holds the machine's pixels
+// enlarged by the nearest whole factor (1 at 1.4x, 2 at 2.4x), which the
+// browser brings to the final size smoothly.
 async function layoutTest(page) {
   const look = () => page.$eval('#screen', canvas => {
     const box = canvas.getBoundingClientRect();
-    return { ratio: box.width / box.height, rendering: getComputedStyle(canvas).imageRendering };
+    return { ratio: box.width / box.height, rendering: getComputedStyle(canvas).imageRendering,
+             factor: canvas.width / window.korvane.machineCanvas.width,
+             nearest: Math.max(1, Math.round(box.width * devicePixelRatio / window.korvane.machineCanvas.width)) };
   });
   // The page fits the canvas on its resize event, which the browser sends
   // before the animation frames that follow a change of the viewport.
@@ -233,8 +321,9 @@ async function layoutTest(page) {
   await page.setViewport({ width: 1024, height: 860 });
   await settled();
   check(Math.abs(small.ratio - 4 / 3) < 0.01 && Math.abs(large.ratio - 4 / 3) < 0.01, 'layout: the screen is shown at 4:3');
-  check(small.rendering === 'auto' && large.rendering === 'pixelated',
-        `layout: smooth at 1.6x (${small.rendering}), pixelated at 2.5x (${large.rendering})`);
+  check(small.rendering === 'auto' && large.rendering === 'auto' && small.factor === small.nearest &&
+        large.factor === large.nearest && large.factor > small.factor,
+        `layout: enlarged sharp by ${small.factor} and ${large.factor}, then brought to size smoothly (${large.rendering})`);
 }
 
 // The cursor blinks while the program waits: the canvas changes by itself.
@@ -353,7 +442,7 @@ async function optionsTest(browser) {
                                        ['#keys=n%7BBogus%7D', 'key script, line 1, column 2', 'a wrong key script']]) {
     const wrong = await openPage(browser, `${origin}/${address}`);
     const said = await wrong.waitForFunction(() => window.korvane.state === 'ended', { timeout: StepTimeout_ms })
-      .then(() => wrong.$eval('#status', status => status.textContent), () => '');
+      .then(() => wrong.$eval('#screen-error', box => (box.hidden ? '' : box.textContent)), () => '');
     check(said.includes(says), `options: ${what} is named in the page (${said})`);
     await wrong.close();
   }
@@ -390,23 +479,40 @@ function sizeTest() {
   check(bytes < 2 * 1024 * 1024, `size: korvane.wasm and korvane.js are ${(bytes / 1024).toFixed(0)} KB together`);
 }
 
+// With KORVANE_WEB_PICTURES set, the README's pictures of the page are
+// written into that folder.
+const pictures = process.env.KORVANE_WEB_PICTURES ? resolve(process.env.KORVANE_WEB_PICTURES) : null;
+const figures = {};
 let origin = '';
 let server = null;
 let browser = null;
 try {
   server = await serveFolder(site, 0);
   origin = `http://127.0.0.1:${server.address().port}`;
-  browser = await launchChromium(scratch);
-  const { page, nativeAdder } = await tourTest(browser);
+  browser = await launchBrowser(browserName, scratch);
+  const t = { browser, origin, check, openPage, circuitFolder, headlessShots, typeKeys, waitForPicture };
+  const { page, nativeAdder, shots } = await tourTest(browser);
   await reloadTest(page, nativeAdder);
-  await downloadTest(page, nativeAdder);
+  if (chromium) await downloadTest(page, nativeAdder);   // the download folder is set through the DevTools protocol
   await uploadTest(page, nativeAdder);
   await toneTest(page);
-  await quitTest(page);
-  await page.close();
+  figures.link = await linkTest(t, page, nativeAdder);
+  await damagedLinkTest(t);
+  await cspTest(t, ContentSecurityPolicy);
+  figures.site = await serverTest(t, site);
+  await embedTest(t, pictures);
+  if (chromium) await tabletTest(t, TourSteps, shots, pictures);   // touch is emulated through the DevTools protocol
+  await folderTest(t);
+  const last = await openPage(browser, origin + '/');
+  await last.waitForFunction(() => window.korvane.state === 'running', { timeout: StepTimeout_ms });
+  await new Promise(resolve => setTimeout(resolve, 4500));
+  await quitTest(last);
+  await last.close();
   await twoPagesTest(browser);
   await optionsTest(browser);
   sizeTest();
+  await offlineTest(t, server);
+  server = null;
 } catch (error) {
   check(false, `the browser test ran to its end: ${error.stack || error}`);
 } finally {
@@ -416,5 +522,6 @@ try {
 }
 check(consoleErrors.length === 0, `no console errors${consoleErrors.length ? ': ' + consoleErrors.join(' | ') : ''}`);
 check(foreignRequests.length === 0, `no request left 127.0.0.1${foreignRequests.length ? ': ' + foreignRequests.join(' ') : ''}`);
+if (figures.site) console.log(`     (site: ${figures.site.whole} bytes, ${figures.site.sent} sent compressed; tour link ${figures.link} characters)`);
 console.log(failures ? `${failures} browser check(s) failed` : 'all browser checks passed');
 process.exit(failures ? 1 : 0);

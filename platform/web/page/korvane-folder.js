@@ -1,9 +1,13 @@
 // Korvane's folder in the browser: Emscripten's IDBFS on IndexedDB,
-// mounted at /korvane as the program's current directory, written through
-// whenever a file in it is closed, renamed or removed (so each Save is kept
-// before the program asks for its next key), with the example circuits put
-// in at its first start; and the page's two file controls, download and
-// upload. korvane-page.js calls open() from the module's preRun.
+// mounted at /korvane as the program's current directory, with the example
+// circuits put in at its first start; and the page's two file controls,
+// download and upload. korvane-page.js calls open() from the module's
+// preRun. A change in the folder (a file written and closed, renamed or
+// removed) is written to IndexedDB when the program next waits for a key
+// (programWaits), so a Save's temporary file and its rename go there
+// together, in the one transaction of a sync: a reload at any moment finds
+// either the old file or the new one, never the temporary file alone. A
+// temporary file a closed page left in the folder is removed at the start.
 'use strict';
 
 window.KorvaneFolder = (function () {
@@ -48,10 +52,20 @@ window.KorvaneFolder = (function () {
   // True for a path inside the browser's folder.
   function inFolder(path) { return typeof path === 'string' && path.startsWith(FolderPath + '/'); }
 
-  // Something in the folder changed: write it through.
-  function changed() {
-    page.unsynced += 1;
-    syncFolder();
+  // Something in the folder changed: written when the program next waits.
+  function changed() { page.unsynced += 1; }
+
+  // The program waits for a key: what changed in the folder is written.
+  function programWaits() {
+    if (module && page.unsynced > 0) syncFolder();
+  }
+
+  // The temporary files of Saves that never ended (the page closed between
+  // the write and the rename): ".NAME.xxxxxx", six hex digits.
+  const TemporaryName = /^\..+\.[0-9a-f]{6}$/;
+  function removeStaleTemporaries(FS) {
+    for (const name of FS.readdir(FolderPath))
+      if (TemporaryName.test(name) && FS.isFile(FS.stat(FolderPath + '/' + name).mode)) FS.unlink(FolderPath + '/' + name);
   }
 
   // Calls changed() after each close of a file written in the folder, and
@@ -109,6 +123,7 @@ window.KorvaneFolder = (function () {
     FS.syncfs(true, error => {
       if (error) say('The browser gave no folder; files last until the page closes.');
       seedFolder(FS);
+      removeStaleTemporaries(FS);
       FS.chdir(FolderPath);
       watchFolder(FS);
       m.removeRunDependency('korvane-folder');
@@ -174,10 +189,11 @@ window.KorvaneFolder = (function () {
     const path = FolderPath + '/' + file.name;
     if (module.FS.analyzePath(path).exists && !window.confirm(file.name + ' is already in the folder. Replace it?')) return;
     module.FS.writeFile(path, new Uint8Array(await file.arrayBuffer()));
+    syncFolder();
     fileList.value = file.name;
     say('Uploaded ' + file.name + ': File, Load reads it.');
     afterControl();
   }
 
-  return { open };
+  return { open, programWaits };
 })();

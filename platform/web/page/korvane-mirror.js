@@ -142,5 +142,5 @@ window.KorvaneMirror = (function () {
   // The page passed a key to the program.
   function keyPressed(key) { lastKey = key; }
 
-  return { take, keyPressed };
+  return { take, keyPressed, WaitKind };
 })();

@@ -254,7 +254,10 @@
       korvaneTakeKey: () => (keys.length ? keys.shift() : null),
       korvaneWaitForKey: waitForKey,
       korvaneTone: KorvaneSound.tone,
-      korvaneMirror: KorvaneMirror.take,
+      korvaneMirror: (kind, text) => {
+        KorvaneMirror.take(kind, text);
+        if (kind === KorvaneMirror.WaitKind) KorvaneFolder.programWaits();
+      },
       korvaneEnded: () => {
         page.state = 'ended';
         say('Korvane has ended. Reload the page to start it again.');
