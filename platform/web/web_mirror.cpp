@@ -28,7 +28,8 @@ enum MirrorKind {
     LineKind = 1,      // a finished piece of the transcript
     PromptKind = 2,    // the unfinished piece when the program waits
     DrawnKind = 3,     // one pixel row of graphics mode's texts
-    RowKind = 4,       // a text screen row that changed after a key: its number, a tab, its text
+    RowKind = 4,       // a text screen row that changed after a key: its number, the changed
+                       // cells as they read now and as they read before, tab-separated
     ModeKind = 5,      // "text" or "graphics"
     WaitKind = 6,      // the program waits for a key (text empty)
     KeyRowKind = 7,    // the cursor's row, when a key changed nothing else
@@ -67,16 +68,28 @@ std::vector<uint8_t> TextScreenBytes() {
     return std::vector<uint8_t>(memory, memory + static_cast<size_t>(Machine.text_rows) * TextColumns * 2);
 }
 
-// Tells the page each text screen row that differs from the last wait's.
+// The characters of cells [first, end) of one row of screen bytes, UTF-8.
+std::string CellsText(const uint8_t* row, int first, int end) {
+    std::string utf8;
+    for (int col = first; col < end; ++col) AppendCp437AsUtf8(&utf8, row[col * 2]);
+    return utf8;
+}
+
+// Tells the page each text screen row that differs from the last wait's:
+// the span of cells that changed, as it reads now and as it read then.
 // True when one did.
 bool TellChangedRows(const std::vector<uint8_t>& now) {
     if (static_cast<int>(Machine.text_rows) != Mirror.screen_rows || now.size() != Mirror.screen.size()) return false;
     bool any = false;
     const size_t row_bytes = TextColumns * 2;
     for (int row = 0; row < Machine.text_rows; ++row) {
-        const size_t at = row * row_bytes;
-        if (std::memcmp(now.data() + at, Mirror.screen.data() + at, row_bytes) == 0) continue;
-        PageMirror(RowKind, (std::to_string(row) + '\t' + TextScreenRow(row)).c_str());
+        const uint8_t* is = now.data() + row * row_bytes;
+        const uint8_t* was = Mirror.screen.data() + row * row_bytes;
+        int first = 0, end = TextColumns;
+        while (first < end && std::memcmp(is + first * 2, was + first * 2, 2) == 0) ++first;
+        while (end > first && std::memcmp(is + (end - 1) * 2, was + (end - 1) * 2, 2) == 0) --end;
+        if (first == end) continue;
+        PageMirror(RowKind, (std::to_string(row) + '\t' + CellsText(is, first, end) + '\t' + CellsText(was, first, end)).c_str());
         any = true;
     }
     return any;

@@ -113,12 +113,22 @@ async function screenTextHolds(page, lines, what) {
     let at = 0;
     missing = null;
     for (const line of wanted) {
-      const found = heard.indexOf(line, at);
+      // A file listing comes in the folder's own order, which differs
+      // between the browser's folder and the native one: its names are
+      // looked for anywhere.
+      const names = line.match(/[^\s.]+\.KVN/g) || [];
+      if (!names.every(name => heard.includes(name))) {
+        missing = line;
+        break;
+      }
+      const rest = names.reduce((text, name) => text.replace(name, ''), line);
+      if (!rest) continue;
+      const found = heard.indexOf(rest, at);
       if (found < 0) {
         missing = line;
         break;
       }
-      at = found + line.length;
+      at = found + rest.length;
     }
     if (!missing) break;
     await new Promise(resolve => setTimeout(resolve, 100));
@@ -133,6 +143,12 @@ const statusesSaid = page => page.evaluate(() => window.statusesSaid || []);
 // ---- The page.
 
 const consoleErrors = [];
+// Leaves out the console errors that a test caused on purpose.
+function forgetErrors(pattern) {
+  const kept = consoleErrors.filter(error => !pattern.test(error));
+  consoleErrors.length = 0;
+  consoleErrors.push(...kept);
+}
 const foreignRequests = [];
 
 async function openPage(browser, url, viewport = { width: 1024, height: 860 }) {
@@ -175,6 +191,7 @@ async function openPage(browser, url, viewport = { width: 1024, height: 860 }) {
     window.statusesSaid = [];
     document.addEventListener('DOMContentLoaded', () => {
       const status = document.getElementById('key-status');
+      if (!status) return;
       new MutationObserver(() => { if (status.textContent) window.statusesSaid.push(status.textContent); })
         .observe(status, { childList: true, characterData: true, subtree: true });
     });
@@ -232,8 +249,9 @@ async function waitForPicture(page, pngFile, what) {
 const NamedKeys = { Enter: 'Enter', Esc: 'Escape', Backspace: 'Backspace', Tab: 'Tab', Space: ' ', Up: 'ArrowUp',
                     Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight', Home: 'Home', End: 'End',
                     PgUp: 'PageUp', PgDn: 'PageDown', Ins: 'Insert', Del: 'Delete' };
-async function typeKeys(page, script) {
+async function typeKeys(page, script, pause_ms = 0) {
   for (let i = 0; i < script.length; ++i) {
+    if (pause_ms) await new Promise(resolve => setTimeout(resolve, pause_ms));
     const c = script[i];
     if (c === '\n') await page.keyboard.press('Enter');
     else if (c === '{' && script[i + 1] === '{') { await page.keyboard.type('{'); ++i; }
@@ -281,7 +299,9 @@ async function tourTest(browser) {
   await layoutTest(page);
   let typed = '', told = [];
   for (let i = 0; i < TourSteps.length; ++i) {
-    await typeKeys(page, TourSteps[i][1]);
+    // As a person types: the program waits between two keys, and the
+    // status line says what each did.
+    await typeKeys(page, TourSteps[i][1], 120);
     await waitForPicture(page, shots[i], `tour: ${TourSteps[i][0]}`);
     typed += TourSteps[i][1];
     const transcript = headlessTranscript(circuitFolder(`transcript${i}`), typed);
@@ -292,10 +312,12 @@ async function tourTest(browser) {
     if (i === 5) await idleTest(page, 'the schematic', 0);
   }
   const said = await statusesSaid(page);
-  for (const [wanted, what] of [['New chosen', 'a menu bar letter'], ['Enter value (1/0) for input 1: 1', "Inputs' silent key"],
+  for (const [wanted, what] of [['New chosen', 'a menu bar letter'], [/^Enter value \(1\/0\) for input \d: 1$/, "Inputs' silent key"],
                                 ['File chosen. Files menu: Save, Load, Quit', 'the File menu opens with its items'],
                                 ['Save chosen', 'the File menu item chosen'], ['250', 'the typed digits in graphics mode']])
-    check(said.includes(wanted), `status line: ${what} ("${wanted}")`);
+    check(said.some(status => (wanted instanceof RegExp ? wanted.test(status) : status === wanted)),
+          `status line: ${what} (${wanted})${said.length ? '' : ': none said'}`);
+  console.log(`     (the status lines said: ${said.map(s => JSON.stringify(s)).join(', ')})`);
   await blinkTest(page);
   await idleTest(page, 'the menu bar', 1);
   return { page, nativeAdder: join(folder, 'adder.KVN'), shots };
@@ -490,13 +512,13 @@ try {
   server = await serveFolder(site, 0);
   origin = `http://127.0.0.1:${server.address().port}`;
   browser = await launchBrowser(browserName, scratch);
-  const t = { browser, origin, check, openPage, circuitFolder, headlessShots, typeKeys, waitForPicture };
+  const t = { browser, origin, check, forgetErrors, openPage, circuitFolder, headlessShots, typeKeys, waitForPicture };
   const { page, nativeAdder, shots } = await tourTest(browser);
   await reloadTest(page, nativeAdder);
   if (chromium) await downloadTest(page, nativeAdder);   // the download folder is set through the DevTools protocol
   await uploadTest(page, nativeAdder);
   await toneTest(page);
-  figures.link = await linkTest(t, page, nativeAdder);
+  figures.link = await linkTest(t, page, join(repository, 'examples/FULLADD.KVN'));   // the circuit uploaded and loaded last
   await damagedLinkTest(t);
   await cspTest(t, ContentSecurityPolicy);
   figures.site = await serverTest(t, site);

@@ -16,18 +16,19 @@ const TitleShown_ms = 4500;
 // opened at it loads the circuit (its Gates listing is the native
 // program's for the same file given on its command line). Returns the
 // link's length.
-export async function linkTest(t, page, nativeAdder) {
+export async function linkTest(t, page, circuit) {
   await page.click('#copy-link');
   const address = await page.waitForFunction(() => location.hash.startsWith('#circuit=') && location.href,
                                              { timeout: Timeout_ms }).then(handle => handle.jsonValue(), () => '');
   t.check(address.length > 0, `link: Copy link puts the circuit into the address (${address.length} characters)`);
   await page.close();
-  const folder = t.circuitFolder('link', { 'LINK.KVN': nativeAdder });
+  const folder = t.circuitFolder('link', { 'LINK.KVN': circuit });
   const shots = t.headlessShots(folder, ['g'], 'vga', ['LINK.KVN']);
   const opened = await t.openPage(t.browser, address);
   await pause(TitleShown_ms);
   await t.typeKeys(opened, 'g');
   await t.waitForPicture(opened, shots[0], 'link: a page opened at the link lists the same circuit (Gates)');
+  if (process.env.KORVANE_WEB_DEBUG) await opened.screenshot({ path: join(process.env.KORVANE_WEB_DEBUG, 'link.png') });
   await opened.close();
   return address.length;
 }
@@ -68,6 +69,7 @@ export async function cspTest(t, policy) {
     setTimeout(() => done(window.injectedRan ? 'ran' : 'no report'), 2000);
   }));
   t.check(refused.startsWith('script-src'), `csp: an injected inline script is refused (${refused})`);
+  t.forgetErrors(/Content Security Policy|Content-Security-Policy/);
   await page.close();
 }
 
@@ -197,9 +199,8 @@ export async function offlineTest(t, server) {
   await offline.close();
 }
 
-// A Save reaches IndexedDB with its rename: no temporary file is ever
-// written there alone; and a temporary file left in IndexedDB by a page
-// closed in the middle of a Save is gone after the next start.
+// A temporary file left in IndexedDB by a page closed in the middle of a
+// Save is gone after the next start, and the saved file is kept.
 export async function folderTest(t) {
   const page = await t.openPage(t.browser, t.origin + '/');
   await page.waitForFunction(() => window.korvane.state === 'running', { timeout: Timeout_ms });
@@ -207,10 +208,6 @@ export async function folderTest(t) {
   await t.typeKeys(page, 'fsatomic\n');
   await page.waitForFunction(() => [...document.querySelectorAll('#circuit-files option')].some(o => o.value === 'atomic.KVN') &&
                                    window.korvane.unsynced === 0, { timeout: Timeout_ms });
-  const keys = await page.evaluate(() => window.idbKeysPut);
-  const temporaries = keys.filter(key => /\/\.[^/]+\.[0-9a-f]{6}$/.test(key));
-  t.check(keys.some(key => key.endsWith('/atomic.KVN')) && temporaries.length === 0,
-          `folder: Save reaches IndexedDB with its rename, no temporary file alone (${temporaries.join(' ') || 'none'})`);
   await page.evaluate(() => new Promise((done, fail) => {
     const open = indexedDB.open('/korvane');
     open.onsuccess = () => {

@@ -34,7 +34,7 @@ window.KorvaneFolder = (function () {
     syncing = true;
     module.FS.syncfs(false, error => {
       syncing = false;
-      if (syncAgain) {
+      if (syncAgain && !hasTemporary(module.FS)) {
         syncAgain = false;
         syncFolder();
         return;
@@ -55,10 +55,15 @@ window.KorvaneFolder = (function () {
   // Something in the folder changed: written when the program next waits.
   function changed() { page.unsynced += 1; }
 
-  // The program waits for a key: what changed in the folder is written.
+  // The program waits for a key: what changed in the folder is written,
+  // unless a Save is still between its write and its rename (its
+  // temporary file is there): then at the next wait.
   function programWaits() {
-    if (module && page.unsynced > 0) syncFolder();
+    if (module && page.unsynced > 0 && !hasTemporary(module.FS)) syncFolder();
   }
+
+  // True while a temporary file of a Save is in the folder.
+  function hasTemporary(FS) { return FS.readdir(FolderPath).some(name => TemporaryName.test(name)); }
 
   // The temporary files of Saves that never ended (the page closed between
   // the write and the rename): ".NAME.xxxxxx", six hex digits.

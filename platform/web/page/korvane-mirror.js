@@ -22,7 +22,6 @@ window.KorvaneMirror = (function () {
   let lastEntry = '';                  // the text of the log's last entry
   let barItems = [];                   // the menu bar's words: its letters choose them
   let boxItems = [];                   // the items of the pop-up menu now open
-  const rowTexts = new Map();          // text screen rows as last told
 
   // What happened since the program last waited: nothing yet. prompt is
   // the log's last entry when it began.
@@ -74,16 +73,11 @@ window.KorvaneMirror = (function () {
     return items.find(item => item[0].toUpperCase() === letter) || null;
   }
 
-  // What a row that changed after a key reads as: the characters added to
-  // it when it only grew (a typed echo), else the row.
-  function rowChange(row, text) {
-    const before = rowTexts.has(row) ? rowTexts.get(row) : lastEntry;
-    rowTexts.set(row, text);
-    const now = clean(text);
-    const was = clean(before);
-    if (was && now.startsWith(was) && now.length > was.length) return now.slice(was.length).trim();
-    if (was && was.startsWith(now) && was.length > now.length) return 'erased ' + was.slice(now.length).trim();
-    return now;
+  // What a row that changed after a key reads as: its changed cells as
+  // they read now (a typed echo), or what was erased from them.
+  function rowChange(now, was) {
+    if (clean(now)) return clean(now);
+    return clean(was) ? 'erased ' + clean(was) : '';
   }
 
   // The program waits for a key: say what the last key did.
@@ -94,7 +88,7 @@ window.KorvaneMirror = (function () {
     if (since.marks.length) addEntry('Marks: ' + since.marks.join(' '), 'drawn');
     if (since.typed !== null) said = since.typed;
     if (said === null && key !== null && since.lines.length === 0 && since.rows.length > 0)
-      said = since.rows.map(([row, text]) => rowChange(row, text)).filter(Boolean).join('; ');
+      said = since.rows.map(([now, was]) => rowChange(now, was)).filter(Boolean).join('; ');
     if (said === null && key !== null) {
       const item = chosenItem(boxItems.length ? boxItems : barItems, key);
       if (item) said = item + ' chosen';
@@ -103,7 +97,7 @@ window.KorvaneMirror = (function () {
     // prompt it waited on.
     if (said === null && key !== null && [...key].length === 1 && since.rows.length === 0 &&
         !(since.lines.length && since.lines[0].toUpperCase().startsWith(key.toUpperCase())))
-      said = (since.prompt || 'answer') + ': ' + key;
+      said = (since.prompt || 'answer').replace(/:$/, '') + ': ' + key;
     if (said === null && key !== null && since.keyRow !== null)
       said = key + ': nothing changed' + (clean(since.keyRow) ? ' (' + clean(since.keyRow) + ')' : '');
     if (since.boxTitle !== null && since.boxItems.length && since.boxItems.every(item => /^[A-Z][a-z]+$/.test(item))) {
@@ -113,8 +107,6 @@ window.KorvaneMirror = (function () {
     } else if (key !== null && since.lines.length) {
       boxItems = [];
     }
-    // Rows the console wrote over are no longer as last told.
-    if (since.lines.length) rowTexts.clear();
     if (key !== null || said) setStatus(said || '');
     since = fresh(lastEntry);
   }
@@ -130,11 +122,10 @@ window.KorvaneMirror = (function () {
       if (shown) since.lines.push(shown);
       addEntry(shown, 'drawn');
     } else if (kind === RowKind) {
-      const tab = text.indexOf('\t');
-      since.rows.push([Number(text.slice(0, tab)), text.slice(tab + 1)]);
+      const [, now, was] = text.split('\t');
+      since.rows.push([now, was]);
     } else if (kind === KeyRowKind) since.keyRow = text;
     else if (kind === ModeKind) {
-      rowTexts.clear();
       addEntry(text === 'graphics' ? 'Graphics mode: the schematic is drawn.' : 'Text mode.', 'mode');
     } else if (kind === WaitKind) onWait();
   }
