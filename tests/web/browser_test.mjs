@@ -440,11 +440,19 @@ async function toneTest(page) {
     () => window.audioContexts.length > 0 && window.audioContexts.every(audio => audio.state === 'suspended'),
     { timeout: StepTimeout_ms }).then(() => true, () => false);
   check(suspended, 'tone: silence suspends the page\'s audio');
+  // Headless Firefox has no sound device here, so its audio never runs:
+  // the resume is seen in Chromium.
+  if (!chromium) return oscillatorTest(page);
   await page.evaluate(() => KorvaneSound.tone(440));
   const resumed = await page.waitForFunction(() => window.audioContexts.every(audio => audio.state === 'running'),
                                              { timeout: StepTimeout_ms }).then(() => true, () => false);
   await page.evaluate(() => KorvaneSound.tone(0));
   check(resumed, 'tone: a tone resumes the page\'s audio');
+  await oscillatorTest(page);
+}
+
+// A failed Load sounds the 1000 Hz tone: an oscillator starts.
+async function oscillatorTest(page) {
   const before = await page.evaluate(() => window.oscillatorsStarted);
   await typeKeys(page, 'flnosuch\n');
   await page.waitForFunction(before => window.oscillatorsStarted > before, { timeout: StepTimeout_ms }, before)

@@ -35,7 +35,8 @@ export function launchFirefox(scratch) {
   return puppeteer.launch({
     browser: 'firefox', executablePath: FirefoxPath, headless: true, userDataDir: join(scratch, 'firefox-profile'),
     env: scratchEnvironment(scratch),
-    extraPrefsFirefox: { 'browser.shell.checkDefaultBrowser': false, 'app.update.enabled': false,
+    extraPrefsFirefox: { 'media.autoplay.default': 0, 'media.autoplay.blocking_policy': 0,
+                         'browser.shell.checkDefaultBrowser': false, 'app.update.enabled': false,
                          'datareporting.policy.dataSubmissionEnabled': false, 'toolkit.telemetry.enabled': false },
   });
 }

@@ -69,6 +69,7 @@ export async function cspTest(t, policy) {
     setTimeout(() => done(window.injectedRan ? 'ran' : 'no report'), 2000);
   }));
   t.check(refused.startsWith('script-src'), `csp: an injected inline script is refused (${refused})`);
+  await pause(500);   // the browser's report of the refusal reaches the console after the event
   t.forgetErrors(/Content Security Policy|Content-Security-Policy/);
   await page.close();
 }
@@ -199,8 +200,10 @@ export async function offlineTest(t, server) {
   await offline.close();
 }
 
-// A temporary file left in IndexedDB by a page closed in the middle of a
-// Save is gone after the next start, and the saved file is kept.
+// A Save reaches IndexedDB with its rename, its temporary file never (a
+// reload in the middle of it would have left that file alone there); and
+// a temporary file left in IndexedDB by a page closed in the middle of a
+// Save is gone after the next start, and the saved file kept.
 export async function folderTest(t) {
   const page = await t.openPage(t.browser, t.origin + '/');
   await page.waitForFunction(() => window.korvane.state === 'running', { timeout: Timeout_ms });
@@ -208,6 +211,10 @@ export async function folderTest(t) {
   await t.typeKeys(page, 'fsatomic\n');
   await page.waitForFunction(() => [...document.querySelectorAll('#circuit-files option')].some(o => o.value === 'atomic.KVN') &&
                                    window.korvane.unsynced === 0, { timeout: Timeout_ms });
+  const keys = await page.evaluate(() => window.idbKeysPut);
+  const temporaries = keys.filter(key => /\/\.[^/]+\.[0-9a-f]{6}$/.test(key));
+  t.check(keys.some(key => key.endsWith('/atomic.KVN')) && temporaries.length === 0,
+          `folder: Save reaches IndexedDB with its rename, never its temporary file (${temporaries.join(' ') || 'none'})`);
   await page.evaluate(() => new Promise((done, fail) => {
     const open = indexedDB.open('/korvane');
     open.onsuccess = () => {

@@ -4,9 +4,10 @@
 // download and upload. korvane-page.js calls open() from the module's
 // preRun. A change in the folder (a file written and closed, renamed or
 // removed) is written to IndexedDB when the program next waits for a key
-// (programWaits), so a Save's temporary file and its rename go there
-// together, in the one transaction of a sync: a reload at any moment finds
-// either the old file or the new one, never the temporary file alone. A
+// (programWaits), and when the program flushes a file, but never while a
+// Save's temporary file is there: its rename goes to IndexedDB in the one
+// transaction of a sync, so a reload at any moment finds either the old
+// file or the new one, never the temporary file. A
 // temporary file a closed page left in the folder is removed at the start.
 'use strict';
 
@@ -75,8 +76,18 @@ window.KorvaneFolder = (function () {
 
   // Calls changed() after each close of a file written in the folder, and
   // after each rename or removal (the program's Save writes a new file and
-  // renames it over the old one).
+  // renames it over the old one). The program's fsync makes Emscripten
+  // write the whole folder to IndexedDB: while a Save's temporary file is
+  // there (between its flush and its rename) that write waits for the
+  // program's next wait for a key, so IndexedDB never holds the temporary
+  // file beside the old one.
   function watchFolder(FS) {
+    const idbfs = FS.filesystems.IDBFS, syncfs = idbfs.syncfs;
+    idbfs.syncfs = function (mount, populate, callback) {
+      if (populate || !hasTemporary(FS)) return syncfs.apply(this, arguments);
+      page.unsynced += 1;
+      callback(null);
+    };
     const close = FS.close, rename = FS.rename, unlink = FS.unlink;
     const WriteModes = 3;   // O_WRONLY | O_RDWR
     FS.close = function (stream) {
