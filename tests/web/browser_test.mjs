@@ -308,7 +308,10 @@ async function tourTest(browser) {
     await screenTextHolds(page, transcript.slice(Math.max(0, told.length - 1)), `tour: ${TourSteps[i][0]}`);
     told = transcript;
     // The title's four seconds pass in real time (headless, in no time).
-    if (i === 0) check(Date.now() - titleShown >= TitleAtLeast_ms, `the title stays ${Date.now() - titleShown} ms`);
+    if (i === 0) {
+      check(Date.now() - titleShown >= TitleAtLeast_ms, `the title stays ${Date.now() - titleShown} ms`);
+      console.log(`     (the first menu showed ${Date.now() - started} ms after the page was asked for, the title's four seconds included)`);
+    }
     if (i === 5) await idleTest(page, 'the schematic', 0);
   }
   const said = await statusesSaid(page);
@@ -520,7 +523,7 @@ try {
   server = await serveFolder(site, 0);
   origin = `http://127.0.0.1:${server.address().port}`;
   browser = await launchBrowser(browserName, scratch);
-  const t = { browser, origin, check, forgetErrors, openPage, circuitFolder, headlessShots, typeKeys, waitForPicture };
+  const t = { browser, origin, repository, check, forgetErrors, openPage, circuitFolder, headlessShots, typeKeys, waitForPicture };
   const { page, nativeAdder, shots } = await tourTest(browser);
   await reloadTest(page, nativeAdder);
   if (chromium) await downloadTest(page, nativeAdder);   // the download folder is set through the DevTools protocol
@@ -552,6 +555,7 @@ try {
 }
 check(consoleErrors.length === 0, `no console errors${consoleErrors.length ? ': ' + consoleErrors.join(' | ') : ''}`);
 check(foreignRequests.length === 0, `no request left 127.0.0.1${foreignRequests.length ? ': ' + foreignRequests.join(' ') : ''}`);
-if (figures.site) console.log(`     (site: ${figures.site.whole} bytes, ${figures.site.sent} sent compressed; tour link ${figures.link} characters)`);
+if (figures.site) console.log(`     (site: ${figures.site.whole} bytes, ${figures.site.sent} sent compressed)`);
+if (figures.link) console.log(`     (link lengths after the address: ${JSON.stringify(figures.link)})`);
 console.log(failures ? `${failures} browser check(s) failed` : 'all browser checks passed');
 process.exit(failures ? 1 : 0);

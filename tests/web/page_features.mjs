@@ -4,7 +4,7 @@
 // and the folder's writes. Each test takes the test's context t: the
 // browser, the origin, check(), openPage(), the native program's headless
 // pictures, and waitForPicture().
-import { readFileSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
 import { get } from 'node:http';
 import { join } from 'node:path';
 
@@ -28,9 +28,48 @@ export async function linkTest(t, page, circuit) {
   await pause(TitleShown_ms);
   await t.typeKeys(opened, 'g');
   await t.waitForPicture(opened, shots[0], 'link: a page opened at the link lists the same circuit (Gates)');
-  if (process.env.KORVANE_WEB_DEBUG) await opened.screenshot({ path: join(process.env.KORVANE_WEB_DEBUG, 'link.png') });
+  const lengths = {};
+  for (const name of readdirSync(join(t.repository, 'examples')).filter(file => file.endsWith('.KVN')).sort())
+    lengths[name] = await linkLength(opened, readFileSync(join(t.repository, 'examples', name)));
+  const big = bigCircuit(t);
+  lengths['100 devices'] = await linkLength(opened, readFileSync(big));
   await opened.close();
-  return address.length;
+  // The longest circuit there is: its link loads as well.
+  const bigAddress = `${t.origin}/#circuit=${await dataOf(t, readFileSync(big))}`;
+  const bigShots = t.headlessShots(t.circuitFolder('biglink', { 'LINK.KVN': big }), ['g'], 'vga', ['LINK.KVN']);
+  const bigPage = await t.openPage(t.browser, bigAddress);
+  await pause(TitleShown_ms);
+  await t.typeKeys(bigPage, 'g');
+  await t.waitForPicture(bigPage, bigShots[0], `link: a circuit of 100 devices comes through its link (${bigAddress.length - t.origin.length - 1} characters after the address)`);
+  await bigPage.close();
+  return lengths;
+}
+
+// A circuit of 100 devices (AND, OR, NAND, NOR and XOR in turn, each fed
+// by the one before and a circuit input), made and saved by the native
+// program; its file's path.
+function bigCircuit(t) {
+  let keys = 'n3\n2\n100\n1\n2\n0\n1\n0\n2\n';
+  for (let k = 2; k <= 100; ++k) keys += `${(k % 5) + 1}\n2\n${k - 1}\n0\n${(k % 3) + 1}\n`;
+  keys += '100\n50\nfsbig100\n';
+  const folder = t.circuitFolder('big');
+  t.headlessShots(folder, [keys]);
+  return join(folder, 'big100.KVN');
+}
+
+// The #circuit= part of a link to the circuit file bytes, as the page makes it.
+async function dataOf(t, bytes) {
+  const page = await t.browser.newPage();
+  await page.goto(`${t.origin}/nothing-here`);
+  await page.addScriptTag({ url: `${t.origin}/korvane-link.js` });
+  const data = await page.evaluate(bytes => KorvaneLink.dataOf(new Uint8Array(bytes)), [...bytes]);
+  await page.close();
+  return data;
+}
+
+// The length of "#circuit=DATA" for a circuit file, as the page makes it.
+async function linkLength(page, bytes) {
+  return page.evaluate(async bytes => '#circuit='.length + (await KorvaneLink.dataOf(new Uint8Array(bytes))).length, [...bytes]);
 }
 
 // A damaged link: the program says "Not a circuit file." and goes on, and
