@@ -149,9 +149,11 @@ export async function serverTest(t, site) {
   return { whole, sent };
 }
 
-// ?embed in an iframe of a course page: the screen and the key row alone,
-// inside the frame. Takes the picture for the README.
+// ?embed in an iframe of a course page, with the half adder's link: the
+// screen and the key row alone, inside the frame, the circuit loaded.
+// Takes the picture for the README (the circuit's Gates listing).
 export async function embedTest(t, pictures) {
+  const link = await dataOf(t, readFileSync(join(t.repository, 'examples/HALFADD.KVN')));
   const host = await t.browser.newPage();
   await host.setViewport({ width: 700, height: 560 });
   await host.goto(`${t.origin}/nothing-here`);   // a page of the same origin to hold the frame
@@ -159,12 +161,12 @@ export async function embedTest(t, pictures) {
     document.body.innerHTML = '';
     document.body.style.margin = '20px';
     const frame = document.createElement('iframe');
-    frame.src = origin + '/?embed';
+    frame.src = origin;
     frame.width = '640';
     frame.height = '520';
     frame.title = 'Korvane';
     document.body.appendChild(frame);
-  }, t.origin);
+  }, `${t.origin}/?embed#circuit=${link}`);
   const frameHandle = await host.waitForSelector('iframe');
   const frame = await frameHandle.contentFrame();
   await frame.waitForFunction(() => window.korvane && window.korvane.state === 'running', { timeout: Timeout_ms });
@@ -177,6 +179,11 @@ export async function embedTest(t, pictures) {
   });
   t.check(!look.heading && !look.controls && look.keys && look.fits,
           `embed: the screen and the key row alone, inside the frame (${JSON.stringify(look)})`);
+  await frame.focus('#screen');
+  await host.keyboard.type('g');
+  const listed = await frame.waitForFunction(() => document.getElementById('screen-log').textContent.includes('Device Number 2'),
+                                             { timeout: Timeout_ms }).then(() => true, () => false);
+  t.check(listed, 'embed: the frame\'s link loaded the half adder (Gates lists its two devices)');
   if (pictures) await host.screenshot({ path: join(pictures, 'web-embed.png') });
   await host.close();
 }
