@@ -1,10 +1,11 @@
-// Korvane's web edition in a real browser: Debian's chromium, driven by
-// puppeteer-core, on the static files of build-web/site served here on
-// 127.0.0.1, with every request elsewhere refused (the page must work with
-// no network). The same key scripts run through the native program
-// headless give the screenshots the canvas must equal, pixel for pixel.
+// Korvane's web edition in a real browser: Debian's chromium or
+// firefox-esr, driven by puppeteer-core, on the static files of
+// build-web/site served here on 127.0.0.1, with every request elsewhere
+// refused (the page must work with no network). The same key scripts run
+// through the native program headless give the screenshots the canvas must
+// equal, pixel for pixel, and the transcripts its screen text must hold.
 //
-//   node browser_test.mjs SITE_FOLDER NATIVE_KORVANE REPOSITORY
+//   node browser_test.mjs SITE_FOLDER NATIVE_KORVANE REPOSITORY [chromium|firefox]
 //
 // Checks: the title shows, for four seconds of real time; the screen at
 // 4:3, smooth or pixelated by its scale; the README tour typed into the
@@ -15,7 +16,8 @@
 // refused; named keys reach the program as the PC's; a tone starts a Web
 // Audio oscillator, silence suspends the audio and a tone resumes it; Quit ends it; a second page waits for the first;
 // ?adapter= and #keys= work, wrong ones are named; the size; no console
-// errors. Writes only inside its own temporary folder, which it removes.
+// errors. The page's own features (links, CSP, server, embed, tablet,
+// offline, folder) are in page_features.mjs. Writes only inside its own temporary folder, which it removes.
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync, existsSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -23,7 +25,7 @@ import { join, resolve } from 'node:path';
 import { launchBrowser } from './chromium.mjs';
 import { ContentSecurityPolicy } from './static_server.mjs';
 import { serveFolder } from './static_server.mjs';
-import { cspTest, damagedLinkTest, embedTest, folderTest, linkTest, offlineTest, serverTest, tabletTest } from './page_features.mjs';
+import { cspTest, damagedLinkTest, embedTest, folderTest, linkTest, newVersionTest, offlineTest, serverTest, tabletTest } from './page_features.mjs';
 
 const [site, korvane, repository] = process.argv.slice(2, 5).map(path => path && resolve(path));
 const browserName = process.argv[5] || 'chromium';
@@ -155,7 +157,7 @@ async function openPage(browser, url, viewport = { width: 1024, height: 860 }) {
   const page = await browser.newPage();
   await page.setRequestInterception(true);
   page.on('request', request => {
-    if (request.url().startsWith(origin) || request.url().startsWith('blob:') || request.url().startsWith('data:'))
+    if (request.url().startsWith('http://127.0.0.1:') || request.url().startsWith('blob:') || request.url().startsWith('data:'))
       request.continue();
     else {
       foreignRequests.push(request.url());
@@ -544,6 +546,7 @@ try {
   await twoPagesTest(browser);
   await optionsTest(browser);
   sizeTest();
+  await newVersionTest(t, site, scratch, serveFolder);
   await offlineTest(t, server);
   server = null;
 } catch (error) {

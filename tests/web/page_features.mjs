@@ -4,7 +4,7 @@
 // and the folder's writes. Each test takes the test's context t: the
 // browser, the origin, check(), openPage(), the native program's headless
 // pictures, and waitForPicture().
-import { readdirSync, readFileSync } from 'node:fs';
+import { cpSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { get } from 'node:http';
 import { join } from 'node:path';
 
@@ -284,4 +284,40 @@ export async function folderTest(t) {
   t.check(!left.some(key => key.endsWith('.stale.KVN.00abcd')) && left.some(key => key.endsWith('/atomic.KVN')),
           'folder: a stale temporary file is removed at the start, the saved file kept');
   await page.close();
+}
+
+// A new version of the site, served where the old one was, replaces the
+// kept copy at the next visit: the page is the new one and the browser
+// keeps the new version's files alone. The site is copied into scratch
+// and served on a port of its own; the copy's version is changed as a new
+// build would change it.
+export async function newVersionTest(t, site, scratch, serveFolder) {
+  const copy = join(scratch, 'site-copy');
+  cpSync(site, copy, { recursive: true });
+  const server = await serveFolder(copy, 0);
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  try {
+    const page = await t.openPage(t.browser, origin + '/');
+    await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+    const kept = () => page.evaluate(() => caches.keys());
+    const before = await kept();
+    const old = readFileSync(join(copy, 'version.txt'), 'utf8').trim();
+    const fresh = old.split('').reverse().join('');
+    for (const name of ['index.html', 'korvane-sw.js']) {
+      writeFileSync(join(copy, name), readFileSync(join(copy, name), 'utf8').replaceAll(old, fresh));
+      rmSync(join(copy, name + '.gz'), { force: true });
+    }
+    await page.reload();
+    await page.waitForFunction(wanted => caches.keys().then(names => names.length === 1 && names[0] === wanted),
+                               { timeout: Timeout_ms, polling: 200 }, 'korvane-' + fresh).catch(() => {});
+    await page.reload();
+    const version = await page.evaluate(() => document.documentElement.dataset.version);
+    const after = await kept();
+    t.check(before.join() === 'korvane-' + old && after.join() === 'korvane-' + fresh && version === fresh,
+            `offline: a new version replaces the kept one at the next visit (${before} then ${after})`);
+    await page.close();
+  } finally {
+    server.closeAllConnections();
+    server.close();
+  }
 }
