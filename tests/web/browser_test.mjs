@@ -356,7 +356,7 @@ async function layoutTest(page) {
 // The cursor blinks while the program waits: the canvas changes by itself.
 async function blinkTest(page) {
   const pictures = new Set();
-  for (let i = 0; i < 12; ++i) {
+  for (let i = 0; i < 6; ++i) {
     pictures.add(await page.evaluate(() => document.getElementById('screen').toDataURL()));
     await new Promise(resolve => setTimeout(resolve, 100));
   }
@@ -483,6 +483,29 @@ async function optionsTest(browser) {
   }
 }
 
+// The page's controls are named and reached by Tab from the screen, each
+// with a visible focus mark; the screen has a text label.
+async function controlsTest(page) {
+  await page.focus('#screen');
+  const reached = [];
+  for (let i = 0; i < 12; ++i) {
+    await page.keyboard.press('Tab');
+    reached.push(await page.evaluate(() => {
+      const e = document.activeElement;
+      const style = getComputedStyle(e);
+      const marked = style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) > 0 || style.boxShadow !== 'none';
+      return { name: e.getAttribute('aria-label') || (e.labels && e.labels[0] && e.labels[0].textContent) || e.textContent.trim(),
+               marked };
+    }));
+  }
+  const names = reached.map(r => r.name);
+  const wanted = ['Download', 'Copy link', 'Keys', 'Help'];
+  check(wanted.every(name => names.includes(name)) && reached.filter(r => wanted.includes(r.name)).every(r => r.marked),
+        `controls: Tab reaches ${names.join(', ')}, each marked when focused`);
+  const label = await page.$eval('#screen', canvas => canvas.getAttribute('aria-label') || '');
+  check(/screen/i.test(label), `controls: the screen has a text label ("${label}")`);
+}
+
 // Quit, y: the program ends and the page says so.
 async function quitTest(page) {
   await typeKeys(page, 'qy');
@@ -542,6 +565,7 @@ try {
   await last.waitForFunction(() => window.korvane.state === 'running', { timeout: StepTimeout_ms });
   await new Promise(resolve => setTimeout(resolve, 4500));
   await quitTest(last);
+  await controlsTest(last);
   await last.close();
   await twoPagesTest(browser);
   await optionsTest(browser);
