@@ -13,6 +13,7 @@
 #include "files/circuit_file.h"
 #include "services/console.h"
 #include "services/directory.h"
+#include "services/session.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ std::string RecoveryFolder() {
 
 void ArmRecoveryFile() {
     KeepCircuitAsSaved();
-    ConsoleSetAbnormalEndHandler(WriteRecoveryFile);
+    SessionSetAbnormalEndHandler(WriteRecoveryFile);
 }
 
 const char* WriteRecoveryFile() {

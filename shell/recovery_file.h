@@ -9,7 +9,7 @@
 
 // Takes the circuit now in the tables (the empty one at start-up) as the
 // one last saved, and registers WriteRecoveryFile as the platform's handler
-// of an abnormal end. Called by the start-up once the circuit is cleared.
+// of an abnormal end.
 void ArmRecoveryFile();
 
 // The handler: when the circuit differs from the one last saved or loaded,

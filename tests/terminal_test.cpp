@@ -27,7 +27,7 @@
 #include "options/options.h"
 #include "seeing/render.h"
 #include "services/graphics.h"
-#include "services/power_on.h"
+#include "services/session.h"
 #include "terminal/colours.h"
 #include "terminal/keys.h"
 #include "terminal/kitty.h"
@@ -1090,7 +1090,7 @@ void UseOffscreenWindows() {
 void TypeIntoTheWindow(const std::vector<TypedKey>& keys, const std::string& record) {
     UseOffscreenWindows();
     Options options;
-    options.display = "window";
+    options.display = DisplayChoice::Window;
     options.record = record;
     std::string why;
     const FrontendOps* ops = StartWindowFrontend(&options, &why);
@@ -1184,7 +1184,7 @@ TEST(TerminalInTmux, ARecordThatCannotBeWrittenStopsTheStartWithOneLine) {
     // The window gives the same line for the same file.
     UseOffscreenWindows();
     Options options;
-    options.display = "window";
+    options.display = DisplayChoice::Window;
     options.record = missing;
     std::string why;
     EXPECT_EQ(StartWindowFrontend(&options, &why), nullptr);

@@ -68,8 +68,6 @@ void MachineReset(const AdapterInfo* adapter, const FrontendOps* frontend) {
     last_present = std::chrono::steady_clock::now();
 }
 
-const FrontendOps* MachineFrontend() { return attached; }
-
 uint8_t* MachineTextMemory() { return Machine.text_mode == 7 ? Machine.mono_text : Machine.colour_text; }
 
 void MachineSetTextMode(int mode, int rows, int cell_height_px) {

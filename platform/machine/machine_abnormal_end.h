@@ -8,14 +8,11 @@
 // say on standard error (without its line end), or nullptr for none.
 using AbnormalEndHandler = const char* (*)();
 
-// Registers handler (nullptr: none). Called by the program's start-up; the
-// power-on (PowerOn) registers none.
+// Registers handler (nullptr: none).
 void SetAbnormalEndHandler(AbnormalEndHandler handler);
 
 // The program is ending other than by its own exit: runs the registered
-// handler, once, and writes the line it returns to standard error. Called
-// by the window front-end when the window is closed and by the terminal
-// front-end on SIGTERM, SIGHUP, SIGINT and when the terminal is gone, after
-// the terminal has been given back. Not called on a confirmed quit, nor by
-// the headless front-end, whose key script is the record of the session.
+// handler, once, and writes the line it returns to standard error. Not
+// called on a confirmed quit, nor by the headless front-end, whose key
+// script is the record of the session.
 void RunAbnormalEndHandler();

@@ -23,9 +23,8 @@ void RenderDisplay(RenderedDisplay* out, bool blink_on);
 // Renders again only the text cell under the cursor of an image that
 // RenderDisplay made of the text screen, with the given blink phase, and
 // gives the pixel rows it covers [first_row_px, end_row_px). False (and
-// nothing drawn) when the display is not a text screen of that image's
-// size or the cursor is off the screen. Called by the window for each
-// blink of the cursor, so a blink does not render the whole screen.
+// nothing drawn) when the display is not a text screen of that image's size
+// or the cursor is off the screen.
 bool RenderCursorCell(RenderedDisplay* image, bool blink_on, int* first_row_px, int* end_row_px);
 
 // Writes a rendered display as an 8-bit RGB PNG. False when the file

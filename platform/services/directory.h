@@ -29,12 +29,11 @@ struct DirectorySearch {
 // "?" any one character, and ASCII letters match in either case.
 bool MatchesNamePattern(const char* pattern, const char* name);
 
-// Starts a search of the current directory (or of the folder the pattern
-// names before its last "/") for ordinary files (regular files, or links
-// to them, whose names do not begin with a point) whose names match the
-// rest of the pattern; a found name keeps the folder in front. Returns 0 with the first name in search->Name, or
-// 1 when there is none (the search has then ended). Used by the File
-// menu's listing and by Load's check that the file exists.
+// Starts a search of the current directory (or of the folder the pattern names
+// before its last "/") for ordinary files (regular files, or links to them,
+// whose names do not begin with a point) whose names match the rest of the
+// pattern; a found name keeps the folder in front. Returns 0 with the first
+// name in search->Name, or 1 when there is none (the search has then ended).
 int FindFirstFile(const char* pattern, DirectorySearch* search);
 // Continues the search: 0 with the next name, or 1 (and the search ended)
 // when no further file matches.
@@ -60,31 +59,30 @@ void CloseFileReader(FileReader* reader);
 // written. Writes only a new file or over an existing regular file that
 // someone may write (a file with no write bit set is write-protected even
 // for root) and that we may write; through a link, the regular file the
-// link names, and the link stays. A dangling link, a link to anything but
-// a regular file, a FIFO, a device, a socket or a folder is refused. Each
-// name is looked at once, through its folder held open, and the rename
-// goes ahead only if the name still holds what was checked, so no other
-// process can slip something in between. The new file keeps the old one's
+// link names, and the link stays. A dangling link, a link to anything but a
+// regular file, a FIFO, a device, a socket or a folder is refused. Each
+// name is looked at once, through its folder held open, and the rename goes
+// ahead only if the name still holds what was checked, so no other process
+// can slip something in between. The new file keeps the old one's
 // permission bits (and owner, where we may give it). False when anything
 // fails or is refused: the old file is then untouched and the new file
-// removed. Called by WriteCircuitFile.
+// removed.
 bool ReplaceFileWith(const char* name, const uint8_t* bytes, long length);
 
 // Writes a new file with the length bytes, by the same safe write as
 // ReplaceFileWith, but never over anything: false with errno EEXIST when
 // something stands at the name already (or appears there meanwhile).
-// disk_name is the name as the disk holds it (UTF-8, from the
-// environment), not CP437. Called by the recovery file's writer.
+// disk_name is the name as the disk holds it (UTF-8, from the environment),
+// not CP437.
 bool CreateFileWith(const char* disk_name, const uint8_t* bytes, long length);
 
 // Creates the folder disk_path (as the disk holds it, not CP437) and every
 // folder above it that is missing (mode 0700, as the umask allows). True
-// when it stands as a folder afterwards. Called by the recovery file.
+// when it stands as a folder afterwards.
 bool MakeFolders(const char* disk_path);
 
 // Confines every name the services here open, create or search to the
 // folder root: absolute names and ".." resolve inside it, as in a chroot,
 // and a link cannot lead out of it. nullptr lifts the confinement. False
-// when root cannot be opened (nothing is confined then). Called by the
-// fuzz targets, so that typed names never reach the machine's own files.
+// when root cannot be opened (nothing is confined then).
 bool ConfineFilesTo(const char* root);

@@ -22,16 +22,14 @@
 void ArmTerminalRestore(int in_fd, int out_fd, const termios& saved_modes, const std::string& restore_sequence);
 
 // The terminal has been given back the ordinary way (endwin): the handlers
-// now only end the process. Called by the finish hook.
+// now only end the process.
 void DisarmTerminalRestore();
 
 // The put-off signal (SIGTERM, SIGHUP or SIGINT) that has come, or 0.
-// Called by the terminal front-end's hooks.
 int TerminalSignalPending();
 
 // Ends the process by the put-off signal, its default action restored, so
-// the shell sees the usual status. Called by the terminal front-end once
-// the terminal is given back.
+// the shell sees the usual status. Expects the terminal given back.
 [[noreturn]] void EndByPendingSignal();
 
 // Strips terminfo padding ("$<5>", "$<2/>") from a capability string.

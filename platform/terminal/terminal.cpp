@@ -327,7 +327,7 @@ const FrontendOps* StartTerminalFrontend(Options* options, std::string* why) {
     const bool linux_console = type && std::strncmp(type, "linux", 5) == 0;
     const TerminalProbe probe = ProbeTerminal(InFd, OutFd, ProbeTimeout_ms, !linux_console);
     if (options->adapter.empty()) options->adapter = AdapterForTerminalLines(TerminalLines());
-    ScreenStart({DepthOfTerminal(), PictureFor(options->picture, probe), probe.cell_width_px, probe.cell_height_px, OutFd});
+    ScreenStart({DepthOfTerminal(), PictureFor(PictureChoiceName(options->picture), probe), probe.cell_width_px, probe.cell_height_px, OutFd});
     ArmTerminalRestore(InFd, OutFd, saved_modes, RestoreSequence());
     static bool at_exit_registered = false;
     if (!at_exit_registered) std::atexit(RestoreAtExit);

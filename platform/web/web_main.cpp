@@ -10,8 +10,7 @@
 
 #include "files/circuit_file.h"
 #include "machine/machine.h"
-#include "services/console.h"
-#include "services/power_on.h"
+#include "services/session.h"
 #include "shell/main_program.h"
 #include "web/web.h"
 
@@ -51,7 +50,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     PowerOn(adapter, frontend);
-    if (argc > 3 && argv[3][0]) ConsoleSetStartFile(argv[3]);
+    if (argc > 3 && argv[3][0]) SessionSetStartFile(argv[3]);
     try {
         MainProgram();
     } catch (const ProgramExit& exit) {

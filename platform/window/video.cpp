@@ -39,7 +39,7 @@ void InitialWindowSize(const Options& options, int* w, int* h) {
 bool ShowsAWindow(const char* driver, const Options& options) {
     for (const char* hidden : {"offscreen", "dummy", "evdev"})
         if (SDL_strcasecmp(driver, hidden) == 0) return false;
-    if (SDL_strcasecmp(driver, "KMSDRM") == 0) return options.display != "auto";
+    if (SDL_strcasecmp(driver, "KMSDRM") == 0) return options.display != DisplayChoice::Auto;
     if (SDL_strcasecmp(driver, "wayland") == 0)
         return std::getenv("WAYLAND_DISPLAY") || std::getenv("WAYLAND_SOCKET") || std::getenv("XDG_RUNTIME_DIR");
     return true;

@@ -47,7 +47,6 @@ bool BlinkOn() { return (SDL_GetTicks64() / BlinkPhase_ms) % 2 == 0; }
 bool CursorBlinks() { return Machine.display == DisplayKind::Text && Machine.cursor_visible; }
 
 // Closes the record, the audio, the picture and the window, and stops SDL.
-// Called by the finish hook, on a close request, and when a start fails.
 void CloseAll() {
     KeyRecordClose();
     WindowAudioStop();
@@ -215,7 +214,7 @@ const FrontendOps* StartWindowFrontend(Options* options, std::string* why) {
         return nullptr;
     }
     WindowAudioStart();
-    WindowPictureOpen(Window.renderer, options->scale == "integer");
+    WindowPictureOpen(Window.renderer, options->scale == ScaleChoice::Integer);
     WindowPictureRedraw();
     SDL_StartTextInput();
     HangUpCame = 0;
