@@ -356,7 +356,7 @@ async function layoutTest(page) {
 // The cursor blinks while the program waits: the canvas changes by itself.
 async function blinkTest(page) {
   const pictures = new Set();
-  for (let i = 0; i < 6; ++i) {
+  for (let i = 0; i < 12; ++i) {
     pictures.add(await page.evaluate(() => document.getElementById('screen').toDataURL()));
     await new Promise(resolve => setTimeout(resolve, 100));
   }
@@ -488,20 +488,21 @@ async function optionsTest(browser) {
 async function controlsTest(page) {
   await page.focus('#screen');
   const reached = [];
-  for (let i = 0; i < 12; ++i) {
+  for (let i = 0; i < 6; ++i) {
     await page.keyboard.press('Tab');
     reached.push(await page.evaluate(() => {
       const e = document.activeElement;
       const style = getComputedStyle(e);
       const marked = style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) > 0 || style.boxShadow !== 'none';
-      return { name: e.getAttribute('aria-label') || (e.labels && e.labels[0] && e.labels[0].textContent) || e.textContent.trim(),
+      return { name: e === document.body ? '(the page)' :
+                 e.getAttribute('aria-label') || (e.labels && e.labels[0] && e.labels[0].textContent) || e.textContent.trim(),
                marked };
     }));
   }
   const names = reached.map(r => r.name);
   const wanted = ['Download', 'Copy link', 'Keys', 'Help'];
   check(wanted.every(name => names.includes(name)) && reached.filter(r => wanted.includes(r.name)).every(r => r.marked),
-        `controls: Tab reaches ${names.join(', ')}, each marked when focused`);
+        `controls: Tab reaches ${names.join(', ')}, each marked when focused${reached.every(r => r.marked) ? '' : ' (unmarked: ' + reached.filter(r => !r.marked).map(r => r.name).join(', ') + ')'}`);
   const label = await page.$eval('#screen', canvas => canvas.getAttribute('aria-label') || '');
   check(/screen/i.test(label), `controls: the screen has a text label ("${label}")`);
 }
