@@ -14,9 +14,9 @@
 #include "keys/key_record.h"
 #include "machine/frontend.h"
 #include "machine/machine.h"
+#include "machine/outside_text.h"
 #include "options/options.h"
 #include "services/console.h"
-#include "services/directory.h"
 #include "services/session.h"
 #if KORVANE_TERMINAL
 #include "terminal/terminal.h"
@@ -66,14 +66,10 @@ int Run(int argc, char** argv) {
         std::fputs(options.help ? UsageText() : VersionText(), stdout);
         return 0;
     }
-    if (options.file.size() > static_cast<size_t>(SearchPatternMax)) {
-        std::fprintf(stderr, "korvane: %s: name too long (at most %d characters)\n", options.file.c_str(),
-                     SearchPatternMax);
-        return 2;
-    }
     std::string why;
     if (!options.vcd.empty() && !StartSessionWaveform(options.vcd, &why)) {
-        std::fprintf(stderr, "korvane: %s: cannot write the waveform: %s\n", options.vcd.c_str(), why.c_str());
+        std::fprintf(stderr, "korvane: %s: cannot write the waveform: %s\n", QuoteOutsideText(options.vcd).c_str(),
+                     why.c_str());
         return 1;
     }
     const FrontendOps* frontend = StartFrontend(&options);

@@ -34,7 +34,8 @@ void AskInputSource(int i, int j);
 void AskInputSources(int i);
 
 // Writes "For output k" and asks for the device pin that circuit output k
-// shows, storing it in CircuitOutputs[k]. Device 0 is kept (it ends the
-// lists of the reports) and gets pin 1 with no question; the pin is asked
-// only for a device whose type is above 6. k must be 1..MaxCircuitOutputs.
+// shows, storing it in CircuitOutputs[k]. The device number must be 1 to
+// MaxDevices: 0 and anything above are refused and the question asked
+// again. The pin is asked only for a device whose type is above 6, else it
+// is 1. k must be 1..MaxCircuitOutputs.
 void AskCircuitOutput(int k);

@@ -30,6 +30,11 @@ enum CircuitFileFault {
 // A loaded circuit is kept as the one last loaded (KeepCircuitAsSaved).
 bool ReadCircuitFile(const char* name, CircuitFileFault* fault = nullptr);
 
+// Reads the circuit file as ReadCircuitFile does, opened by its name as the
+// disk holds it (the command line's bytes), not CP437. Called for the file
+// named on the command line; errno tells why it could not be opened.
+bool ReadCircuitFileOnDisk(const char* disk_name, CircuitFileFault* fault = nullptr);
+
 struct FileReader;
 // Reads and checks a circuit from a file the caller has opened, exactly as
 // ReadCircuitFile does once it has opened its file, and stores it on the

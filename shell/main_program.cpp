@@ -87,7 +87,7 @@ void StartUp() {
     ClearCircuit();
     ArmRecoveryFile();
     DrawMenuBar();
-    if (const char* start_file = SessionStartFile()) LoadNamedCircuit(start_file);
+    if (const char* start_file = SessionStartFile()) LoadNamedCircuit(start_file, SessionStartFileOnDisk());
 }
 
 // The quit question: 'q' in CommandKey after Y, a blank otherwise.

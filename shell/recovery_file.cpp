@@ -62,6 +62,11 @@ const char* WriteRecoveryFile() {
                  (folder.empty() ? std::string("no home folder") : folder) + ")";
         return Report.c_str();
     }
+    if (const int privacy = FolderPrivacyOf(folder.c_str()); privacy != 0) {
+        Report = "korvane: the circuit was not saved, and the folder for recovery files " + folder +
+                 (privacy == 2 ? " belongs to another user" : " may be written by others") + ", so none was written there";
+        return Report.c_str();
+    }
     const std::string stem = folder + "/" + TimeStampedName();
     for (int copy = 1; copy <= SameSecondNamesMax; ++copy) {
         std::string path = stem;

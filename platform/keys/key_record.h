@@ -9,7 +9,8 @@
 #include "keys/pc_keys.h"
 
 // Opens the --record file: none for "", standard output for "-", else the
-// file, created or emptied. Standard output is refused when the front-end
+// file, by the outputs' writer (platform/output_file.h), each key written
+// at once. Standard output is refused when the front-end
 // draws on it (screen_on_stdout), since the record would be written over
 // the picture. False with the reason ("cannot write the key record FILE:
 // why") when it cannot be opened; the front-end then does not start and

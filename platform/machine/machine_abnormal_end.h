@@ -1,5 +1,5 @@
 // The end the program did not choose: the window closed, a signal
-// (SIGTERM, SIGHUP, SIGINT), the terminal gone. The program registers one
+// (SIGTERM, SIGHUP, SIGINT, SIGQUIT), the terminal gone, the display lost. The program registers one
 // handler for it at start-up (the recovery file); the front-ends call it
 // when such an end comes, so the platform never knows what the handler does.
 #pragma once

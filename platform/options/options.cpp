@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
 #include "machine/machine.h"
+#include "machine/outside_text.h"
 
 #ifndef KORVANE_VERSION
 #error "The build gives KORVANE_VERSION, the project's version"
@@ -220,7 +222,7 @@ bool FailUnknownOption(const std::string& arg) {
     std::vector<std::string> names;
     for (const auto& option : OptionTable) names.push_back(option.name);
     const std::string nearest = Nearest(arg, names);
-    return Fail("unknown option '" + arg + "'" + (nearest.empty() ? "" : " (did you mean '" + nearest + "'?)"));
+    return Fail("unknown option '" + QuoteOutsideText(arg) + "'" + (nearest.empty() ? "" : " (did you mean '" + nearest + "'?)"));
 }
 
 // Checks the value of an option that takes one of a list.
@@ -228,7 +230,7 @@ bool CheckValue(const OptionInfo& option, const std::string& value) {
     const std::vector<std::string> names = AcceptedValues(option);
     if (names.empty() || std::find(names.begin(), names.end(), value) != names.end()) return true;
     const std::string nearest = Nearest(value, names);
-    return Fail("unknown value '" + value + "' for " + option.name +
+    return Fail("unknown value '" + QuoteOutsideText(value) + "' for " + option.name +
                 (nearest.empty() ? " (" + ChoiceList(names) + ")" : " (did you mean '" + nearest + "'?)"));
 }
 
@@ -322,11 +324,13 @@ bool CheckCircuitFile(const Options& options) {
     if (options.file.empty()) return true;
     struct stat info;
     if (stat(options.file.c_str(), &info) != 0) {
-        std::fprintf(stderr, "korvane: %s: no such file\n", options.file.c_str());
+        const int error = errno;
+        std::fprintf(stderr, "korvane: %s: %s\n", QuoteOutsideText(options.file).c_str(),
+                     error == ENOENT ? "no such file" : std::strerror(error));
         return false;
     }
     if (!S_ISREG(info.st_mode)) {
-        std::fprintf(stderr, "korvane: %s: not a regular file\n", options.file.c_str());
+        std::fprintf(stderr, "korvane: %s: not a regular file\n", QuoteOutsideText(options.file).c_str());
         return false;
     }
     return true;
@@ -414,10 +418,12 @@ bool ParseOptions(int argc, char** argv, Options* options) {
             only_files = true;
         } else if (!only_files && arg.size() > 1 && arg[0] == '-') {
             if (!ParseOption(argc, argv, &i, options, &headless_given)) return false;
+        } else if (arg.empty()) {
+            return Fail("an empty name names no circuit file");
         } else if (options->file.empty()) {
             options->file = arg;
         } else {
-            return Fail("one circuit file only: '" + options->file + "', then '" + arg + "'");
+            return Fail("one circuit file only: '" + QuoteOutsideText(options->file) + "', then '" + QuoteOutsideText(arg) + "'");
         }
     }
     if (!ApplyHeadlessOptions(options, headless_given)) return false;

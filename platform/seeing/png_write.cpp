@@ -4,21 +4,31 @@
 #include <png.h>
 
 #include <csetjmp>
-#include <cstdio>
+#include <string>
 #include <vector>
 
+#include "machine/output_file.h"
 #include "seeing/render.h"
 
-bool WritePng(const char* path, const RenderedDisplay& image) {
+namespace {
+
+// libpng's writer into a string.
+void AppendToString(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+void FlushNothing(png_structp) {}
+
+}  // namespace
+
+bool EncodePng(const RenderedDisplay& image, std::string* out) {
+    out->clear();
     if (image.width_px <= 0 || image.height_px <= 0) return false;
-    FILE* file = std::fopen(path, "wb");
-    if (!file) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     std::vector<png_byte> row(static_cast<size_t>(image.width_px) * 3);
-    bool written = false;
+    bool encoded = false;
     if (info && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file);
+        png_set_write_fn(png, out, AppendToString, FlushNothing);
         png_set_IHDR(png, info, image.width_px, image.height_px, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
@@ -32,11 +42,19 @@ bool WritePng(const char* path, const RenderedDisplay& image) {
             png_write_row(png, row.data());
         }
         png_write_end(png, nullptr);
-        written = true;
+        encoded = true;
     }
     png_destroy_write_struct(&png, info ? &info : nullptr);
-    const bool closed = std::fclose(file) == 0;
-    if (closed && written) return true;
-    std::remove(path);   // no half-written picture is left behind
+    return encoded;
+}
+
+bool WritePng(const char* path, const RenderedDisplay& image, std::string* reason) {
+    std::string bytes, why;
+    if (!EncodePng(image, &bytes)) {
+        if (reason) *reason = "the picture could not be encoded";
+        return false;
+    }
+    if (WriteOutputFile(path, bytes, &why)) return true;
+    if (reason) *reason = why;
     return false;
 }

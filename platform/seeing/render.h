@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // The 16 PC colours as 0xRRGGBB.
@@ -27,6 +28,11 @@ void RenderDisplay(RenderedDisplay* out, bool blink_on);
 // or the cursor is off the screen.
 bool RenderCursorCell(RenderedDisplay* image, bool blink_on, int* first_row_px, int* end_row_px);
 
-// Writes a rendered display as an 8-bit RGB PNG. False when the file
-// cannot be written.
-bool WritePng(const char* path, const RenderedDisplay& image);
+// Encodes a rendered display as an 8-bit RGB PNG into *out. False for an
+// empty image.
+bool EncodePng(const RenderedDisplay& image, std::string* out);
+
+// Writes a rendered display as an 8-bit RGB PNG by the outputs' writer
+// (platform/output_file.h): what stood at path stays as it was when the
+// write fails. False, with *reason when given, when it cannot be written.
+bool WritePng(const char* path, const RenderedDisplay& image, std::string* reason = nullptr);

@@ -11,7 +11,8 @@
 
 namespace {
 
-std::string StartFile;   // CP437; empty for none
+std::string StartFile;         // CP437, to show; empty for none
+std::string StartFileOnDisk;   // as the command line gave it, to open
 
 }  // namespace
 
@@ -25,7 +26,9 @@ void PowerOn(const AdapterInfo* adapter, const FrontendOps* frontend) {
 
 void SessionSetStartFile(const char* utf8_name) {
     StartFile.clear();
+    StartFileOnDisk.clear();
     if (!utf8_name) return;
+    StartFileOnDisk = utf8_name;
     for (size_t at = 0; utf8_name[at];) {
         const uint8_t code = UnicodeToCp437(NextUtf8CodePoint(utf8_name, &at));
         StartFile.push_back(static_cast<char>(code < 32 ? '?' : code));
@@ -33,6 +36,8 @@ void SessionSetStartFile(const char* utf8_name) {
 }
 
 const char* SessionStartFile() { return StartFile.empty() ? nullptr : StartFile.c_str(); }
+
+const char* SessionStartFileOnDisk() { return StartFileOnDisk.empty() ? nullptr : StartFileOnDisk.c_str(); }
 
 void SessionSetAbnormalEndHandler(const char* (*handler)()) { SetAbnormalEndHandler(handler); }
 

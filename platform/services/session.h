@@ -15,11 +15,16 @@ struct FrontendOps;
 void PowerOn(const AdapterInfo* adapter, const FrontendOps* frontend);
 
 // Names the circuit file for the program to load after its title screen,
-// from the name as the command line gave it (UTF-8); kept as CP437 text,
-// as the program types names, a control code as "?". Null names none.
+// from the name as the command line gave it (UTF-8, or any bytes); kept
+// as it was given, to open, and as CP437 text to show, as the program
+// types names ("?" for a control code and what CP437 lacks). Null names
+// none.
 void SessionSetStartFile(const char* utf8_name);
-// The start file as CP437 text, or nullptr when none was named.
+// The start file as CP437 text, to show, or nullptr when none was named.
 const char* SessionStartFile();
+// The start file's name as the command line gave it (as the disk holds
+// it), to open; nullptr when none was named.
+const char* SessionStartFileOnDisk();
 
 // Registers what the program does when it ends other than by its own exit
 // (the window closed, a signal, the terminal gone): handler returns a line

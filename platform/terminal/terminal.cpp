@@ -27,6 +27,7 @@
 #include "terminal/probe.h"
 #include "terminal/screen.h"
 #include "terminal/signals.h"
+#include "machine/outside_text.h"
 
 namespace {
 
@@ -71,17 +72,6 @@ void RestoreAtExit() { RestoreTerminal(); }
     MachineExit(HangUpExitCode);
 }
 
-// A SIGTERM, SIGHUP or SIGINT has come (signals.h): the terminal is given
-// back, the circuit kept in a recovery file, and the process ends by the
-// signal. Called at the start and end of every hook that waits or draws.
-void EndIfSignalled() {
-    if (!TerminalSignalPending()) return;
-    RestoreTerminal();
-    KeyRecordClose();
-    RunAbnormalEndHandler();
-    EndByPendingSignal();
-}
-
 // The terminal has a new size: the display is laid out and drawn anew,
 // and a sixel picture takes the new cell size.
 void HandleResize() {
@@ -90,6 +80,42 @@ void HandleResize() {
     ScreenResized(cell_w, cell_h);
     ScreenPresent();
 }
+
+// Takes the terminal again after a stop: its modes, the alternate screen,
+// its size if it changed meanwhile, and the whole display drawn anew
+// (pictures drawn past ncurses too).
+void RetakeTerminal() {
+    winsize size{};
+    if (ioctl(OutFd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && is_term_resized(size.ws_row, size.ws_col))
+        resize_term(size.ws_row, size.ws_col);
+    clearok(curscr, TRUE);
+    refresh();
+    HandleResize();
+}
+
+// Ctrl+Z or a SIGTSTP has come (signals.h): the terminal is given back as
+// at the end, and the process stops; on fg it takes the terminal again.
+void SuspendIfAsked() {
+    if (!TerminalSuspendAsked() || !Term.active) return;
+    ScreenStop();
+    endwin();
+    StopUntilContinued();
+    RetakeTerminal();
+}
+
+// A SIGTERM, SIGHUP, SIGINT or SIGQUIT has come (signals.h): the terminal
+// is given back, the circuit kept in a recovery file, and the process ends
+// by the signal. A SIGTSTP stops it instead. Called at the start and end
+// of every hook that waits or draws.
+void EndIfSignalled() {
+    SuspendIfAsked();
+    if (!TerminalSignalPending()) return;
+    RestoreTerminal();
+    KeyRecordClose();
+    RunAbnormalEndHandler();
+    EndByPendingSignal();
+}
+
 
 // Room in the machine's keyboard buffer for one more key, extended or not.
 bool KeyBufferHasRoom() { return Machine.key_count + 2 <= KeyBufferSize; }
@@ -283,7 +309,7 @@ bool TakeTerminal(std::string* why) {
     }
     Term.screen = newterm(nullptr, stdout, stdin);
     if (!Term.screen) {
-        *why = "the terminal type TERM=" + name + " is unknown";
+        *why = "the terminal type TERM=" + QuoteOutsideText(name) + " is unknown";
         return false;
     }
     set_term(Term.screen);
@@ -291,7 +317,7 @@ bool TakeTerminal(std::string* why) {
         endwin();
         delscreen(Term.screen);
         Term.screen = nullptr;
-        *why = "the terminal TERM=" + name + " cannot place its cursor";
+        *why = "the terminal TERM=" + QuoteOutsideText(name) + " cannot place its cursor";
         return false;
     }
     Term.active = true;

@@ -10,6 +10,7 @@
 
 #include "files/circuit_file.h"
 #include "machine/machine.h"
+#include "machine/outside_text.h"
 #include "services/session.h"
 #include "shell/main_program.h"
 #include "web/web.h"
@@ -24,7 +25,7 @@ namespace {
 const AdapterInfo* PageAdapter(const std::string& name, std::string* why) {
     const AdapterInfo* adapter = FindAdapter(name.empty() ? "vga" : name.c_str());
     if (adapter) return adapter;
-    *why = "unknown adapter '" + name + "'; one of:";
+    *why = "unknown adapter '" + QuoteOutsideText(name) + "'; one of:";
     for (int i = 0; i < AdapterTableSize; ++i) *why += std::string(" ") + AdapterTable[i].name;
     return nullptr;
 }
