@@ -507,6 +507,18 @@ async function controlsTest(page) {
   check(/screen/i.test(label), `controls: the screen has a text label ("${label}")`);
 }
 
+// Opened from the disk (file://), the page says over the screen why it
+// cannot start. (A page of its own: the browser's complaints about a
+// file:// manifest are no fault of the page.)
+async function fileStartTest(browser) {
+  const page = await browser.newPage();
+  await page.goto('file://' + join(site, 'index.html'));
+  const said = await page.waitForFunction(() => !document.getElementById('screen-error').hidden, { timeout: StepTimeout_ms })
+    .then(() => page.$eval('#screen-error', box => box.textContent), () => '');
+  check(said.includes('cannot start from a file'), `options: a file:// start is explained over the screen (${said})`);
+  await page.close();
+}
+
 // Quit, y: the program ends and the page says so.
 async function quitTest(page) {
   await typeKeys(page, 'qy');
@@ -570,6 +582,7 @@ try {
   await last.close();
   await twoPagesTest(browser);
   await optionsTest(browser);
+  await fileStartTest(browser);
   sizeTest();
   await newVersionTest(t, site, scratch, serveFolder);
   await offlineTest(t, server);
