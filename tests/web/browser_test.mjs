@@ -519,6 +519,18 @@ async function fileStartTest(browser) {
   await page.close();
 }
 
+// The Alter menu is told with its items, and the one chosen; its Quit
+// leaves it.
+async function alterMenuTest(page) {
+  await typeKeys(page, 'a', 150);
+  await new Promise(resolve => setTimeout(resolve, 300));
+  await typeKeys(page, 'q', 150);
+  await new Promise(resolve => setTimeout(resolve, 300));
+  const said = await statusesSaid(page);
+  check(said.includes('Alter chosen. Alter menu: Gate, Circuit, Quit') && said.at(-1) === 'Quit chosen',
+        `status line: the Alter menu opens with its items, then Quit is chosen (${said.slice(-2).join(' / ')})`);
+}
+
 // Quit, y: the program ends and the page says so.
 async function quitTest(page) {
   await typeKeys(page, 'qy');
@@ -577,6 +589,7 @@ try {
   const last = await openPage(browser, origin + '/');
   await last.waitForFunction(() => window.korvane.state === 'running', { timeout: StepTimeout_ms });
   await new Promise(resolve => setTimeout(resolve, 4500));
+  await alterMenuTest(last);
   await quitTest(last);
   await controlsTest(last);
   await last.close();

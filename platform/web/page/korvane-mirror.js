@@ -87,10 +87,17 @@ window.KorvaneMirror = (function () {
     let said = null;
     if (since.marks.length) addEntry('Marks: ' + since.marks.join(' '), 'drawn');
     if (since.typed !== null) said = since.typed;
+    // A letter of the pop-up menu that is open chooses its item; the menu
+    // closes (or the next one opens, and is told below).
+    const boxItem = key !== null && boxItems.length ? chosenItem(boxItems, key) : null;
+    if (boxItem) {
+      said = boxItem + ' chosen';
+      boxItems = [];
+    }
     if (said === null && key !== null && since.lines.length === 0 && since.rows.length > 0)
       said = since.rows.map(([now, was]) => rowChange(now, was)).filter(Boolean).join('; ');
-    if (said === null && key !== null) {
-      const item = chosenItem(boxItems.length ? boxItems : barItems, key);
+    if (said === null && key !== null && !boxItems.length) {
+      const item = chosenItem(barItems, key);
       if (item) said = item + ' chosen';
     }
     // A character the program took without showing it: the answer to the
