@@ -83,8 +83,9 @@ int Run(int argc, char** argv) {
     } catch (const ProgramExit& exit) {
         status = exit.code;
     }
-    if (!EndSessionWaveform()) {
-        std::fprintf(stderr, "korvane: %s: cannot write the waveform\n", options.vcd.c_str());
+    if (!EndSessionWaveform(&why)) {
+        std::fprintf(stderr, "korvane: %s: cannot write the waveform: %s\n", QuoteOutsideText(options.vcd).c_str(),
+                     why.c_str());
         if (status == 0) status = 1;
     }
     return status;

@@ -125,16 +125,32 @@ void WriteFinalOutputs() {
     State.events.Close();
 }
 
+// Whether the events and the transcript both go to standard output.
+bool EventsShareTheTranscript() {
+    return OutputStreamIsStandardOutput(State.events.stream) && OutputStreamIsStandardOutput(State.transcript.stream);
+}
+
 // An event line. Where the events and the transcript share standard output
 // (both "-"), the transcript's buffered text goes first, so the two stay
 // in the order they happened.
 void Event(const char* line) {
-    const bool shared =
-        OutputStreamIsStandardOutput(State.events.stream) && OutputStreamIsStandardOutput(State.transcript.stream);
+    const bool shared = EventsShareTheTranscript();
     if (shared) State.transcript.Flush();
     State.events.Write(std::string(line) + "\n");
     if (shared) State.events.Flush();
 }
+
+// Event lines in one piece, as Event takes them one at a time.
+void EventLines(const char* lines, size_t length) {
+    const bool shared = EventsShareTheTranscript();
+    if (shared) State.transcript.Flush();
+    State.events.Append(lines, length);
+    if (shared) State.events.Flush();
+}
+
+// The events and the transcript share no output, and nothing else shows
+// the order of the two.
+bool EventsApart() { return !EventsShareTheTranscript(); }
 
 void Present() {}
 
@@ -240,7 +256,8 @@ void Finish(int exit_code) {
     if (exit_code == 0 && State.output_failed) throw ProgramExit{1};
 }
 
-const FrontendOps HeadlessOps = {"headless", Present, PollInput, Speaker, Delay, Event, Transcript, Finish, TranscriptText};
+const FrontendOps HeadlessOps = {"headless", Present,        PollInput, Speaker, Delay, Event,
+                                 Transcript, Finish, TranscriptText, EventLines, EventsApart};
 
 // The name of the script in messages.
 std::string ScriptName(const std::string& path) { return path.empty() || path == "-" ? "standard input" : path; }

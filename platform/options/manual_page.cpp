@@ -566,7 +566,11 @@ as in
 and writes a circuit file, by default the top module's
 name cut to 8 characters with
 .B .KVN
-in the current folder.
+in the current folder, never over a file that is there;
+.B \-o
+writes over one, and
+.B "\-o \-"
+writes the circuit file to standard output and the names to standard error.
 The cells $_AND_, $_OR_, $_NAND_, $_NOR_, $_XOR_, $_NOT_ and $_BUF_ become
 gates (like gates merged up to 8 inputs), $_DFF_P_ on the one clock becomes
 a D flip\-flop on Korvane's clock; the input and output port bits in order
@@ -590,6 +594,11 @@ passes are not recorded.
 Each step is flushed at once, so a killed session leaves a file that
 GTKWave reads up to its last step.
 A file that cannot be opened ends Korvane at once with status 1.
+.B \-\-vcd \-
+writes the dump to standard output, with the headless display only: under
+.B \-\-display auto
+it chooses headless, and with the window or the terminal it is refused
+with status 2.
 )roff";
 }
 

@@ -71,7 +71,7 @@ const OptionInfo OptionTable[] = {
      "window and terminal: write every key pressed to FILE as a key script"},
     {"--vcd", nullptr, "FILE", &Options::vcd, nullptr, nullptr, false,
      "every front-end: write the session's waveform to FILE as a Value Change Dump, one time step per "
-     "evaluate pass"},
+     "evaluate pass (- for standard output, headless only)"},
     {"--version", nullptr, nullptr, nullptr, nullptr, nullptr, false, "print the version and exit"},
     {"--help", "-h", nullptr, nullptr, nullptr, nullptr, false, "print the usage text and exit"},
 };
@@ -295,9 +295,12 @@ bool ParseOption(int argc, char** argv, int* i, Options* options, std::string* h
     return true;
 }
 
-// --keys and the headless outputs choose headless under --display auto and
-// cannot go with another display; --record cannot go with headless.
-bool ApplyHeadlessOptions(Options* options, const std::string& headless_given) {
+// --keys, the headless outputs and a waveform to standard output (which
+// would run into the terminal's screen, and which no window needs) choose
+// headless under --display auto and cannot go with another display;
+// --record cannot go with headless.
+bool ApplyHeadlessOptions(Options* options, std::string headless_given) {
+    if (headless_given.empty() && options->vcd == "-") headless_given = "--vcd -";
     if (!headless_given.empty()) {
         if (options->display == DisplayChoice::Auto) options->display = DisplayChoice::Headless;
         if (options->display != DisplayChoice::Headless)

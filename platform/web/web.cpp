@@ -216,8 +216,9 @@ void Finish(int code) {
     PageEnded(code);
 }
 
-const FrontendOps WebOps = {"web",      Present, PollInput,      Speaker,  Delay, Event,
-                             Transcript, Finish,  TranscriptText, DrawnText};
+// Events come one by one (event_lines and events_apart are not needed).
+const FrontendOps WebOps = {"web",  Present,        PollInput, Speaker, Delay,  Event, Transcript,
+                            Finish, TranscriptText, nullptr,   nullptr, DrawnText};
 
 }  // namespace
 
