@@ -119,6 +119,10 @@ void LimitWorker() {
 bool StartWorker(Run& run, int slot) {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) return false;
+    // Cleared before the fork: the worker sets it as soon as it takes a
+    // file, and a clearing after the fork could wipe that out, hiding the
+    // file from the watchdog.
+    run.shared->slots[slot].file = NoFile;
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
@@ -134,7 +138,6 @@ bool StartWorker(Run& run, int slot) {
     worker = Worker{};
     worker.pid = pid;
     worker.pipe = ends[0];
-    run.shared->slots[slot].file = NoFile;
     return true;
 }
 

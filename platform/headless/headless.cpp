@@ -3,10 +3,13 @@
 #include "headless/headless.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "machine/cp437.h"
@@ -89,6 +92,7 @@ struct HeadlessState {
     Output events;
     std::string screen_path;
     std::string screenshot_path;
+    std::string launch_folder;     // the working folder at the start, absolute; "" when unknown
     bool finished = false;
 };
 HeadlessState State;
@@ -100,10 +104,18 @@ void OutputFailed(const std::string& what) {
     State.output_failed = true;
 }
 
+// Where an output named relative to the folder Korvane started in lies,
+// also once a circuit named on the command line has made its own folder
+// the working one.
+std::string InLaunchFolder(const std::string& path) {
+    if (path.empty() || path == "-" || path[0] == '/' || State.launch_folder.empty()) return path;
+    return State.launch_folder + "/" + path;
+}
+
 // Writes the text screen to path, or says why it could not.
 void WriteScreenFile(const std::string& path) {
     std::string reason;
-    if (!WriteOutputFile(path, HeadlessScreenText(), &reason))
+    if (!WriteOutputFile(InLaunchFolder(path), HeadlessScreenText(), &reason))
         OutputFailed("cannot write the screen to " + QuoteOutsideText(path) + ": " + reason);
 }
 
@@ -112,7 +124,7 @@ void WriteScreenshotFile(const std::string& path) {
     RenderedDisplay image;
     RenderDisplay(&image, true);
     std::string reason;
-    if (!WritePng(path.c_str(), image, &reason))
+    if (!WritePng(InLaunchFolder(path).c_str(), image, &reason))
         OutputFailed("cannot write the screenshot to " + QuoteOutsideText(path) + ": " + reason);
 }
 
@@ -347,6 +359,10 @@ const FrontendOps* StartHeadlessFrontend(Options* options, std::string* why) {
         return nullptr;
     State.screen_path = options->screen;
     State.screenshot_path = options->screenshot;
+    if (char* folder = getcwd(nullptr, 0)) {
+        State.launch_folder = folder;
+        std::free(folder);
+    }
     return &HeadlessOps;
 }
 

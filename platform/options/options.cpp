@@ -354,9 +354,10 @@ const char* UsageText() {
         text =
             "usage: korvane [options] [FILE]\n"
             "A simulator of digital logic circuits on an emulated PC display. FILE, a\n"
-            "circuit file, is loaded after the title screen. See korvane(1) for the\n"
-            "commands and key scripts. A long option may be shortened while it stays\n"
-            "unambiguous.\n\n";
+            "circuit file, is loaded after the title screen, and its folder becomes the\n"
+            "one that Save and the file list use. The terminal needs 80 x 24 characters.\n"
+            "A long option may be shortened while it stays unambiguous. See korvane(1)\n"
+            "for the commands, key scripts and messages.\n\n";
         for (const auto& option : OptionTable) {
             std::string label = "  " + OptionLabel(option);
             label.resize(std::max<size_t>(label.size() + 1, 22), ' ');
@@ -388,7 +389,13 @@ std::vector<std::string> OptionNames() {
 
 const char* KorvaneVersion() { return KORVANE_VERSION; }
 
-const char* VersionText() { return "korvane " KORVANE_VERSION "\n"; }
+const char* VersionText() {
+    return "korvane " KORVANE_VERSION "\n"
+           "Copyright (c) 2026 The Korvane developers\n"
+           "License: MIT <https://opensource.org/licenses/MIT>\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
+}
 
 std::string SubcommandsManualSection() {
     std::string page;
