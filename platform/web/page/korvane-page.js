@@ -81,8 +81,7 @@
 
   // Puts the front-end's RGBA picture into the machine's canvas: its rows
   // [firstRow, endRow), those that changed (all of them when the size
-  // changes). Called by the front-end whenever it presents, and for each
-  // blink of the cursor.
+  // changes).
   function draw(rgba, width, height, firstRow, endRow) {
     if (machine.width !== width || machine.height !== height) {
       machine.width = width;
