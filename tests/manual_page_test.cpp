@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "machine/machine.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -18,7 +19,7 @@ TEST(ManualPage, GroffReadsItWithNoWarning) {
 
 TEST(ManualPage, HasEverySectionAndEveryOptionOfTheHelp) {
     const std::string page = ReadFile(Build + "/korvane.1");
-    for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "COMMANDS", "KEY SCRIPTS", "ENVIRONMENT",
+    for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "ADAPTERS", "COMMANDS", "KEY SCRIPTS", "ENVIRONMENT",
                                 "FILES", "EXIT STATUS", "DIAGNOSTICS", "EXAMPLES", "SEE ALSO"})
         EXPECT_NE(page.find(std::string(".SH ") + section + "\n"), std::string::npos) << section;
     std::string help;
@@ -93,6 +94,72 @@ TEST(Documents, AgreeWithTheProgram) {
     EXPECT_EQ(docs.manual.find("80 by 25"), std::string::npos);
     for (size_t at = 0, end; (end = docs.help.find('\n', at)) != std::string::npos; at = end + 1)
         EXPECT_LE(end - at, 80u) << docs.help.substr(at, end - at);
+}
+
+// What the manual page says of `adapter`, as man shows it on one line: the
+// figures the program runs with.
+std::string AdapterEntry(const AdapterInfo& adapter) {
+    std::string entry = std::string(adapter.name) + " BGI code " + std::to_string(adapter.bgi_code) + "; ";
+    if (adapter.graphics_width_px == 0)
+        entry += "no graphics mode; ";
+    else
+        entry += "graphics " + std::to_string(adapter.graphics_width_px) + " x " +
+                 std::to_string(adapter.graphics_height_px) + ", " + std::to_string(adapter.graphics_colours) +
+                 " colours, AspectX " + std::to_string(adapter.aspect_x) + "; ";
+    entry += adapter.rows_mode259 > 0 ? "text modes " : "text mode ";
+    entry += adapter.monochrome ? "7 (80 x 25, monochrome)" : "3 (80 x 25)";
+    if (adapter.rows_mode259 > 0) entry += " and 259 (80 x " + std::to_string(adapter.rows_mode259) + ")";
+    return entry + ".";
+}
+
+// The manual page's ADAPTERS section lists every row of the adapter table
+// with its figures, in the table's order, and nothing else.
+TEST(ManualPage, ListsEveryAdapterOfTheTableWithItsFigures) {
+    const std::string manual = ReadDocuments().manual;
+    const size_t section = manual.find(" ADAPTERS ");
+    const size_t next = manual.find(" SUBCOMMANDS ", section);
+    ASSERT_NE(section, std::string::npos);
+    ASSERT_NE(next, std::string::npos);
+    const std::string adapters = manual.substr(section, next - section);
+    size_t previous = 0;
+    for (int i = 0; i < AdapterTableSize; ++i) {
+        const size_t at = adapters.find(" " + AdapterEntry(AdapterTable[i]) + " ");
+        EXPECT_NE(at, std::string::npos) << AdapterEntry(AdapterTable[i]);
+        EXPECT_GT(at, previous) << AdapterTable[i].name << " is out of the table's order";
+        previous = at == std::string::npos ? previous : at;
+    }
+    size_t entries = 0;
+    for (size_t at = adapters.find(" BGI code "); at != std::string::npos; at = adapters.find(" BGI code ", at + 1))
+        ++entries;
+    EXPECT_EQ(entries, static_cast<size_t>(AdapterTableSize));
+    // Two rows as a user reads them, and the minus sign of "none" kept.
+    EXPECT_NE(adapters.find(" vga BGI code 9; graphics 640 x 480, 16 colours, AspectX 10000; text modes 3 (80 x 25) "
+                            "and 259 (80 x 50). "),
+              std::string::npos);
+    EXPECT_NE(adapters.find(" none BGI code -2; no graphics mode;"), std::string::npos);
+}
+
+// At 80 columns no line of the adapter entries runs over, and no figure
+// is split over two lines ("640 x" at a line's end, "x 200" at the next
+// one's start).
+TEST(ManualPage, TheAdaptersFitEightyColumns) {
+    std::string out;
+    RunCommand("MANWIDTH=80 MAN_KEEP_FORMATTING= LC_ALL=C.UTF-8 man --nh --nj -l " + Build +
+                   "/korvane.1 2>/dev/null | col -bx",
+               &out);
+    const size_t section = out.find("\nADAPTERS\n");
+    const size_t next = out.find("\nSUBCOMMANDS\n", section);
+    ASSERT_NE(section, std::string::npos);
+    ASSERT_NE(next, std::string::npos);
+    for (size_t at = section + 1, end; at < next && (end = out.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string line = out.substr(at, end - at);
+        EXPECT_LE(line.size(), 80u) << line;
+        const size_t first = line.find_first_not_of(' ');
+        if (first == std::string::npos) continue;
+        const std::string text = line.substr(first, line.find_last_not_of(' ') + 1 - first);
+        EXPECT_NE(text.rfind("x ", 0), 0u) << line;
+        EXPECT_FALSE(text.size() >= 2 && text.compare(text.size() - 2, 2, " x") == 0) << line;
+    }
 }
 
 // Korvane is MIT: the licence file, the package's copyright file in

@@ -79,7 +79,7 @@ int WriteText(const std::string& path, const std::string& text) {
 // korvane verilog: loads the circuit file, writes the module.
 int RunVerilog(const JobArguments& job) {
     if (!job.module.empty() && !IsVerilogIdentifier(job.module))
-        return Fail(2, "'" + QuoteOutsideText(job.module) + "' is no Verilog module name (a letter or _, then letters, digits, _ or $)");
+        return Fail(2, std::string("'").append(QuoteOutsideText(job.module)) + "' is no Verilog module name (a letter or _, then letters, digits, _ or $)");
     CircuitFileFault fault = NoFault;
     if (!ReadCircuitFileOnDisk(job.operand.c_str(), &fault))
         return Fail(1, QuoteOutsideText(job.operand) + (fault == NotACircuitFile ? ": not a circuit file" : ": cannot read the file"));

@@ -2,6 +2,9 @@
 // from the option table of the command line.
 #include "options/manual_page.h"
 
+#include <string>
+
+#include "machine/machine.h"
 #include "options/options.h"
 
 #ifndef KORVANE_DATA_DIR
@@ -764,10 +767,60 @@ with status 2.
 )roff";
 }
 
+// `number` in roff: a minus sign written as one, not as a hyphen.
+std::string RoffNumber(int number) {
+    return number < 0 ? "\\-" + std::to_string(-number) : std::to_string(number);
+}
+
+// The text modes of `adapter` with their sizes in roff (kept on one line): mode 7 on the
+// monochrome buffer or mode 3, and mode 259 where the adapter has one.
+std::string AdapterTextModes(const AdapterInfo& adapter) {
+    const std::string first = adapter.monochrome ? "7 (80\\ x\\ 25, monochrome)" : "3 (80\\ x\\ 25)";
+    if (adapter.rows_mode259 == 0) return "text mode " + first;
+    return "text modes " + first + " and 259 (80\\ x\\ " + std::to_string(adapter.rows_mode259) + ")";
+}
+
+// The graphics mode of `adapter` in roff: its size (kept on one line), colours and AspectX, or
+// that it has none.
+std::string AdapterGraphicsMode(const AdapterInfo& adapter) {
+    if (adapter.graphics_width_px == 0) return "no graphics mode";
+    return "graphics " + std::to_string(adapter.graphics_width_px) + "\\ x\\ " + std::to_string(adapter.graphics_height_px) +
+           ", " + std::to_string(adapter.graphics_colours) + " colours, AspectX " + std::to_string(adapter.aspect_x);
+}
+
+// One .TP entry per row of the machine's adapter table, in its order: the
+// figures are the ones the program runs with.
+std::string AdaptersSection() {
+    std::string out = R"roff(.SH ADAPTERS
+.B \-\-adapter
+chooses the display adapter that adapter detection reports
+.RB ( vga
+unless said); it sets the text screen and the graphics mode of the title
+and the schematic.
+)roff";
+    for (int i = 0; i < AdapterTableSize; ++i) {
+        const AdapterInfo& adapter = AdapterTable[i];
+        out += ".TP\n.B " + std::string(adapter.name) + "\nBGI code " + RoffNumber(adapter.bgi_code) + "; " +
+               AdapterGraphicsMode(adapter) + "; " + AdapterTextModes(adapter) + ".\n";
+    }
+    return out + R"roff(.PP
+AspectY is always 10000: AspectX is the width of a pixel relative to its
+height on a 4:3 screen.
+In a 2\-colour mode every colour above 0 draws the foreground.
+Text mode 7 uses the monochrome video buffer, every other mode the colour
+one.
+With
+.B none
+the program says
+.B "No \\%graphics card detected!"
+and ends.
+)roff";
+}
+
 }  // namespace
 
 std::string ManualPage() {
-    return HeaderSection() + OptionsSection() + SubcommandsSection() + HardwareSection() + TestFilesSection() +
+    return HeaderSection() + OptionsSection() + AdaptersSection() + SubcommandsSection() + HardwareSection() + TestFilesSection() +
            CommandsSection() + KeyScriptsSection() + EnvironmentSection() + FilesSection() + ExitStatusSection() +
            DiagnosticsSection() + ExamplesSection() + SeeAlsoSection();
 }
