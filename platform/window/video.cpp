@@ -90,6 +90,8 @@ constexpr int ProbeHardware = 0;
 constexpr int ProbeSoftware = 1;
 constexpr int ProbeNoDisplay = 2;
 constexpr int ProbeWait_ms = 5000;   // the longest a probe may take
+constexpr int VideoStartTries = 5;        // starts of SDL's video before a named display counts as gone
+constexpr int VideoRetryPause_ms = 200;  // the pause between them
 constexpr int ProbePoll_ms = 2;
 
 // The renderer probe, in the child process: SDL's video, SDL's choice of
@@ -140,6 +142,21 @@ bool ProbeFoundOnlySoftwareOpenGl(pid_t child) {
     return !(WIFEXITED(status) && WEXITSTATUS(status) == ProbeHardware);
 }
 
+// Starts SDL's video subsystem. Where a display is named, a refusal is
+// tried again a few times, a moment apart: a display that is busy
+// accepting other clients refuses a connection now and then, and a user
+// who asked for the window should get it. With no display named, SDL is
+// asked once.
+bool StartVideoSubsystem() {
+    const bool display_named = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    const int tries = display_named ? VideoStartTries : 1;
+    for (int tried = 1;; ++tried) {
+        if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+        if (tried >= tries) return false;
+        usleep(VideoRetryPause_ms * 1000);
+    }
+}
+
 // Starts SDL's video, once, on a driver that shows a window, with the
 // renderer chosen by the probe: where OpenGL would only be emulated, SDL's
 // software renderer drawing straight into the window.
@@ -149,7 +166,7 @@ bool StartVideo(const Options& options, std::string* why) {
         return false;
     }
     const pid_t probe = StartRendererProbe();
-    const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
+    const bool started = StartVideoSubsystem();
     if (!started) *why = "cannot open a window: no display answers; SDL: " + QuoteOutsideText(SDL_GetError());
     const bool software = ProbeFoundOnlySoftwareOpenGl(probe);
     if (!started) return false;
