@@ -38,10 +38,11 @@ uint8_t* Cell(int screen_col, int screen_row) {
     return MachineTextMemory() + ((screen_row - 1) * TextColumns + (screen_col - 1)) * 2;
 }
 
-// While one long text is written, the window's rows stand in a ring of
-// rows, so that a scroll moves no row but turns the ring by one; the ring
-// goes back into video memory, in order, when the text is written. Row 0
-// of the ring is unused.
+// Once the window scrolls, its rows stand in a ring of rows, so that a
+// scroll moves no row but turns the ring by one. The ring goes back into
+// video memory, in order, when anyone next reads that memory (the machine
+// asks for it: MachineHoldTextBack) or the console is about to change the
+// window or the mode; until then the console writes into the ring.
 constexpr int MaxWindowRows = 50;
 struct RowRing {
     bool active;
@@ -52,29 +53,43 @@ RowRing Ring;
 
 int WindowRows() { return Con.y2 - Con.y1 + 1; }
 
+// The cells of screen row `screen_row` in video memory as it stands.
+uint8_t* HeldCell(int screen_col, int screen_row) {
+    return MachineTextMemoryAsItStands() + ((screen_row - 1) * TextColumns + (screen_col - 1)) * 2;
+}
+
+// The ring row that holds window row `row`.
+uint8_t* RingRow(int row) {
+    int index = Ring.top + row - 1;
+    if (index >= WindowRows()) index -= WindowRows();
+    return Ring.rows[index];
+}
+
 // The cells of row `row` of the window, from its left edge.
 uint8_t* WindowRowCells(int row) {
-    if (Ring.active) {
-        int index = Ring.top + row - 1;
-        if (index >= WindowRows()) index -= WindowRows();
-        return Ring.rows[index];
-    }
+    if (Ring.active) return RingRow(row);
     return Cell(Con.x1, Con.y1 + row - 1);
 }
 
-// Starts the ring, with the window's rows in it when with_window_rows.
+// Puts the ring's rows back into video memory and ends the ring.
+void PutRingBack() {
+    if (!Ring.active) return;
+    MachineHoldTextBack(nullptr);
+    const size_t row_bytes = static_cast<size_t>(WindowWidth()) * 2;
+    for (int row = 1; row <= WindowRows(); ++row) std::memcpy(HeldCell(Con.x1, Con.y1 + row - 1), RingRow(row), row_bytes);
+    Ring.active = false;
+}
+
+// Starts the ring unless it runs, with the window's rows in it when
+// with_window_rows; video memory then waits for PutRingBack.
 void OpenRing(bool with_window_rows) {
+    if (Ring.active || WindowRows() > MaxWindowRows) return;
     const size_t row_bytes = static_cast<size_t>(WindowWidth()) * 2;
     for (int row = 1; with_window_rows && row <= WindowRows(); ++row)
         std::memcpy(Ring.rows[row - 1], Cell(Con.x1, Con.y1 + row - 1), row_bytes);
     Ring.top = 0;
     Ring.active = true;
-}
-
-void CloseRing() {
-    const size_t row_bytes = static_cast<size_t>(WindowWidth()) * 2;
-    for (int row = 1; row <= WindowRows(); ++row) std::memcpy(Cell(Con.x1, Con.y1 + row - 1), WindowRowCells(row), row_bytes);
-    Ring.active = false;
+    MachineHoldTextBack(PutRingBack);
 }
 
 void FillRow(int screen_row, uint8_t attribute) {
@@ -109,19 +124,17 @@ void BlankCells(uint8_t* to, int count, uint8_t attribute) {
     StoreCells(to, blanks, count);
 }
 
-// Moves the window's rows up by one and blanks its bottom row: in the
-// ring by turning it, on a window as wide as the screen in one move.
+// Moves the window's rows up by one and blanks its bottom row, by turning
+// the ring (started here when it does not run).
 void ScrollWindowUp() {
+    OpenRing(true);
     if (Ring.active) {
         Ring.top = Ring.top + 1 == WindowRows() ? 0 : Ring.top + 1;
-        BlankCells(WindowRowCells(WindowRows()), WindowWidth(), Con.attribute);
+        BlankCells(RingRow(WindowRows()), WindowWidth(), Con.attribute);
         return;
     }
     const size_t row_bytes = static_cast<size_t>(WindowWidth()) * 2;
-    if (Con.x1 == 1 && Con.x2 == TextColumns)
-        std::memmove(Cell(1, Con.y1), Cell(1, Con.y1 + 1), row_bytes * static_cast<size_t>(Con.y2 - Con.y1));
-    else
-        for (int y = Con.y1; y < Con.y2; ++y) std::memcpy(Cell(Con.x1, y), Cell(Con.x1, y + 1), row_bytes);
+    for (int y = Con.y1; y < Con.y2; ++y) std::memcpy(Cell(Con.x1, y), Cell(Con.x1, y + 1), row_bytes);
     FillRow(Con.y2, Con.attribute);
 }
 
@@ -282,6 +295,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 }  // namespace
 
 void ConsoleReset() {
+    PutRingBack();
     Con = {1, 1, TextColumns, 25, 1, 1, StartAttribute};
     SyncHardwareCursor();
     ConsoleSetStartFile(nullptr);
@@ -290,6 +304,7 @@ void ConsoleReset() {
 int ConsoleScreenRows() { return Machine.text_rows; }
 
 void ConsoleSetTextMode(int mode) {
+    PutRingBack();
     GraphLeave();
     const AdapterInfo* adapter = Machine.adapter;
     const bool tall = mode == TextModeFont8x8 && adapter->rows_mode259 > 0;
@@ -300,6 +315,7 @@ void ConsoleSetTextMode(int mode) {
 
 void ConsoleSetWindow(int x1, int y1, int x2, int y2) {
     if (x1 < 1 || y1 < 1 || x2 > TextColumns || y2 > Machine.text_rows || x1 > x2 || y1 > y2) return;
+    PutRingBack();
     Con.x1 = x1;
     Con.y1 = y1;
     Con.x2 = x2;
@@ -339,10 +355,12 @@ void ConsoleWriteChar(uint8_t cp437) { WriteCode(cp437); }
 // Where the part of a text of many lines begins that the window shows at
 // its end, or 0 for all of it. That part starts after a line end (CR LF)
 // and holds at least as many line feeds as the window has rows, so every
-// row the window shows in the end is made by it; what comes before holds
-// at least rows - 1 line feeds, so the cursor stands at the left of the
-// bottom row when the part begins, whatever came before.
-size_t ShownPartStart(const uint8_t* codes, size_t length, int rows) {
+// row the window shows in the end is made by it. The cursor must stand at
+// the left of the bottom row when the part begins, whatever came before:
+// so it does when it stands on the bottom row already (from there a line
+// feed or a wrap scrolls and moves it no higher), and otherwise when what
+// comes before holds at least rows - 1 line feeds.
+size_t ShownPartStart(const uint8_t* codes, size_t length, int rows, bool on_bottom_row) {
     size_t start = length;
     for (int feeds = 0; feeds < rows; ++feeds) {
         const void* feed = memrchr(codes, 10, start);
@@ -352,7 +370,7 @@ size_t ShownPartStart(const uint8_t* codes, size_t length, int rows) {
     while (start >= 2 && !(codes[start - 1] == 10 && codes[start - 2] == 13)) --start;
     if (start < 2) return 0;
     size_t before = start;
-    for (int feeds = 0; feeds < rows - 1; ++feeds) {
+    for (int feeds = 0; !on_bottom_row && feeds < rows - 1; ++feeds) {
         const void* feed = memrchr(codes, 10, before);
         if (!feed) return 0;
         before = static_cast<size_t>(static_cast<const uint8_t*>(feed) - codes);
@@ -374,7 +392,7 @@ void ConsoleWriteText(const char* text) {
         // What scrolls out before the text ends is never seen: not placed.
         // Then every row the window shows is made by the part that is, and
         // what the window held need not go into the ring.
-        const size_t shown = ShownPartStart(codes, text_length, WindowRows());
+        const size_t shown = ShownPartStart(codes, text_length, WindowRows(), Con.row == WindowRows());
         OpenRing(shown == 0);
         if (shown > 0) {
             codes += shown;
@@ -391,7 +409,6 @@ void ConsoleWriteText(const char* text) {
         PlaceRun(codes, length);
         codes += length;
     }
-    if (ring) CloseRing();
     SyncHardwareCursor();
     MachineTouchDisplay();
 }

@@ -34,6 +34,14 @@ const FrontendOps* attached = &NullFrontend;
 uint32_t presented_generation = 0;
 unsigned touches = 0;
 std::chrono::steady_clock::time_point last_present;
+void (*text_put_back)() = nullptr;
+
+// Runs the routine of a writer that holds text back, once.
+void PutTextBack() {
+    void (*const put_back)() = text_put_back;
+    text_put_back = nullptr;
+    if (put_back) put_back();
+}
 
 void Present() {
     attached->present();
@@ -53,6 +61,7 @@ void MachineReset(const AdapterInfo* adapter, const FrontendOps* frontend) {
     // Every field to zero but the framebuffer, which no one reads before a
     // graphics mode clears the part of it that the mode shows: the pages of
     // the rest are never touched.
+    PutTextBack();
     const size_t before = offsetof(MachineState, framebuffer), after = before + sizeof Machine.framebuffer;
     std::memset(&Machine, 0, before);
     std::memset(reinterpret_cast<uint8_t*>(&Machine) + after, 0, sizeof Machine - after);
@@ -70,9 +79,17 @@ void MachineReset(const AdapterInfo* adapter, const FrontendOps* frontend) {
 
 const FrontendOps* MachineFrontend() { return attached; }
 
-uint8_t* MachineTextMemory() { return Machine.text_mode == 7 ? Machine.mono_text : Machine.colour_text; }
+uint8_t* MachineTextMemory() {
+    if (text_put_back) PutTextBack();
+    return MachineTextMemoryAsItStands();
+}
+
+uint8_t* MachineTextMemoryAsItStands() { return Machine.text_mode == 7 ? Machine.mono_text : Machine.colour_text; }
+
+void MachineHoldTextBack(void (*put_back)()) { text_put_back = put_back; }
 
 void MachineSetTextMode(int mode, int rows, int cell_height_px) {
+    PutTextBack();
     Machine.display = DisplayKind::Text;
     Machine.text_mode = mode;
     Machine.text_rows = rows;
@@ -93,6 +110,7 @@ void MachineSetTextMode(int mode, int rows, int cell_height_px) {
 }
 
 void MachineSetGraphicsMode(int width_px, int height_px, int colours) {
+    PutTextBack();
     Machine.display = DisplayKind::Graphics;
     Machine.fb_width_px = width_px;
     Machine.fb_height_px = height_px;

@@ -64,6 +64,8 @@ TEST(ConsoleTextRuns, ManyLinesAtOnceLeaveWhatOneCodeAtATimeLeaves) {
         {TextModeFont8x8, 1, 1, 80, 50, 80, 50, std::string(500, '1') + "\r\n\r\n\r\n\r\n"},       // 50 rows
         {TextMode80x25Colour, 10, 5, 30, 9, 21, 5, "\r\n\r\n\r\n\r\n" + std::string(100, 'z')},   // narrow
         {TextMode80x25Colour, 1, 2, 80, 6, 1, 1, "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\n"},   // starts high in the window
+        {TextMode80x25Colour, 1, 2, 80, 6, 3, 5, "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\n"},   // starts on the bottom row
+        {TextMode80x25Colour, 1, 2, 80, 6, 1, 4, "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\n"},   // one row above it
     };
     for (int n = 0; n < 150; ++n) {
         const int x1 = 1 + static_cast<int>(random() % 80), y1 = 1 + static_cast<int>(random() % 25);
