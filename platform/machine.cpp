@@ -35,6 +35,9 @@ uint32_t presented_generation = 0;
 unsigned touches = 0;
 std::chrono::steady_clock::time_point last_present;
 void (*text_put_back)() = nullptr;
+// True until the first graphics mode: the framebuffer is still the zeros
+// the program was loaded with, and its pages have not been touched.
+bool framebuffer_as_loaded = true;
 
 // Runs the routine of a writer that holds text back, once.
 void PutTextBack() {
@@ -117,7 +120,8 @@ void MachineSetGraphicsMode(int width_px, int height_px, int colours) {
     Machine.fb_colours = colours;
     // The part the mode shows; the rest stays untouched (MachineReset).
     const size_t shown = static_cast<size_t>(width_px > 0 ? width_px : 0) * static_cast<size_t>(height_px > 0 ? height_px : 0);
-    std::memset(Machine.framebuffer, 0, std::min(shown, sizeof Machine.framebuffer));
+    if (!framebuffer_as_loaded) std::memset(Machine.framebuffer, 0, std::min(shown, sizeof Machine.framebuffer));
+    framebuffer_as_loaded = false;
     ++Machine.generation;
     char line[48];
     std::snprintf(line, sizeof line, "mode graphics %d %d", width_px, height_px);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 
 #include "platform/cp437.h"
 #include "platform/frontend.h"
@@ -30,7 +31,7 @@ struct Output {
     FILE* file = nullptr;
     bool in_memory = false;
     std::string text;
-    std::vector<char> pending = std::vector<char>(FlushBytes);
+    std::unique_ptr<char[]> pending;   // FlushBytes, made (not cleared) when a file opens
     size_t pending_bytes = 0;
 
     std::string path;
@@ -39,6 +40,7 @@ struct Output {
         path = where;
         if (path.empty()) return;
         file = path == "-" ? stdout : std::fopen(path.c_str(), "wb");
+        if (file) pending.reset(new char[FlushBytes]);
     }
     void Write(const std::string& s) {
         for (const char c : s) Put(c);
@@ -50,14 +52,14 @@ struct Output {
         while (size > 0) {
             if (pending_bytes == FlushBytes) Flush();
             const size_t part = std::min(size, FlushBytes - pending_bytes);
-            std::memcpy(pending.data() + pending_bytes, data, part);
+            std::memcpy(pending.get() + pending_bytes, data, part);
             pending_bytes += part;
             data += part;
             size -= part;
         }
     }
     void Flush() {
-        if (file && pending_bytes > 0) std::fwrite(pending.data(), 1, pending_bytes, file);
+        if (file && pending_bytes > 0) std::fwrite(pending.get(), 1, pending_bytes, file);
         pending_bytes = 0;
     }
     // Ends the output; says so on standard error when it could not all be
