@@ -39,6 +39,23 @@ void (*text_put_back)() = nullptr;
 // the program was loaded with, and its pages have not been touched.
 bool framebuffer_as_loaded = true;
 
+// The event line `word` and the number, as "%s %u" would write it, into
+// line (room for the word, a blank, ten digits and the end). A tone in
+// each SR flip-flop's forbidden state makes many of these: no printf.
+void EventWithNumber(char* line, const char* word, unsigned number) {
+    char* at = line;
+    while (*word) *at++ = *word++;
+    *at++ = ' ';
+    char digits[10];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    while (count > 0) *at++ = digits[--count];
+    *at = '\0';
+}
+
 // Runs the routine of a writer that holds text back, once.
 void PutTextBack() {
     void (*const put_back)() = text_put_back;
@@ -160,17 +177,18 @@ void MachinePollInput(int wait_ms) {
 void MachineSetSpeaker(unsigned hz) {
     Machine.speaker_hz = hz;
     attached->speaker(hz);
+    if (hz == 0) {
+        MachineEvent("tone off");
+        return;
+    }
     char line[32];
-    if (hz == 0)
-        std::snprintf(line, sizeof line, "tone off");
-    else
-        std::snprintf(line, sizeof line, "tone %u", hz);
+    EventWithNumber(line, "tone", hz);
     MachineEvent(line);
 }
 
 void MachineDelay(unsigned ms) {
     char line[32];
-    std::snprintf(line, sizeof line, "delay %u", ms);
+    EventWithNumber(line, "delay", ms);
     MachineEvent(line);
     if (presented_generation != Machine.generation) Present();
     attached->delay(ms);

@@ -126,9 +126,11 @@ void WriteFinalOutputs() {
 // (both "-"), the transcript's buffered text goes first, so the two stay
 // in the order they happened.
 void Event(const char* line) {
+    if (!State.events.file && !State.events.in_memory) return;
     const bool shared = State.events.file && State.events.file == State.transcript.file;
     if (shared) State.transcript.Flush();
-    State.events.Write(std::string(line) + "\n");
+    State.events.Append(line, std::strlen(line));
+    State.events.Put('\n');
     if (shared) State.events.Flush();
 }
 
