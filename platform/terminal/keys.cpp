@@ -1,9 +1,8 @@
 // Keys of the terminal front-end.
 #include "platform/terminal/keys.h"
 
-#include <curses.h>
-
 #include "platform/cp437.h"
+#include "platform/terminal/curses_library.h"
 
 namespace {
 

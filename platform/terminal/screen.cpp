@@ -1,7 +1,6 @@
 // Presenting the machine's display in the terminal.
 #include "platform/terminal/screen.h"
 
-#include <curses.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include "platform/terminal/picture.h"
 #include "platform/terminal/sixel.h"
 #include "platform/write_all.h"
+#include "platform/terminal/curses_library.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 // machine's display, and the keys typed go into its keyboard buffer.
 #include "platform/terminal/terminal.h"
 
-#include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -27,6 +26,7 @@
 #include "platform/terminal/probe.h"
 #include "platform/terminal/screen.h"
 #include "platform/terminal/signals.h"
+#include "platform/terminal/curses_library.h"
 
 namespace {
 
@@ -281,6 +281,7 @@ bool TakeTerminal(std::string* why) {
         *why = "the terminal front-end needs TERM, the type of the terminal";
         return false;
     }
+    if (!CursesLibraryOpen(why)) return false;
     Term.screen = newterm(nullptr, stdout, stdin);
     if (!Term.screen) {
         *why = "the terminal type TERM=" + name + " is unknown";
