@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/graphics.h"
 #include "platform/machine.h"
 #include "platform/machine_abnormal_end.h"
@@ -188,6 +192,24 @@ void WriteCode(uint8_t code) {
 // The codes PutCode acts on rather than shows.
 bool IsControlCode(uint8_t code) { return code < 14 && (code == 13 || code == 10 || code == 8 || code == 7); }
 
+// Writes count cells of the codes in one attribute into video memory (or
+// the ring), code first: sixteen at a time where the processor has SSE2.
+void PutCodeCells(uint8_t* to, const uint8_t* codes, int count, uint8_t attribute) {
+    int n = 0;
+#if defined(__SSE2__)
+    const __m128i attributes = _mm_set1_epi8(static_cast<char>(attribute));
+    for (; n + 16 <= count; n += 16) {
+        const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes + n));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2 * n), _mm_unpacklo_epi8(sixteen, attributes));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2 * n + 16), _mm_unpackhi_epi8(sixteen, attributes));
+    }
+#endif
+    for (; n < count; ++n) {
+        to[2 * n] = codes[n];
+        to[2 * n + 1] = attribute;
+    }
+}
+
 // Puts a run of shown codes (no control code among them) at the cursor, a
 // row's part at a time, wrapping and scrolling as PlaceCode does.
 void PlaceRun(const uint8_t* codes, int length) {
@@ -195,9 +217,7 @@ void PlaceRun(const uint8_t* codes, int length) {
     while (length > 0) {
         const int room = width - Con.col + 1;
         const int part = length < room ? length : room;
-        uint16_t cells[TextColumns];   // code and attribute, as video memory holds them
-        for (int n = 0; n < part; ++n) cells[n] = static_cast<uint16_t>(codes[n] | Con.attribute << 8);
-        StoreCells(WindowRowCells(Con.row) + (Con.col - 1) * 2, cells, part);
+        PutCodeCells(WindowRowCells(Con.row) + (Con.col - 1) * 2, codes, part, Con.attribute);
         codes += part;
         length -= part;
         Con.col += part;
@@ -208,11 +228,20 @@ void PlaceRun(const uint8_t* codes, int length) {
     }
 }
 
-// The codes from `codes` up to the next control code or `end`; eight at a
-// time while none of the eight is below 14, where the control codes are.
+// The codes from `codes` up to the next control code or `end`; sixteen at
+// a time (SSE2) or eight at a time while none is below 14, where the
+// control codes are.
 int RunLength(const uint8_t* codes, const uint8_t* end) {
-    constexpr uint64_t ones = 0x0101010101010101ULL, high = 0x8080808080808080ULL;
     const uint8_t* at = codes;
+#if defined(__SSE2__)
+    const __m128i thirteen = _mm_set1_epi8(13);
+    for (; end - at >= 16; at += 16) {
+        const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(sixteen, thirteen), sixteen);   // each code up to 13
+        if (_mm_movemask_epi8(low) != 0) break;
+    }
+#endif
+    constexpr uint64_t ones = 0x0101010101010101ULL, high = 0x8080808080808080ULL;
     for (uint64_t bytes; end - at >= 8; at += 8) {
         std::memcpy(&bytes, at, sizeof bytes);
         if ((~((bytes | high) - 14 * ones) & ~bytes & high) != 0) break;
