@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -75,8 +76,39 @@ uint8_t* WindowRowCells(int row) {
     return Cell(Con.x1, Con.y1 + row - 1);
 }
 
+// A text of many lines written on the bottom row of the window replaces
+// every row the window shows; until anyone looks, it is kept here unplaced,
+// and a later such text replaces it unseen. The cursor is where the text
+// leaves it from the start; the cells wait for SettlePendingText.
+struct PendingText {
+    bool active;
+    uint8_t attribute;   // the attribute it was written in
+    std::string codes;   // from the start of its shown part, on the bottom row
+};
+PendingText Pending;
+
+void PlaceText(const uint8_t* codes, const uint8_t* end);
+
+// Places the pending text into the ring, from the left of the bottom row,
+// in its own attribute; the cursor ends where it already stands.
+void SettlePendingText() {
+    if (!Pending.active) return;
+    Pending.active = false;
+    const uint8_t attribute = Con.attribute;
+    const int col = Con.col, row = Con.row;
+    Con.attribute = Pending.attribute;
+    Con.col = 1;
+    Con.row = WindowRows();
+    const auto* codes = reinterpret_cast<const uint8_t*>(Pending.codes.data());
+    PlaceText(codes, codes + Pending.codes.size());
+    Con.attribute = attribute;
+    Con.col = col;
+    Con.row = row;
+}
+
 // Puts the ring's rows back into video memory and ends the ring.
 void PutRingBack() {
+    SettlePendingText();
     if (!Ring.active) return;
     MachineHoldTextBack(nullptr);
     const size_t row_bytes = static_cast<size_t>(WindowWidth()) * 2;
@@ -97,6 +129,7 @@ void OpenRing(bool with_window_rows) {
 }
 
 void FillRow(int screen_row, uint8_t attribute) {
+    SettlePendingText();
     for (int x = Con.x1; x <= Con.x2; ++x) {
         uint8_t* cell = Cell(x, screen_row);
         cell[0] = ' ';
@@ -131,6 +164,7 @@ void BlankCells(uint8_t* to, int count, uint8_t attribute) {
 // Moves the window's rows up by one and blanks its bottom row, by turning
 // the ring (started here when it does not run).
 void ScrollWindowUp() {
+    SettlePendingText();
     OpenRing(true);
     if (Ring.active) {
         Ring.top = Ring.top + 1 == WindowRows() ? 0 : Ring.top + 1;
@@ -152,6 +186,7 @@ void LineFeed() {
 // Acts on a control code or shows any other code at the cursor; tells
 // neither the hardware cursor nor the display.
 void PlaceCode(uint8_t code) {
+    SettlePendingText();
     switch (code) {
     case 13:
         Con.col = 1;
@@ -213,6 +248,7 @@ void PutCodeCells(uint8_t* to, const uint8_t* codes, int count, uint8_t attribut
 // Puts a run of shown codes (no control code among them) at the cursor, a
 // row's part at a time, wrapping and scrolling as PlaceCode does.
 void PlaceRun(const uint8_t* codes, int length) {
+    SettlePendingText();
     const int width = WindowWidth();
     while (length > 0) {
         const int room = width - Con.col + 1;
@@ -250,6 +286,38 @@ int RunLength(const uint8_t* codes, const uint8_t* end) {
     return static_cast<int>(at - codes);
 }
 
+// Places codes up to end at the cursor: runs between the control codes
+// at once, each control code on its own.
+void PlaceText(const uint8_t* codes, const uint8_t* end) {
+    while (codes < end) {
+        if (IsControlCode(*codes)) {
+            PlaceCode(*codes++);
+            continue;
+        }
+        const int length = RunLength(codes, end);
+        PlaceRun(codes, length);
+        codes += length;
+    }
+}
+
+// The cursor's column once codes up to end are placed from the left edge
+// of the bottom row: worked out from the last carriage return on, as a
+// line feed leaves the column and a wrap starts the next row at 1.
+int ColumnAfter(const uint8_t* codes, const uint8_t* end) {
+    const uint8_t* from = end;
+    while (from > codes && from[-1] != 13) --from;
+    int col = 1;
+    const int width = WindowWidth();
+    for (; from < end; ++from) {
+        if (*from == 8) {
+            if (col > 1) --col;
+        } else if (!IsControlCode(*from) && ++col > width) {
+            col = 1;
+        }
+    }
+    return col;
+}
+
 // Whether a text holds enough line feeds to scroll through the ring.
 constexpr int RingFromLineFeeds = 4;
 bool HasManyLineFeeds(const uint8_t* codes, size_t length) {
@@ -267,6 +335,7 @@ bool HasManyLineFeeds(const uint8_t* codes, size_t length) {
 // the next row, and that cell is blanked. A character that has scrolled
 // out above the window is gone already: nothing is done for it.
 void EraseEchoedCharacter() {
+    SettlePendingText();
     if (Con.col > 1) {
         --Con.col;
     } else if (Con.row > 1) {
@@ -417,11 +486,24 @@ void ConsoleWriteText(const char* text) {
     const size_t text_length = std::strlen(text);
     const uint8_t* const text_end = codes + text_length;
     const bool ring = WindowRows() <= MaxWindowRows && HasManyLineFeeds(codes, text_length);
+    const bool on_bottom_row = Con.row == WindowRows();
     if (ring) {
         // What scrolls out before the text ends is never seen: not placed.
         // Then every row the window shows is made by the part that is, and
         // what the window held need not go into the ring.
-        const size_t shown = ShownPartStart(codes, text_length, WindowRows(), Con.row == WindowRows());
+        const size_t shown = ShownPartStart(codes, text_length, WindowRows(), on_bottom_row);
+        if (shown > 0 && on_bottom_row && Ring.active) {
+            // The part replaces every row, and so replaces any text still
+            // pending: it waits in turn until anyone looks.
+            Pending.active = true;
+            Pending.attribute = Con.attribute;
+            Pending.codes.assign(text + shown, text_length - shown);
+            Con.col = ColumnAfter(codes + shown, text_end);
+            SyncHardwareCursor();
+            MachineTouchDisplay();
+            return;
+        }
+        SettlePendingText();
         OpenRing(shown == 0);
         if (shown > 0) {
             codes += shown;
@@ -429,15 +511,7 @@ void ConsoleWriteText(const char* text) {
             Con.row = WindowRows();
         }
     }
-    while (*codes) {
-        if (IsControlCode(*codes)) {
-            PlaceCode(*codes++);
-            continue;
-        }
-        const int length = RunLength(codes, text_end);
-        PlaceRun(codes, length);
-        codes += length;
-    }
+    PlaceText(codes, text_end);
     SyncHardwareCursor();
     MachineTouchDisplay();
 }

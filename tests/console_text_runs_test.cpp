@@ -36,13 +36,20 @@ Written WriteCase(const Case& c, bool one_code_at_a_time) {
     ConsoleSetTextColour(3);
     ConsoleSetBackground(1);
     ConsoleGotoXY(c.col, c.row);
-    if (one_code_at_a_time)
-        for (const char code : c.text) ConsoleWriteChar(static_cast<uint8_t>(code));
-    else
-        ConsoleWriteText(c.text.c_str());
+    // Twice, so that the second text meets the first still held back.
+    for (int twice = 0; twice < 2; ++twice) {
+        if (one_code_at_a_time)
+            for (const char code : c.text) ConsoleWriteChar(static_cast<uint8_t>(code));
+        else
+            ConsoleWriteText(c.text.c_str());
+    }
+    const int x = ConsoleCursorX(), y = ConsoleCursorY();   // before anything reads the screen
+    // A move and a mark over what may still be held back.
+    ConsoleGotoXY(1, 1);
+    if (one_code_at_a_time) ConsoleWriteChar('#');
+    else ConsoleWriteText("#");
     const uint8_t* memory = ConsoleTextMemory();
-    return {std::vector<uint8_t>(memory, memory + TextColumns * ConsoleScreenRows() * 2), ConsoleCursorX(),
-            ConsoleCursorY(), HeadlessTranscript()};
+    return {std::vector<uint8_t>(memory, memory + TextColumns * ConsoleScreenRows() * 2), x, y, HeadlessTranscript()};
 }
 
 std::string RandomText(std::mt19937& random) {
