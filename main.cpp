@@ -8,19 +8,19 @@
 #include <new>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/directory.h"
-#include "platform/frontend.h"
-#include "platform/headless/headless.h"
-#include "platform/key_record.h"
-#include "platform/machine.h"
-#include "platform/options.h"
-#include "platform/power_on.h"
+#include "headless/headless.h"
+#include "keys/key_record.h"
+#include "machine/frontend.h"
+#include "machine/machine.h"
+#include "options/options.h"
+#include "services/console.h"
+#include "services/directory.h"
+#include "services/power_on.h"
 #if KORVANE_TERMINAL
-#include "platform/terminal/terminal.h"
+#include "terminal/terminal.h"
 #endif
 #if KORVANE_WINDOW
-#include "platform/window/window.h"
+#include "window/window.h"
 #endif
 #include "shell/main_program.h"
 

@@ -2,7 +2,7 @@
 #include "construction/circuit_edits.h"
 
 #include "construction/new_circuit.h"
-#include "platform/console.h"
+#include "services/console.h"
 #include "shell/circuit.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // Pin values start in column 41, under the word State of the heading.
 #include "construction/gates_listing.h"
 
-#include "platform/console.h"
+#include "services/console.h"
 #include "shell/circuit.h"
 
 namespace {

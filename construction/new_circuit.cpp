@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/console.h"
+#include "services/console.h"
 #include "shell/circuit.h"
 
 int16_t AskNumber(const char* prompt) {

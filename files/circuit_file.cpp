@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/directory.h"
+#include "services/directory.h"
 #include "shell/circuit.h"
 
 namespace {

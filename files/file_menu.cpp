@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "files/circuit_file.h"
-#include "platform/console.h"
-#include "platform/directory.h"
+#include "services/console.h"
+#include "services/directory.h"
 #include "shell/console_routines.h"
 #include "shell/screen_save.h"
 #include "shell/shell_state.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "files/circuit_file.h"
-#include "platform/directory.h"
+#include "services/directory.h"
 #include "shell/circuit.h"
 #include "tests/support/table_snapshot.h"
 

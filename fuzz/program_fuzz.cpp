@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/directory.h"
-#include "platform/frontend.h"
-#include "platform/machine.h"
-#include "platform/power_on.h"
+#include "machine/frontend.h"
+#include "machine/machine.h"
+#include "services/directory.h"
+#include "services/power_on.h"
 #include "shell/circuit.h"
 #include "shell/main_program.h"
 

@@ -13,7 +13,7 @@ install(FILES
 
 # The icon, drawn by Korvane's own graphics at build time.
 add_executable(draw_icon package/icon/draw_icon.cpp)
-target_link_libraries(draw_icon PRIVATE korvane_program korvane_support)
+target_link_libraries(draw_icon PRIVATE korvane_all)
 set(KORVANE_ICONS ${CMAKE_BINARY_DIR}/icons/korvane-48.png ${CMAKE_BINARY_DIR}/icons/korvane-128.png
   ${CMAKE_BINARY_DIR}/icons/korvane-256.png ${CMAKE_BINARY_DIR}/icons/korvane.svg)
 add_custom_command(OUTPUT ${KORVANE_ICONS}
@@ -59,7 +59,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # SDL2 is opened when the window first needs it (platform/window/sdl_library.cpp),
 # ncursesw when the terminal does (platform/terminal/curses_library.cpp) and
-# libpng when a picture is written (platform/png_write.cpp), so the binary
+# libpng when a picture is written (platform/seeing/png_write.cpp), so the binary
 # names none of them and shlibdeps cannot find them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0, libncursesw6, libpng16-16")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "platform/console.h"
+#include "services/console.h"
 #include "shell/shell_state.h"
 
 Device Devices[MaxDevices + 1];

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/console.h"
+#include "services/console.h"
 #include "shell/shell_state.h"
 
 char ShortText[ShortTextMax + 1];

@@ -11,8 +11,8 @@
 #include <ctime>
 
 #include "files/circuit_file.h"
-#include "platform/console.h"
-#include "platform/directory.h"
+#include "services/console.h"
+#include "services/directory.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "platform/console.h"
+#include "services/console.h"
 #include "shell/console_routines.h"
 #include "shell/shell_state.h"
 

@@ -12,9 +12,9 @@
 // the same passes on the compiled form of the circuit (compiled_engine.h).
 #include "simulation/engine.h"
 
-#include "platform/console.h"
-#include "simulation/compiled_engine.h"
+#include "services/console.h"
 #include "shell/circuit.h"
+#include "simulation/compiled_engine.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "platform/console.h"
-#include "platform/graphics.h"
+#include "services/console.h"
+#include "services/graphics.h"
 #include "shell/circuit.h"
 #include "shell/shell_state.h"
 

@@ -2,7 +2,7 @@
 // to the first entry whose Device is 0, never past entry MaxCircuitOutputs.
 #include "simulation/outputs_report.h"
 
-#include "platform/console.h"
+#include "services/console.h"
 #include "shell/circuit.h"
 
 namespace {

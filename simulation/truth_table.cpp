@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/console.h"
+#include "services/console.h"
 #include "shell/circuit.h"
 #include "simulation/compiled_engine.h"
 #include "simulation/engine.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/console.h"
+#include "services/console.h"
 #include "shell/circuit.h"
 
 namespace {

@@ -11,13 +11,13 @@
 #include <sstream>
 #include <string>
 
-#include "platform/frontend.h"
-#include "platform/machine.h"
-#include "platform/options.h"
-#include "platform/power_on.h"
-#include "platform/window/window.h"
-#include "platform/window/window_testing.h"
+#include "machine/frontend.h"
+#include "machine/machine.h"
+#include "options/options.h"
+#include "services/power_on.h"
 #include "shell/main_program.h"
+#include "window/window.h"
+#include "window/window_testing.h"
 
 namespace {
 

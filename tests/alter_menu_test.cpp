@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "construction/alter_menu.h"
-#include "platform/console.h"
-#include "platform/headless/headless.h"
-#include "platform/machine.h"
+#include "headless/headless.h"
+#include "machine/machine.h"
+#include "services/console.h"
 #include "shell/circuit.h"
 #include "shell/console_routines.h"
 #include "shell/main_program.h"

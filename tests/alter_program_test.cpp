@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "shell/circuit.h"
 #include "tests/support/program_run.h"
 

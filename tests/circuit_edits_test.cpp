@@ -6,8 +6,8 @@
 #include <string>
 
 #include "construction/circuit_edits.h"
-#include "platform/console.h"
-#include "platform/headless/headless.h"
+#include "headless/headless.h"
+#include "services/console.h"
 #include "shell/circuit.h"
 #include "tests/alter_test_support.h"
 #include "tests/support/screen_text.h"

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/console.h"
-#include "platform/headless/headless.h"
-#include "platform/machine.h"
+#include "headless/headless.h"
+#include "machine/machine.h"
+#include "services/console.h"
 #include "tests/support/program_run.h"
 #include "tests/support/screen_text.h"
 

@@ -2,7 +2,7 @@
 // the directory's names.
 #include <gtest/gtest.h>
 
-#include "platform/cp437.h"
+#include "machine/cp437.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
+#include "services/graphics.h"
 #include "shell/circuit.h"
 #include "shell/shell_state.h"
 #include "tests/support/framebuffer.h"

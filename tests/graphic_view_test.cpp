@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/fonts.h"
-#include "platform/graphics.h"
-#include "platform/headless/headless.h"
-#include "platform/machine.h"
+#include "headless/headless.h"
+#include "machine/fonts.h"
+#include "machine/machine.h"
+#include "services/console.h"
+#include "services/graphics.h"
 #include "shell/circuit.h"
 #include "shell/main_program.h"
 #include "shell/shell_state.h"

@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/fonts.h"
-#include "platform/frontend.h"
-#include "platform/graphics.h"
-#include "platform/headless/headless.h"
-#include "platform/machine.h"
-#include "platform/power_on.h"
+#include "headless/headless.h"
+#include "machine/fonts.h"
+#include "machine/frontend.h"
+#include "machine/machine.h"
+#include "services/console.h"
+#include "services/graphics.h"
+#include "services/power_on.h"
 #include "shell/main_program.h"
 #include "tests/support/framebuffer.h"
 #include "tests/support/program_run.h"

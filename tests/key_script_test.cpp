@@ -1,7 +1,7 @@
 // The key script: characters, line ends, named keys, outputs and errors.
 #include <gtest/gtest.h>
 
-#include "platform/key_script.h"
+#include "keys/key_script.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless.h"
+#include "headless/headless.h"
 #include "shell/circuit.h"
 #include "simulation/engine.h"
 #include "tests/circuit_keys.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "files/circuit_file.h"
-#include "platform/machine_abnormal_end.h"
+#include "machine/machine_abnormal_end.h"
 #include "shell/recovery_file.h"
 #include "tests/support/files.h"
 #include "tests/support/in_temp_dir.h"

@@ -7,11 +7,11 @@
 
 #include <string>
 
-#include "platform/console.h"
-#include "platform/fonts.h"
-#include "platform/graphics.h"
-#include "platform/machine.h"
-#include "platform/render.h"
+#include "machine/fonts.h"
+#include "machine/machine.h"
+#include "seeing/render.h"
+#include "services/console.h"
+#include "services/graphics.h"
 #include "tests/support/files.h"
 #include "tests/support/program_run.h"
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "construction/gates_listing.h"
-#include "platform/graphics.h"
-#include "platform/headless/headless.h"
-#include "platform/machine.h"
+#include "headless/headless.h"
+#include "machine/machine.h"
+#include "services/graphics.h"
 #include "shell/circuit.h"
 #include "shell/shell_state.h"
 #include "simulation/input_values.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
+#include "services/console.h"
 #include "shell/circuit.h"
 #include "shell/console_routines.h"
 #include "shell/main_program.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/headless/headless.h"
+#include "headless/headless.h"
 #include "shell/circuit.h"
 #include "simulation/truth_table.h"
 #include "tests/circuit_keys.h"

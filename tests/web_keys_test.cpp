@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_script.h"
-#include "platform/machine.h"
-#include "platform/web/web_keys.h"
+#include "keys/key_script.h"
+#include "keys/web_keys.h"
+#include "machine/machine.h"
 
 namespace {
 

@@ -18,20 +18,20 @@
 
 #include <unistd.h>
 
-#include "platform/console.h"
-#include "platform/fonts.h"
-#include "platform/frontend.h"
-#include "platform/graphics.h"
-#include "platform/key_script.h"
-#include "platform/machine.h"
-#include "platform/options.h"
-#include "platform/power_on.h"
-#include "platform/render.h"
-#include "platform/window/window.h"
-#include "platform/window/window_testing.h"
 #include "files/circuit_file.h"
+#include "keys/key_script.h"
+#include "machine/fonts.h"
+#include "machine/frontend.h"
+#include "machine/machine.h"
+#include "options/options.h"
+#include "seeing/render.h"
+#include "services/console.h"
+#include "services/graphics.h"
+#include "services/power_on.h"
 #include "shell/main_program.h"
 #include "tests/support/files.h"
+#include "window/window.h"
+#include "window/window_testing.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/graphics.h"
+#include "services/graphics.h"
 #include "shell/circuit.h"
 #include "shell/shell_state.h"
 

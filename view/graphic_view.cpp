@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/console.h"
-#include "platform/graphics.h"
+#include "services/console.h"
+#include "services/graphics.h"
 #include "shell/circuit.h"
 #include "shell/main_program.h"
 #include "shell/screen_save.h"

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "platform/graphics.h"
+#include "services/graphics.h"
 #include "shell/circuit.h"
 #include "view/gate_symbols.h"
 

@@ -18,14 +18,14 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/fonts.h"
-#include "platform/frontend.h"
-#include "platform/machine.h"
-#include "platform/power_on.h"
-#include "platform/render.h"
-#include "platform/terminal/layout.h"
-#include "platform/terminal/picture.h"
+#include "machine/fonts.h"
+#include "machine/frontend.h"
+#include "machine/machine.h"
+#include "seeing/render.h"
+#include "services/power_on.h"
 #include "shell/main_program.h"
+#include "terminal/layout.h"
+#include "terminal/picture.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 // Exit status 0 when the picture was written, 1 otherwise.
 #include <cstdio>
 
-#include "platform/frontend.h"
-#include "platform/machine.h"
-#include "platform/power_on.h"
-#include "platform/render.h"
+#include "machine/frontend.h"
+#include "machine/machine.h"
+#include "seeing/render.h"
+#include "services/power_on.h"
 #include "shell/main_program.h"
 
 namespace {

@@ -13,11 +13,11 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/frontend.h"
-#include "platform/graphics.h"
-#include "platform/machine.h"
-#include "platform/power_on.h"
-#include "platform/render.h"
+#include "machine/frontend.h"
+#include "machine/machine.h"
+#include "seeing/render.h"
+#include "services/graphics.h"
+#include "services/power_on.h"
 #include "shell/shell_state.h"
 #include "view/gate_symbols.h"
 

@@ -1,6 +1,6 @@
 // The headless front-end: no person, keys from a script, a virtual clock,
 // and the outputs a script or test asks for.
-#include "platform/headless/headless.h"
+#include "headless/headless.h"
 
 #include <sys/stat.h>
 
@@ -16,13 +16,13 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/cp437.h"
-#include "platform/frontend.h"
-#include "platform/key_script.h"
-#include "platform/machine.h"
-#include "platform/options.h"
-#include "platform/render.h"
-#include "platform/screen_text.h"
+#include "keys/key_script.h"
+#include "machine/cp437.h"
+#include "machine/frontend.h"
+#include "machine/machine.h"
+#include "options/options.h"
+#include "seeing/render.h"
+#include "seeing/screen_text.h"
 
 namespace {
 

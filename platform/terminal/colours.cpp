@@ -1,7 +1,7 @@
 // Colours of the terminal front-end.
-#include "platform/terminal/colours.h"
+#include "terminal/colours.h"
 
-#include "platform/render.h"
+#include "seeing/render.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 // here instead: the first call opens libncursesw with dlopen (which brings
 // libtinfo), and each forwards to the library's own. Without the library
 // each fails as curses reports a failure (ERR, nullptr).
-#include "platform/terminal/curses_library.h"
+#include "terminal/curses_library.h"
 
 #include <dlfcn.h>
 

@@ -1,8 +1,8 @@
 // Keys of the terminal front-end.
-#include "platform/terminal/keys.h"
+#include "terminal/keys.h"
 
-#include "platform/cp437.h"
-#include "platform/terminal/curses_library.h"
+#include "machine/cp437.h"
+#include "terminal/curses_library.h"
 
 namespace {
 

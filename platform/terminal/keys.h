@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/pc_keys.h"
+#include "keys/pc_keys.h"
 
 struct TerminalKey {
     enum Kind {

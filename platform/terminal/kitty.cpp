@@ -1,5 +1,5 @@
 // Kitty graphics protocol images of the framebuffer.
-#include "platform/terminal/kitty.h"
+#include "terminal/kitty.h"
 
 #include <zlib.h>
 

@@ -1,5 +1,5 @@
 // The terminal's layout of the picture and of the text screen.
-#include "platform/terminal/layout.h"
+#include "terminal/layout.h"
 
 #include <algorithm>
 

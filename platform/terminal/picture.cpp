@@ -1,11 +1,11 @@
 // The braille picture of graphics mode, and the text found in it.
-#include "platform/terminal/picture.h"
+#include "terminal/picture.h"
 
 #include <algorithm>
 #include <bit>
 #include <unordered_map>
 
-#include "platform/fonts.h"
+#include "machine/fonts.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Asking the terminal what it can do.
-#include "platform/terminal/probe.h"
+#include "terminal/probe.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/write_all.h"
+#include "machine/write_all.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Presenting the machine's display in the terminal.
-#include "platform/terminal/screen.h"
+#include "terminal/screen.h"
 
 #include <unistd.h>
 
@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/machine.h"
-#include "platform/render.h"
-#include "platform/screen_text.h"
-#include "platform/terminal/kitty.h"
-#include "platform/terminal/layout.h"
-#include "platform/terminal/picture.h"
-#include "platform/terminal/sixel.h"
-#include "platform/write_all.h"
-#include "platform/terminal/curses_library.h"
+#include "machine/cp437.h"
+#include "machine/machine.h"
+#include "machine/write_all.h"
+#include "seeing/render.h"
+#include "seeing/screen_text.h"
+#include "terminal/kitty.h"
+#include "terminal/layout.h"
+#include "terminal/picture.h"
+#include "terminal/sixel.h"
+#include "terminal/curses_library.h"
 
 namespace {
 

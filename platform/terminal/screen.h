@@ -6,8 +6,8 @@
 // terminal front-end once ncurses has the terminal.
 #pragma once
 
-#include "platform/terminal/colours.h"
-#include "platform/terminal/probe.h"
+#include "terminal/colours.h"
+#include "terminal/probe.h"
 
 struct ScreenSetup {
     ColourDepth depth;

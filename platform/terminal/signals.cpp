@@ -1,5 +1,5 @@
 // Restoring the terminal on a signal.
-#include "platform/terminal/signals.h"
+#include "terminal/signals.h"
 
 #include <signal.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // Sixel images of the framebuffer.
-#include "platform/terminal/sixel.h"
+#include "terminal/sixel.h"
 
 #include <algorithm>
 

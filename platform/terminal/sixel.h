@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/picture.h"
+#include "terminal/picture.h"
 
 // The largest width x height of the 4:3 shape of the emulated screen that
 // fits in avail_w_px x avail_h_px (0 x 0 when nothing fits).

@@ -1,6 +1,6 @@
 // The terminal front-end: ncursesw on the alternate screen shows the
 // machine's display, and the keys typed go into its keyboard buffer.
-#include "platform/terminal/terminal.h"
+#include "terminal/terminal.h"
 
 #include <langinfo.h>
 #include <poll.h>
@@ -15,18 +15,18 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/machine_abnormal_end.h"
-#include "platform/cp437.h"
-#include "platform/frontend.h"
-#include "platform/key_record.h"
-#include "platform/machine.h"
-#include "platform/options.h"
-#include "platform/screen_text.h"
-#include "platform/terminal/keys.h"
-#include "platform/terminal/probe.h"
-#include "platform/terminal/screen.h"
-#include "platform/terminal/signals.h"
-#include "platform/terminal/curses_library.h"
+#include "keys/key_record.h"
+#include "machine/cp437.h"
+#include "machine/frontend.h"
+#include "machine/machine.h"
+#include "machine/machine_abnormal_end.h"
+#include "options/options.h"
+#include "seeing/screen_text.h"
+#include "terminal/keys.h"
+#include "terminal/probe.h"
+#include "terminal/screen.h"
+#include "terminal/signals.h"
+#include "terminal/curses_library.h"
 
 namespace {
 

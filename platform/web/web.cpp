@@ -3,7 +3,7 @@
 // to the browser whenever the program waits (emscripten_sleep, through
 // Asyncify), so the page stays alive while the program's code runs as
 // written. The page's side of each call is in page/korvane-page.js.
-#include "platform/web/web.h"
+#include "web/web.h"
 
 #include <emscripten.h>
 
@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/frontend.h"
-#include "platform/key_script.h"
-#include "platform/machine.h"
-#include "platform/render.h"
-#include "platform/web/web_keys.h"
+#include "keys/key_script.h"
+#include "keys/web_keys.h"
+#include "machine/frontend.h"
+#include "machine/machine.h"
+#include "seeing/render.h"
 
 // The page's side: each calls a function the page gave the module.
 // PageDraw hands the whole RGBA picture over and names the pixel rows

@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "platform/machine.h"
-#include "platform/power_on.h"
-#include "platform/web/web.h"
+#include "machine/machine.h"
+#include "services/power_on.h"
 #include "shell/main_program.h"
+#include "web/web.h"
 
 // Shows why the program cannot start in the page's status line.
 EM_JS(void, PageCannotStart, (const char* why), { Module.korvaneCannotStart(UTF8ToString(why)); });

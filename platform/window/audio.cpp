@@ -2,7 +2,7 @@
 // the program sets. SDL's audio is started and the device opened at the
 // first tone; both are closed again after a few seconds of silence, so an
 // idle Korvane keeps no audio threads (nor ALSA's device watch) awake.
-#include "platform/window/audio.h"
+#include "window/audio.h"
 
 #include <SDL.h>
 #include <dlfcn.h>

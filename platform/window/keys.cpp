@@ -1,13 +1,13 @@
 // SDL's keyboard as the PC keyboard: control keys and extended keys from
 // key-down events, every printable character from text input, so that any
 // keyboard layout types what its keys show.
-#include "platform/window/keys.h"
+#include "window/keys.h"
 
 #include <cstdint>
 
-#include "platform/cp437.h"
-#include "platform/key_record.h"
-#include "platform/pc_keys.h"
+#include "keys/key_record.h"
+#include "keys/pc_keys.h"
+#include "machine/cp437.h"
 
 namespace {
 

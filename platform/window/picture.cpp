@@ -1,13 +1,13 @@
 // The window's picture: the rendered display, scaled with sharp edges into
 // a streaming texture the size of its 4:3 frame, drawn centred with black
 // around it.
-#include "platform/window/picture.h"
+#include "window/picture.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/render.h"
-#include "platform/window/sharp_scale.h"
+#include "seeing/render.h"
+#include "window/sharp_scale.h"
 
 namespace {
 

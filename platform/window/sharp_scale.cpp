@@ -1,5 +1,5 @@
 // Sharp scaling: nearest-neighbour by a whole factor, then linear.
-#include "platform/window/sharp_scale.h"
+#include "window/sharp_scale.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,15 +1,15 @@
 // Opening the window front-end's window: SDL's video on a driver that shows
 // a window, the renderer that costs the processor least, and the window
 // itself at a size that fits the desktop.
-#include "platform/window/video.h"
+#include "window/video.h"
 
 #include <SDL_opengl.h>
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/machine.h"
-#include "platform/options.h"
+#include "machine/machine.h"
+#include "options/options.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The window front-end: the emulated PC in a resizable SDL2 window titled
 // "Korvane". It presents the machine's display, feeds it keys typed into the
 // window, plays its speaker, and ends the program when the window is closed.
-#include "platform/window/window.h"
+#include "window/window.h"
 
 #include <SDL.h>
 
@@ -11,18 +11,18 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/machine_abnormal_end.h"
-#include "platform/cp437.h"
-#include "platform/frontend.h"
-#include "platform/key_record.h"
-#include "platform/machine.h"
-#include "platform/options.h"
-#include "platform/screen_text.h"
-#include "platform/window/audio.h"
-#include "platform/window/keys.h"
-#include "platform/window/picture.h"
-#include "platform/window/video.h"
-#include "platform/window/window_testing.h"
+#include "keys/key_record.h"
+#include "machine/cp437.h"
+#include "machine/frontend.h"
+#include "machine/machine.h"
+#include "machine/machine_abnormal_end.h"
+#include "options/options.h"
+#include "seeing/screen_text.h"
+#include "window/audio.h"
+#include "window/keys.h"
+#include "window/picture.h"
+#include "window/video.h"
+#include "window/window_testing.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ void NoteHangUp(int) { HangUpCame = 1; }
 
 // Ends the program with status 0, as a confirmed quit does, once the window
 // has been asked to close; the circuit is first kept in a recovery file
-// (platform/machine_abnormal_end.h).
+// (machine/machine_abnormal_end.h).
 void HonourClose() {
     if (!Window.close_requested && !HangUpCame) return;
     CloseAll();

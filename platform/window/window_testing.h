@@ -3,8 +3,8 @@
 // (SDL's offscreen video driver and dummy audio driver).
 #pragma once
 
-#include "platform/window/audio.h"
-#include "platform/window/picture.h"
+#include "window/audio.h"
+#include "window/picture.h"
 
 // Whether the window front-end is running (started and not yet closed).
 bool WindowIsOpen();

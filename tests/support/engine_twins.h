@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/frontend.h"
-#include "platform/machine.h"
-#include "platform/power_on.h"
+#include "machine/frontend.h"
+#include "machine/machine.h"
+#include "services/console.h"
+#include "services/power_on.h"
 #include "shell/circuit.h"
 #include "simulation/engine.h"
 #include "simulation/truth_table.h"

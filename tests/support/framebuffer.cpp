@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "platform/graphics.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
+#include "services/graphics.h"
 #include "shell/circuit.h"
 #include "shell/shell_state.h"
 #include "tests/support/program_run.h"

@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "platform/headless/headless.h"
-#include "platform/machine.h"
-#include "platform/power_on.h"
+#include "headless/headless.h"
+#include "machine/machine.h"
+#include "services/power_on.h"
 #include "shell/main_program.h"
 
 void PrepareMachine(const std::string& script, const std::string& adapter) {

@@ -1,6 +1,6 @@
 #include "tests/support/screen_text.h"
 
-#include "platform/console.h"
+#include "services/console.h"
 
 namespace {
 

@@ -1,0 +1,103 @@
+# Korvane's layers: one folder, one library, and one view per layer, so that
+# the compiler itself refuses an include that crosses a layer the wrong way.
+#
+# The view of a layer is ${CMAKE_BINARY_DIR}/layers/LAYER/, a folder of
+# symbolic links that holds the layer's own files under their folder's name
+# (machine/machine.cpp, shell/circuit.h, ...) and the headers of the layers
+# it may use under theirs, and nothing else. A library's sources are
+# compiled through its view and the view is its only include root. GCC and
+# clang look for a quoted include first beside the including file as it was
+# named (the link in the view, not the file it points to), then in the
+# include roots; so a header of a layer the library may not use is found
+# neither by its name ("window/window.h", <machine/machine.h>), nor by a
+# path relative to the including file ("../../shell/circuit.h"), nor by a
+# bare name ("options.h"), nor by its path in the source tree: the compile
+# stops with "No such file". tests/layers/forbidden_includes.cmake proves it.
+#
+# The mains, the tests and the tools see every header through the view
+# "all" (the target korvane_all).
+
+set(KORVANE_LAYERS_DIR ${CMAKE_BINARY_DIR}/layers)
+# Each configure makes the views afresh, so a file taken off a list leaves
+# its view.
+file(REMOVE_RECURSE ${KORVANE_LAYERS_DIR})
+add_library(korvane_all INTERFACE)
+target_include_directories(korvane_all INTERFACE ${KORVANE_LAYERS_DIR}/all)
+
+# Puts a symbolic link at NAME (relative to the view of LAYER) to FILE.
+function(korvane_link_into layer name file)
+  set(link ${KORVANE_LAYERS_DIR}/${layer}/${name})
+  get_filename_component(folder ${link} DIRECTORY)
+  file(MAKE_DIRECTORY ${folder})
+  file(CREATE_LINK ${file} ${link} SYMBOLIC)
+endfunction()
+
+# korvane_library(NAME [LAYER layer] SOURCES file... [HEADERS file...]
+#                 [PRIVATE_HEADERS file...] [USES name...] [LINKS target...]
+#                 [VIEW_ONLY])
+#
+# Makes the static library korvane_NAME of the current folder. Its files
+# (paths relative to the folder) go into the view of LAYER (default: the
+# folder's name) under the folder's name; HEADERS are what the libraries
+# that use it may include, PRIVATE_HEADERS only its own. USES names the
+# libraries (as NAME) it calls: it links them, and the HEADERS of those in
+# another layer join its view. They must have been made before. LINKS are
+# outside libraries (SDL2, ncursesw, libpng) it links, and whoever links it
+# (their headers may be named in its own). Every header also
+# joins the view "all"; the library is linked into korvane_all. VIEW_ONLY
+# makes the view and no library (the web's, in the native build, for the
+# test of the layers).
+function(korvane_library name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "VIEW_ONLY" "LAYER" "SOURCES;HEADERS;PRIVATE_HEADERS;USES;LINKS")
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(layer ${arg_LAYER})
+  if(NOT layer)
+    set(layer ${folder})
+  endif()
+  set(view ${KORVANE_LAYERS_DIR}/${layer})
+  set(compiled "")
+  foreach(file ${arg_SOURCES})
+    korvane_link_into(${layer} ${folder}/${file} ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+    list(APPEND compiled ${view}/${folder}/${file})
+  endforeach()
+  set(shown "")
+  foreach(file ${arg_HEADERS} ${arg_PRIVATE_HEADERS})
+    korvane_link_into(${layer} ${folder}/${file} ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+    korvane_link_into(all ${folder}/${file} ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+  endforeach()
+  foreach(file ${arg_HEADERS})
+    list(APPEND shown ${folder}/${file}=${CMAKE_CURRENT_SOURCE_DIR}/${file})
+  endforeach()
+  set_property(GLOBAL PROPERTY korvane_${name}_layer ${layer})
+  set_property(GLOBAL PROPERTY korvane_${name}_headers ${shown})
+
+  if(NOT arg_VIEW_ONLY)
+    add_library(korvane_${name} STATIC ${compiled})
+    target_include_directories(korvane_${name} PRIVATE ${view})
+  endif()
+  foreach(used ${arg_USES})
+    get_property(used_layer GLOBAL PROPERTY korvane_${used}_layer)
+    if(NOT used_layer)
+      message(FATAL_ERROR "korvane_${name} uses ${used}, which is not made yet")
+    endif()
+    if(NOT used_layer STREQUAL layer)
+      get_property(used_headers GLOBAL PROPERTY korvane_${used}_headers)
+      foreach(pair ${used_headers})
+        string(REPLACE "=" ";" pair "${pair}")
+        list(GET pair 0 link)
+        list(GET pair 1 file)
+        korvane_link_into(${layer} ${link} ${file})
+      endforeach()
+    endif()
+    if(NOT arg_VIEW_ONLY)
+      target_link_libraries(korvane_${name} PRIVATE korvane_${used})
+    endif()
+  endforeach()
+  if(arg_VIEW_ONLY)
+    return()
+  endif()
+  if(arg_LINKS)
+    target_link_libraries(korvane_${name} PUBLIC ${arg_LINKS})
+  endif()
+  target_link_libraries(korvane_all INTERFACE korvane_${name})
+endfunction()

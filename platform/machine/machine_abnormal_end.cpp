@@ -1,0 +1,25 @@
+// The registered handler of an end the program did not choose.
+#include "machine/machine_abnormal_end.h"
+
+#include <cstdio>
+
+namespace {
+
+AbnormalEndHandler Handler = nullptr;
+
+}  // namespace
+
+void SetAbnormalEndHandler(AbnormalEndHandler handler) { Handler = handler; }
+
+void RunAbnormalEndHandler() {
+    const AbnormalEndHandler handler = Handler;
+    Handler = nullptr;   // once, even if the end comes again while it runs
+    if (!handler) return;
+    const char* line = nullptr;
+    try {
+        line = handler();
+    } catch (...) {
+        line = "korvane: the circuit could not be kept";
+    }
+    if (line) std::fprintf(stderr, "%s\n", line);
+}

@@ -1,0 +1,319 @@
+// The korvane(1) manual page: each section in roff, the OPTIONS section
+// from the option table of the command line.
+#include "options/manual_page.h"
+
+#include "options/options.h"
+
+#ifndef KORVANE_EXAMPLES_DIR
+#error "The build gives KORVANE_EXAMPLES_DIR, where the example circuits are installed"
+#endif
+
+namespace {
+
+std::string HeaderSection() {
+    return std::string(".TH KORVANE 1 \"\" \"korvane ") + KorvaneVersion() + R"roff(" "User Commands"
+.SH NAME
+korvane \- simulator of digital logic circuits
+.SH SYNOPSIS
+.B korvane
+.RI [ options ]
+.RI [ FILE ]
+.SH DESCRIPTION
+Korvane builds circuits of up to 100 gates and flip\-flops from the keyboard,
+evaluates them step by step, clocks them, lists them, prints their truth
+tables, shows them as schematics in graphics mode and keeps them in
+.I .KVN
+files.
+It runs full\-screen on an emulated PC display, shown in a window (SDL2),
+in a terminal (ncursesw), or headless for scripts and tests.
+.PP
+The gates are AND, OR, NAND and NOR with up to 8 inputs, the two\-input XOR
+and the INVERTER; the flip\-flops are D, T, SR and JK.
+Every device input is wired to a circuit input, to the clock or to an output
+pin of a device; up to 50 device pins are named as circuit outputs.
+.PP
+The title screen stays for four seconds and reads no key.
+When a circuit
+.I FILE
+is named, it is then loaded as File, Load loads a typed name: a file that is
+not a circuit file is refused with the same message and tone, and Korvane
+starts with an empty circuit.
+A
+.I FILE
+that does not exist ends Korvane at once with status 2.
+)roff";
+}
+
+std::string OptionsSection() { return ".SH OPTIONS\n" + OptionsManualSection() + R"roff(.PP
+A value may also follow its option after
+.BR = ,
+as in
+.BR \-\-display=headless .
+.BR \-\-keys ,
+.BR \-\-transcript ,
+.BR \-\-events ,
+.B \-\-screen
+and
+.B \-\-screenshot
+mean headless: with
+.B \-\-display auto
+they choose it, with
+.B window
+or
+.B terminal
+they are an error.
+)roff"; }
+
+std::string CommandsSection() {
+    return R"roff(.SH COMMANDS
+The menu bar on the first line names the commands.
+A command is one key, in either case; any other key is ignored.
+Questions that want a number are answered by typing it and Enter; a line
+that holds no number is answered with
+.B ?
+and read again.
+.TP
+.B N
+New: clears the circuit and asks for the number of circuit inputs, circuit
+outputs and devices, then the type, inputs and input sources of each device
+(device 0 is a circuit input or, as input 0, the clock) and the device and
+pin of each circuit output.
+.TP
+.B I
+Inputs: press 0 or 1 for each circuit input in turn.
+.TP
+.B A
+Alter: changes the circuit through the Alter menu (below).
+.TP
+.B E
+Evaluate: one synchronous step of every device, then the outputs report.
+.TP
+.B C
+Clock: one clock pulse on every pin wired to the clock, then the outputs report.
+.TP
+.B G
+Gates: lists every device with the source and value of each input pin, then
+the circuit outputs.
+.TP
+.B S
+Show: the schematic in graphics mode; devices not placed yet are placed
+first, by their X and Y coordinates on a grid.
+.TP
+.B T
+Truth: the truth table, one clocked and settled row per combination of the
+circuit inputs, the highest\-numbered input and output first.
+.TP
+.B F
+File: saves or loads a circuit through the File menu (below).
+.TP
+.B Q
+Quit: asks
+.BR "Return to DOS? (Y/N)" ;
+.B Y
+ends Korvane.
+.TP
+.B H
+Help (not on the menu bar).
+.SS The Alter menu
+Items are chosen by their first letter.
+.TP
+.B Gate
+.B Type
+changes a device's type;
+.B Inputs
+.B Add
+gives a device one more input pin and its source;
+.B Inputs Change
+changes the source of one input pin;
+.B Add
+adds a gate after the last device;
+.B Move
+gives a device new X and Y coordinates (X 0: Show asks again).
+.TP
+.B Circuit
+.B Inputs Add
+adds a circuit input;
+.B Outputs Add
+adds a circuit output and the device and pin it shows.
+.TP
+.B Quit
+closes the menu.
+.PP
+The other items change nothing: Delete in a gate's Inputs, and Delete and
+Change of the circuit inputs and of the circuit outputs.
+.SS The File menu
+.B Save
+and
+.B Load
+list the
+.I .KVN
+files of the current directory and ask for a name of up to 8 characters
+without the extension, which is added.
+Load also finds a name that differs only in case.
+Save replaces the file only once the new one is completely written.
+A problem is shown in the name box for half a second with a tone:
+.BR "File not found." ,
+.BR "Not a circuit file." ,
+.B "Save failed."
+or
+.BR "Not a valid file name." ;
+the circuit in memory stays as it was.
+.B Quit
+closes the menu.
+.SS The graphic view
+.TP
+.B E
+evaluates and updates the 1 and 0 marks over the pins.
+.TP
+.B C
+gives one clock pulse and updates the marks.
+.TP
+.B I
+asks each circuit input's value (0 or 1) on the graphics screen.
+.TP
+any other key
+goes back to the text screen, where that key runs as a command.
+.SS The window and the terminal
+In the window, Alt+Enter toggles full screen and closing the window ends
+Korvane with status 0.
+The terminal needs at least 80 by 25 characters.
+)roff";
+}
+
+std::string KeyScriptsSection() {
+    return R"roff(.SH KEY SCRIPTS
+A key script, read by
+.BR \-\-keys ,
+is plain UTF\-8 text.
+Every character is one key press, except:
+.IP \(bu 2
+A line feed is the Enter key; a carriage return is ignored, so CR LF is one
+Enter.
+.IP \(bu 2
+.BR {Enter} ,
+.BR {Esc} ,
+.BR {Backspace} ,
+.BR {Tab} ,
+.BR {Space} ,
+.B {F1}
+to
+.BR {F10} ,
+.BR {Up} ,
+.BR {Down} ,
+.BR {Left} ,
+.BR {Right} ,
+.BR {Home} ,
+.BR {End} ,
+.BR {PgUp} ,
+.BR {PgDn} ,
+.B {Ins}
+and
+.B {Del}
+are named keys;
+.B {{
+is the key
+.BR { .
+.IP \(bu 2
+.BI "{screen " FILE }
+and
+.BI "{screenshot " FILE }
+write the text screen (UTF\-8 lines) or a PNG of the display the next time
+Korvane waits for a key, after every key before them has been used.
+.PP
+Anything else in braces is an error: Korvane does not start and standard
+error names the line and column.
+When Korvane waits for a key and the script has none left, the outputs are
+written and Korvane ends with status 124 and
+.B "korvane: key script ended"
+on standard error.
+Delays take no time headless.
+)roff";
+}
+
+std::string FilesSection() {
+    return R"roff(.SH FILES
+.TP
+.I *.KVN
+A circuit file: one whole number per line, CR LF line ends (a line feed
+alone is read too).
+In order: the number of devices, of circuit inputs and of circuit outputs;
+the device and pin of each circuit output; then for each device its number of
+inputs, its number of outputs, its kind (1 AND, 2 OR, 3 NAND, 4 NOR, 5 XOR,
+6 INVERTER, 7 D, 8 T, 9 SR, 10 JK), the source device and pin of each input
+(device 0: circuit input, pin 0 the clock), and its X and Y position in
+pixels.
+.TP
+.I )roff" KORVANE_EXAMPLES_DIR R"roff(/
+Example circuits: a half adder (HALFADD), a full adder (FULLADD), a 2\-to\-1
+multiplexer (MUX2), an SR latch (SRLATCH), a 4\-bit shift register (SHIFT4)
+and a 3\-bit counter (COUNT3), with a README that names their inputs and
+outputs.
+)roff";
+}
+
+std::string ExitStatusSection() {
+    return R"roff(.SH EXIT STATUS
+.TP
+.B 0
+after a confirmed quit, when the window is closed, and for
+.B \-\-help
+and
+.BR \-\-version .
+.TP
+.B 1
+when graphics cannot be started: a graphics driver or font cannot be
+registered, or a drawing finds no graphics mode; when a headless output
+cannot be written (a run that would have ended with 0); when memory runs out.
+.TP
+.B 2
+for a wrong option or value, a
+.I FILE
+that does not exist, a bad or unreadable key script, a key record that
+cannot be written, or a front\-end that cannot start.
+.TP
+.B 124
+when a headless key script runs out while Korvane waits for a key.
+.TP
+.I NNN
+a run\-time error ends Korvane after
+.B "Runtime error NNN at SSSS:OOOO."
+with the error number as its status.
+)roff";
+}
+
+std::string ExamplesSection() {
+    return R"roff(.SH EXAMPLES
+Open an example circuit in the window or the terminal, then press S to see it:
+.PP
+.RS
+.EX
+korvane )roff" KORVANE_EXAMPLES_DIR R"roff(/FULLADD.KVN
+.EE
+.RE
+.PP
+Print the truth table of a saved circuit on standard output, from the shell:
+.PP
+.RS
+.EX
+printf \(aqtqy\(aq | korvane \-\-keys \- \-\-transcript \- adder.KVN | grep \(aq^Inputs:\(aq
+.EE
+.RE
+.PP
+Record a session in the window, then replay it headless and keep its text
+and its last screen:
+.PP
+.RS
+.EX
+korvane \-\-record session.keys
+korvane \-\-keys session.keys \-\-transcript out.txt \-\-screen end.txt
+.EE
+.RE
+)roff";
+}
+
+}  // namespace
+
+std::string ManualPage() {
+    return HeaderSection() + OptionsSection() + CommandsSection() + KeyScriptsSection() + FilesSection() +
+           ExitStatusSection() + ExamplesSection();
+}
