@@ -39,12 +39,26 @@ void (*text_put_back)() = nullptr;
 // the program was loaded with, and its pages have not been touched.
 bool framebuffer_as_loaded = true;
 
-// The event line `word` and the number, as "%s %u" would write it, into
-// line (room for the word, a blank, ten digits and the end). A tone in
-// each SR flip-flop's forbidden state makes many of these: no printf.
-void EventWithNumber(char* line, const char* word, unsigned number) {
-    char* at = line;
-    while (*word) *at++ = *word++;
+// Event lines of a word and a number, "tone 800" say, as "%s %u" would
+// write them, kept with the numbers they were made for: a tone in each SR
+// flip-flop's forbidden state makes many of these with two or three
+// numbers, so a line is made only for a number not among the last few.
+constexpr int KeptEventLines = 4;
+struct NumberedEvent {
+    const char* word;              // at most 12 characters
+    int made;                      // lines made so far; the slot of the next is made % KeptEventLines
+    unsigned number[KeptEventLines];
+    char line[KeptEventLines][24];   // the word, a blank, ten digits and the end
+};
+
+const char* NumberedEventLine(NumberedEvent* event, unsigned number) {
+    const int kept = event->made < KeptEventLines ? event->made : KeptEventLines;
+    for (int k = 0; k < kept; ++k)
+        if (event->number[k] == number) return event->line[k];
+    const int slot = event->made++ % KeptEventLines;
+    event->number[slot] = number;
+    char* at = event->line[slot];
+    for (const char* word = event->word; *word;) *at++ = *word++;
     *at++ = ' ';
     char digits[10];
     int count = 0;
@@ -54,7 +68,11 @@ void EventWithNumber(char* line, const char* word, unsigned number) {
     } while (number > 0);
     while (count > 0) *at++ = digits[--count];
     *at = '\0';
+    return event->line[slot];
 }
+
+NumberedEvent ToneEvent = {"tone", 0, {}, {}};
+NumberedEvent DelayEvent = {"delay", 0, {}, {}};
 
 // Runs the routine of a writer that holds text back, once.
 void PutTextBack() {
@@ -181,15 +199,11 @@ void MachineSetSpeaker(unsigned hz) {
         MachineEvent("tone off");
         return;
     }
-    char line[32];
-    EventWithNumber(line, "tone", hz);
-    MachineEvent(line);
+    MachineEvent(NumberedEventLine(&ToneEvent, hz));
 }
 
 void MachineDelay(unsigned ms) {
-    char line[32];
-    EventWithNumber(line, "delay", ms);
-    MachineEvent(line);
+    MachineEvent(NumberedEventLine(&DelayEvent, ms));
     if (presented_generation != Machine.generation) Present();
     attached->delay(ms);
     Machine.clock_ms += ms;
