@@ -9,6 +9,7 @@
 #include <string>
 
 #include "headless/headless.h"
+#include "jobs/jobs.h"
 #include "keys/key_record.h"
 #include "machine/frontend.h"
 #include "machine/machine.h"
@@ -85,6 +86,7 @@ int Run(int argc, char** argv) {
 int main(int argc, char** argv) {
     const char* what = nullptr;
     try {
+        if (int status = 0; RunCommandLineJob(argc, argv, &status)) return status;
         return Run(argc, argv);
     } catch (const std::bad_alloc&) {
         what = "out of memory";

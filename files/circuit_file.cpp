@@ -287,12 +287,20 @@ bool CircuitDiffersFromSaved() {
 bool ReadCircuitFile(const char* name, CircuitFileFault* fault) {
     CircuitFileFault ignored;
     if (!fault) fault = &ignored;
+    *fault = CannotReadFile;
+    FileReader reader;
+    if (!OpenFileReader(name, &reader)) return false;
+    const bool good = ReadCircuitFrom(&reader, fault);
+    CloseFileReader(&reader);
+    return good;
+}
+
+bool ReadCircuitFrom(FileReader* reader, CircuitFileFault* fault) {
+    Scan.reader = *reader;
     Scan.length = Scan.at = 0;
     Scan.ended = Scan.failed = Scan.read_error = false;
     *fault = CannotReadFile;
-    if (!OpenFileReader(name, &Scan.reader)) return false;
     const bool good = ReadStagedCircuit();
-    CloseFileReader(&Scan.reader);
     if (Scan.read_error) return false;
     *fault = good ? NoFault : NotACircuitFile;
     if (good) {

@@ -31,6 +31,14 @@ enum CircuitFileFault {
 // (KeepCircuitAsSaved). Called by the File menu's Load.
 bool ReadCircuitFile(const char* name, CircuitFileFault* fault = nullptr);
 
+struct FileReader;
+// Reads and checks a circuit from a file the caller has opened, exactly as
+// ReadCircuitFile does once it has opened its file, and stores it on the
+// same terms; the reader stays open. For the command-line jobs, which open
+// the files named on the command line themselves (as the disk names them,
+// refusing what is no regular file).
+bool ReadCircuitFrom(FileReader* reader, CircuitFileFault* fault);
+
 // Writes the circuit to a new file by the same safe write as Save, but
 // never over anything: false (errno EEXIST) when something stands at the
 // name. disk_name is as the disk holds it (UTF-8), not CP437. Does not

@@ -9,6 +9,8 @@ set(KORVANE_MAINTAINER "The Korvane developers <korvane@example.org>")
 install(FILES
   examples/COUNT3.KVN examples/FULLADD.KVN examples/HALFADD.KVN
   examples/MUX2.KVN examples/SHIFT4.KVN examples/SRLATCH.KVN examples/README.md
+  examples/COUNT3.kvt examples/FULLADD.kvt examples/HALFADD.kvt
+  examples/MUX2.kvt examples/SHIFT4.kvt examples/SRLATCH.kvt
   DESTINATION ${CMAKE_INSTALL_DATADIR}/korvane/examples)
 
 # The icon, drawn by Korvane's own graphics at build time.

@@ -13,6 +13,31 @@
 
 namespace {
 
+// The output the table being written goes to.
+const TruthTableOutput* Out = nullptr;
+
+void WriteText(const char* text) {
+    int length = 0;
+    while (text[length]) ++length;
+    Out->text(text, length, Out->context);
+}
+
+void WriteLineEnd() { Out->line_end(Out->context); }
+
+// The console's writer takes whole texts: a run is handed over in pieces
+// that each end in a NUL.
+void ConsoleText(const char* cp437, int length, void*) {
+    char piece[256];
+    for (int at = 0; at < length;) {
+        int size = 0;
+        while (at < length && size < static_cast<int>(sizeof piece) - 1) piece[size++] = cp437[at++];
+        piece[size] = '\0';
+        ConsoleWriteText(piece);
+    }
+}
+
+void ConsoleLineEnd(void*) { ConsoleWriteLineEnd(); }
+
 // The last row number: 1 doubled once per circuit input, less 1, in 16-bit
 // signed arithmetic. From 16 inputs on the doubling wraps to 0, so the last
 // row is -1 and no row is written; with no inputs (or a negative count) it
@@ -46,8 +71,8 @@ void WriteRow() {
     for (int j = CircuitOutputsInUse(); j >= 1; --j)
         line[length++] = OutputValueAt(CircuitOutputs[j].Device, CircuitOutputs[j].Pin) != 0 ? '1' : '0';
     line[length] = '\0';
-    ConsoleWriteText(line);
-    ConsoleWriteLineEnd();
+    WriteText(line);
+    WriteLineEnd();
 }
 
 // Sets the row's circuit inputs and runs its passes: clock 1, a pass,
@@ -75,9 +100,25 @@ bool WriteRowsByWords(int last_row) {
 
 }  // namespace
 
+void WriteTruthText(const char* text, int length) {
+    int start = 0;
+    for (int at = 0; at < length; ++at) {
+        if (text[at] != '\r' || at + 1 >= length || text[at + 1] != '\n') continue;
+        if (at > start) Out->text(text + start, at - start, Out->context);
+        WriteLineEnd();
+        start = ++at + 1;
+    }
+    if (length > start) Out->text(text + start, length - start, Out->context);
+}
+
 void PrintTruthTable() {
-    ConsoleWriteText("*** Truth Table ***");
-    ConsoleWriteLineEnd();
+    WriteTruthTable({ConsoleText, ConsoleLineEnd, nullptr});
+}
+
+void WriteTruthTable(const TruthTableOutput& out) {
+    Out = &out;
+    WriteText("*** Truth Table ***");
+    WriteLineEnd();
     const int last_row = LastRowNumber();
     if (!WriteRowsByWords(last_row)) {
         for (int row = 0; row <= last_row; ++row) {
@@ -85,5 +126,6 @@ void PrintTruthTable() {
             WriteRow();
         }
     }
-    ConsoleWriteLineEnd();
+    WriteLineEnd();
+    Out = nullptr;
 }

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "services/console.h"
 #include "shell/circuit.h"
 
 namespace {
@@ -174,7 +173,7 @@ void EvaluateBlock(int base) {
     }
 }
 
-// The lines of one block of rows, written to the console in one piece:
+// The lines of one block of rows, written to the output in one piece:
 // "Inputs: 0101 Outputs: 10" and a line end for each, highest numbers first.
 constexpr int MaxLineBytes = 8 + MaxRowInputs + 10 + MaxCircuitOutputs + 2;
 char Block[64 * MaxLineBytes + 1];
@@ -209,13 +208,12 @@ int PutRowLine(char* line, int b) {
     return length + PutText(line + length, "\r\n");
 }
 
-// Rows base .. base + rows - 1, evaluated into the slots, to the console.
+// Rows base .. base + rows - 1, evaluated into the slots, to the output.
 void WriteBlock(int base, int rows) {
     MakeBlockHead(base);
     int length = 0;
     for (int b = 0; b < rows; ++b) length += PutRowLine(Block + length, b);
-    Block[length] = '\0';
-    ConsoleWriteText(Block);
+    WriteTruthText(Block, length);
 }
 
 }  // namespace

@@ -15,3 +15,7 @@
 // PrintTruthTable, which then runs the last row on the tables to leave
 // them in the state the last row leaves.
 bool WriteTruthRowsByWords(int last_row);
+
+// Writes text (rows that end in CR LF) to the truth table's output of the
+// moment: each CR LF becomes one line end there. Defined by the truth table.
+void WriteTruthText(const char* text, int length);

@@ -18,6 +18,10 @@ korvane \- simulator of digital logic circuits
 .B korvane
 .RI [ options ]
 .RI [ FILE ]
+.br
+.B korvane
+.I SUBCOMMAND
+.RI [ arguments ]
 .SH DESCRIPTION
 Korvane builds circuits of up to 100 gates and flip\-flops from the keyboard,
 evaluates them step by step, clocks them, lists them, prints their truth
@@ -63,6 +67,196 @@ or
 .B terminal
 they are an error.
 )roff"; }
+
+std::string SubcommandsSection() {
+    return ".SH SUBCOMMANDS\n" + SubcommandsManualSection() + R"roff(.PP
+A subcommand is the first argument; it runs without the emulated PC (no
+title, no screen, no window) and writes its output on standard output.
+A circuit file named like a subcommand is loaded with
+.B korvane \-\- check
+or
+.BR "korvane ./check" .
+Each gives its own usage with
+.BR \-\-help .
+.PP
+.B check
+reads the test file
+.I TESTS
+first and refuses it, with its line and column and what was expected,
+before any circuit runs.
+Each
+.I PATH
+is a circuit file, or a folder: every
+.I .KVN
+or
+.I .kvn
+file under it, folder by folder sorted by name (names beginning with a point
+are passed over, links to folders are not followed).
+Each file is read with the checks of File, Load:
+.B "Not a circuit file."
+and
+.B "Cannot read the file."
+are that file's result, and the check goes on.
+Each case of the test starts from the circuit as loaded into an empty
+Korvane.
+.B \-\-format text
+(the default) writes one line per file, the first failing step of each case
+(its step, its line in the test file, what was expected and what the circuit
+gave) and a closing
+.B "N passed, N failed"
+line;
+.B csv
+one row per file and case;
+.B json
+one object with
+.BR passed ,
+.B failed
+(counts of files) and
+.BR files ,
+each with
+.BR file ,
+.BR passed ,
+.BR points ,
+.BR possible ,
+.B error
+and
+.B cases
+(each with
+.BR name ,
+.BR passed ,
+.BR points ,
+and for a failure
+.BR step ,
+.BR line ,
+.BR expected ,
+.B observed
+and
+.BR reason );
+.B junit
+JUnit XML, one testsuite per file and one testcase per case.
+A control character or a byte that is no UTF\-8 in a name is written as
+.BR \exNN .
+.B \-\-jobs N
+checks N files side by side (default: the cores available), each in a worker
+process of its own: a file whose check crashes, or takes longer than
+.B \-\-time\-limit
+seconds (default 30), fails with that reason and the others go on. The
+report does not depend on N. Nothing is written beside the circuits.
+.PP
+.B tests
+makes a test file from the answer key
+.IR REFERENCE :
+without
+.IR STEPS ,
+its whole truth table (for a circuit without flip\-flops and without a loop
+in its wiring); with
+.IR STEPS ,
+a test file with steps and no expectations, the same file with the
+reference's outputs filled in at each bare
+.B expect
+and below each bare
+.B truth
+(and when it has neither, an
+.B expect
+after every
+.B evaluate
+and
+.BR clock ).
+.B \-o
+.I FILE
+writes it to
+.I FILE
+(through a new file renamed over it when complete) instead of standard
+output.
+.PP
+.B truth
+prints the truth table of a circuit file as loaded:
+.B text
+is byte for byte what the Truth command writes (line ends as line feeds),
+heading and closing blank line included;
+.B csv
+and
+.B markdown
+give a column per input and output
+.RB ( in3 ", " in2 ", " ... ", " out1 ),
+.B json
+an object with the counts and the rows as digit strings, highest number
+first.
+.PP
+Exit status of the subcommands: 0 done (for
+.BR check :
+every file passed), 1 a file failed or could not be read, 2 a usage error
+or a test file with a mistake.
+)roff";
+}
+
+std::string TestFilesSection() {
+    return R"roff(.SH TEST FILES
+A test file
+.RI ( .kvt )
+is UTF\-8 text, one step a line;
+.B #
+starts a comment.
+Circuit inputs and outputs are numbered from 1, as in the Inputs command and
+the outputs report.
+.TP
+.BI "inputs " "0 1 1"
+sets circuit inputs 1, 2, 3 as the Inputs command would;
+.B inputs 3=1
+sets one.
+.TP
+.BR evaluate ", " "evaluate 5" ", " clock ", " "clock 3"
+do what the Evaluate and Clock commands do, once or that many times.
+.TP
+.BI "expect " "1 0 x"
+checks circuit outputs 1, 2, 3 (x: any value);
+.B expect 2=1
+checks one.
+.TP
+.B truth
+followed by the rows of the whole truth table, one a line, in the Truth
+command's own form: input digits, a blank, output digits, highest number
+first
+.RB ( "01 10" ,
+or
+.B "Inputs: 01 Outputs: 10"
+as the command writes it;
+.B \-
+for an empty group).
+The rows count up from all zeros, one for each combination of the inputs.
+The table is computed exactly as the Truth command computes it (a clock pulse
+and a settling pass per row), and the circuit keeps the state it leaves.
+.TP
+.BI "case " NAME
+starts a named case;
+.BI "points " N
+gives it a weight (1 unless said).
+A file with no case line is one case.
+Each case starts from the freshly loaded circuit unless it says
+.B continue
+before its first step: it then goes on from the state the case before left.
+.PP
+A number beyond the circuit's counts fails its case with a clear reason
+.RB ( "expects output 3; the circuit has 2 outputs" ).
+.PP
+.RS
+.EX
+# The half adder: output 1 Sum, output 2 Carry
+case adds
+points 2
+truth
+00 00
+01 01
+10 01
+11 10
+case carries
+inputs 1 1
+evaluate
+expect x 1
+.EE
+.RE
+)roff";
+}
 
 std::string CommandsSection() {
     return R"roff(.SH COMMANDS
@@ -299,6 +493,16 @@ printf \(aqtqy\(aq | korvane \-\-keys \- \-\-transcript \- adder.KVN | grep \(aq
 .EE
 .RE
 .PP
+Make the tests from an answer key and check a class's folder, with a report
+for the course system:
+.PP
+.RS
+.EX
+korvane tests \-o adder.kvt answer/ADDER.KVN
+korvane check \-\-format junit adder.kvt class/ > report.xml
+.EE
+.RE
+.PP
 Record a session in the window, then replay it headless and keep its text
 and its last screen:
 .PP
@@ -314,6 +518,6 @@ korvane \-\-keys session.keys \-\-transcript out.txt \-\-screen end.txt
 }  // namespace
 
 std::string ManualPage() {
-    return HeaderSection() + OptionsSection() + CommandsSection() + KeyScriptsSection() + FilesSection() +
+    return HeaderSection() + OptionsSection() + SubcommandsSection() + TestFilesSection() + CommandsSection() + KeyScriptsSection() + FilesSection() +
            ExitStatusSection() + ExamplesSection();
 }

@@ -63,6 +63,23 @@ const OptionInfo OptionTable[] = {
     {"--help", "-h", nullptr, nullptr, nullptr, false, "print the usage text and exit"},
 };
 
+// The command-line jobs, `korvane NAME ...`, in the order the help lists
+// them: each checks, makes or prints something without the emulated PC.
+// The jobs themselves (jobs/) give the same usage lines in their own help.
+struct SubcommandInfo {
+    const char* name;
+    const char* usage;
+    const char* help;
+};
+const SubcommandInfo SubcommandTable[] = {
+    {"check", "korvane check [--format text|csv|json|junit] [--jobs N] TESTS PATH...",
+     "check circuit files, or every .KVN file under folders, against a test file (.kvt)"},
+    {"tests", "korvane tests [-o FILE] REFERENCE [STEPS]",
+     "make a test file from an answer key: its truth table, or STEPS with its outputs filled in"},
+    {"truth", "korvane truth [--format text|csv|markdown|json] FILE",
+     "print the truth table of a circuit file, as the Truth command writes it"},
+};
+
 // Appends text wrapped to `width` columns, each line after the first
 // indented by `indent` blanks.
 void AppendWrapped(std::string* out, const char* text, size_t indent, size_t width) {
@@ -252,6 +269,13 @@ const char* UsageText() {
             text += label;
             AppendWrapped(&text, option.help, 22, 79);
         }
+        text += "\nSubcommands, without the emulated PC ('korvane NAME --help' for each; a circuit\n"
+                "file named like one is loaded with 'korvane -- NAME'):\n";
+        for (const auto& job : SubcommandTable) {
+            text.append("  ").append(job.usage).append("\n");
+            text.append(6, ' ');
+            AppendWrapped(&text, job.help, 6, 79);
+        }
     }
     return text.c_str();
 }
@@ -259,6 +283,13 @@ const char* UsageText() {
 const char* KorvaneVersion() { return KORVANE_VERSION; }
 
 const char* VersionText() { return "korvane " KORVANE_VERSION "\n"; }
+
+std::string SubcommandsManualSection() {
+    std::string page;
+    for (const auto& job : SubcommandTable)
+        page.append(".TP\n.B \"").append(RoffMinus(job.usage)).append("\"\n").append(RoffMinus(job.help)).append("\n");
+    return page;
+}
 
 std::string OptionsManualSection() {
     std::string page;

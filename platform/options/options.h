@@ -40,6 +40,11 @@ const char* VersionText();
 // The version alone, "1.1.0".
 const char* KorvaneVersion();
 
+// The SUBCOMMANDS section of the manual page in roff (without its .SH
+// line): the usage line of each job that runs without the emulated PC
+// and what it does, from the same table as the usage text.
+std::string SubcommandsManualSection();
+
 // The OPTIONS section of the korvane(1) manual page in roff (without its
 // .SH line), made from the same table as the usage text. Used by the
 // build's manpage tool.

@@ -78,6 +78,13 @@ set(cases
   "web|web|#include \"services/console.h\"|refused"
   "web|web|#include \"options/options.h\"|refused"
   "web|web|#include \"keys/web_keys.h\"|compiles"
+  # The jobs: the circuit files, the engine, the shell's tables and the
+  # services; never the machine or a front-end.
+  "jobs|check|#include \"headless/headless.h\"|refused"
+  "jobs|check|#include \"machine/machine.h\"|refused"
+  "jobs|check|#include \"../../platform/window/window.h\"|refused"
+  "jobs|check|#include \"files/circuit_file.h\"|compiles"
+  "jobs|jobs|#include \"check/check_jobs.h\"|compiles"
 )
 
 # The native build does not compile the web's sources; its cases take the

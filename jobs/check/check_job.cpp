@@ -1,0 +1,120 @@
+// `korvane check`: circuit files against a test file, with a report.
+#include <sched.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "check/check_jobs.h"
+#include "check/check_workers.h"
+#include "check/circuit_paths.h"
+#include "check/job_arguments.h"
+#include "check/outside_text.h"
+#include "check/report.h"
+
+const char CheckJobUsage[] = "korvane check [--format text|csv|json|junit] [--jobs N] TESTS PATH...";
+
+namespace {
+
+constexpr int JobsMax = 256;
+
+const char CheckHelp[] =
+    "Checks circuit files against a test file (.kvt) and writes a report on standard output.\n"
+    "Each PATH is a circuit file, or a folder: every .KVN or .kvn file under it, sorted by name.\n"
+    "Each case of the test starts from the circuit as loaded (File, Load's checks: a file that is\n"
+    "no circuit file is that file's result). See korvane(1) for the test file's steps.\n\n"
+    "  --format FORMAT   text (default: one line per file, the first failing step of each case,\n"
+    "                    and 'N passed, N failed'), csv, json or junit (JUnit XML)\n"
+    "  --jobs N, -j N    check N files side by side (default: the cores available), each in a\n"
+    "                    worker process of its own: a check that crashes fails that file only\n"
+    "  --time-limit S    fail a file whose check takes longer than S seconds (default 30)\n"
+    "  --help, -h        print this text and exit\n\n"
+    "Exit status: 0 every file passed, 1 a file failed or could not be read, 2 a usage or test-file\n"
+    "error.\n";
+
+int CoresAvailable() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    const int count = CPU_COUNT(&set);
+    return count < 1 ? 1 : count > JobsMax ? JobsMax : count;
+}
+
+// The settings of one check.
+struct CheckSettings {
+    ReportFormat format = ReportFormat::Text;
+    int jobs = 0;
+    int time_limit_s = FileTimeLimitSeconds;
+    std::string tests;
+    std::vector<std::string> paths;
+};
+
+constexpr int TimeLimitMax = 86400;
+
+// A whole number from 1 to most, or 0.
+int WholeNumber(const std::string& text, int most) {
+    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos) return 0;
+    const int count = std::stoi(text);
+    return count >= 1 && count <= most ? count : 0;
+}
+
+// Reads the settings; 0 when they are good, else the exit status.
+int ReadSettings(int argc, char** argv, CheckSettings* settings) {
+    JobArguments args;
+    if (!ParseJobArguments("check", argc, argv, {{"--format", "-f", true}, {"--jobs", "-j", true}, {"--time-limit", nullptr, true}},
+                           &args))
+        return 2;
+    if (args.help) {
+        std::printf("usage: %s\n%s", CheckJobUsage, CheckHelp);
+        return -1;
+    }
+    for (const auto& [name, value] : args.options) {
+        if (name == "--format" && !ReportFormatNamed(value, &settings->format))
+            return JobUsageError("check", "unknown format '" + value + "' (text, csv, json or junit)");
+        if (name == "--jobs" && (settings->jobs = WholeNumber(value, JobsMax)) == 0)
+            return JobUsageError("check", "--jobs takes a whole number from 1 to " + std::to_string(JobsMax) + ", not '" + value + "'");
+        if (name == "--time-limit" && (settings->time_limit_s = WholeNumber(value, TimeLimitMax)) == 0)
+            return JobUsageError("check", "--time-limit takes a number of seconds from 1 to " + std::to_string(TimeLimitMax) +
+                                              ", not '" + value + "'");
+    }
+    if (args.operands.size() < 2) return JobUsageError("check", args.operands.empty() ? "no test file and no circuit file" : "no circuit file or folder");
+    settings->tests = args.operands[0];
+    settings->paths.assign(args.operands.begin() + 1, args.operands.end());
+    if (settings->jobs == 0) settings->jobs = CoresAvailable();
+    return 0;
+}
+
+}  // namespace
+
+int RunCheckJob(int argc, char** argv) {
+    CheckSettings settings;
+    if (const int status = ReadSettings(argc, argv, &settings); status != 0) return status < 0 ? 0 : status;
+    TestFile tests;
+    std::string error;
+    if (!ReadTestFile(settings.tests, false, &tests, &error)) {
+        std::fprintf(stderr, "korvane check: %s\n", error.c_str());
+        return 2;
+    }
+    std::vector<std::string> files;
+    for (const std::string& path : settings.paths) {
+        const size_t before = files.size();
+        if (!CollectCircuitFiles(path, &files, &error)) {
+            std::fprintf(stderr, "korvane check: %s\n", error.c_str());
+            return 2;
+        }
+        // A folder with nothing to check is a mistake in the command, not a class that passed.
+        if (files.size() == before) {
+            std::fprintf(stderr, "korvane check: %s: no .KVN or .kvn file under it\n", QuoteOutsideText(path).c_str());
+            return 2;
+        }
+    }
+    const std::vector<FileResult> results = CheckFiles(tests, files, settings.jobs, settings.time_limit_s);
+    const std::string report = FormatReport(settings.format, tests, results);
+    std::fwrite(report.data(), 1, report.size(), stdout);
+    if (std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "korvane check: the report could not be written\n");
+        return 2;
+    }
+    for (const FileResult& result : results)
+        if (!result.passed) return 1;
+    return 0;
+}

@@ -1,0 +1,74 @@
+// Test files (.kvt): the steps a circuit is checked with, one step a line,
+// and their reader, which refuses a file with any mistake before a circuit
+// is run.
+//
+//   inputs 0 1 1       circuit inputs 1, 2, 3 (inputs 3=1 sets one)
+//   evaluate [N]       N evaluate passes, as the Evaluate command
+//   clock [N]          N clock pulses, as the Clock command
+//   expect 1 0 x       circuit outputs 1, 2, 3 (x: any; expect 2=1 checks one)
+//   truth              the whole truth table, as the Truth command computes
+//   01 1               it, one row a line below: inputs then outputs,
+//   ...                highest number first ("Inputs: 01 Outputs: 1" too)
+//   case NAME          a named case; points N gives it a weight
+//   continue           the case goes on from the state the last one left
+//
+// "#" starts a comment. Without a case line the whole file is one case.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// A value set or expected for circuit input or output `number` (from 1):
+// 0, 1, or AnyValue (expectations only).
+constexpr int AnyValue = -1;
+struct PinValue {
+    int number;
+    int value;
+};
+
+enum class StepKind { Inputs, Evaluate, Clock, Expect, Truth };
+
+// One row of a truth step: digits highest number first, as the Truth
+// command writes them; outputs may hold 'x'.
+struct TruthRow {
+    std::string inputs, outputs;
+    int line;
+};
+
+struct TestStep {
+    StepKind kind;
+    int line, column;               // where the step stands in the test file
+    std::vector<PinValue> values;   // inputs, expect
+    bool by_number = false;         // the values were written as K=V
+    int count = 1;                  // evaluate, clock: how many
+    std::vector<TruthRow> rows;     // truth
+    bool placeholder = false;       // a bare expect or truth, filled in by the tests job
+};
+
+struct TestCase {
+    std::string name;
+    int line = 0;          // its case line; 0 for the one case of a file without
+    int points = 1;
+    bool continues = false;
+    std::vector<TestStep> steps;
+};
+
+struct TestFile {
+    std::string path;                 // as named on the command line
+    std::vector<TestCase> cases;
+    std::vector<std::string> lines;   // the lines as read, without their line ends
+};
+
+// The largest count, point weight and pin number a test file may write.
+constexpr int TestNumberMax = 1000000;
+
+// Parses the text of a test file named path. placeholders: a bare expect
+// or truth is taken (for the tests job) instead of refused. True with
+// *file filled; false with *error "PATH:LINE:COLUMN: what was expected".
+bool ParseTestFile(const std::string& path, const std::string& text, bool placeholders, TestFile* file,
+                   std::string* error);
+
+// Reads the test file at path (a regular file of at most 16 MB) and
+// parses it as ParseTestFile does; *error also says why a file could not
+// be read.
+bool ReadTestFile(const std::string& path, bool placeholders, TestFile* file, std::string* error);

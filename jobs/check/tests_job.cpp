@@ -1,0 +1,198 @@
+// `korvane tests`: a test file made from an answer key, the reference
+// circuit: its whole truth table, or a test file of steps with the
+// reference's outputs filled in.
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "check/check_jobs.h"
+#include "check/circuit_load.h"
+#include "check/job_arguments.h"
+#include "check/outside_text.h"
+#include "check/test_run.h"
+#include "check/truth_capture.h"
+
+const char TestsJobUsage[] = "korvane tests [-o FILE] REFERENCE [STEPS]";
+
+namespace {
+
+const char TestsHelp[] =
+    "Makes a test file (.kvt) from the answer key REFERENCE, a circuit file. Without STEPS: its whole\n"
+    "truth table, for a circuit without flip-flops and without a loop in its wiring. With STEPS, a\n"
+    "test file of steps: the same file with the reference's outputs filled in at each bare 'expect'\n"
+    "and each bare 'truth' (when it has neither, an expect after every evaluate and clock).\n\n"
+    "  -o FILE, --output FILE   write the test file to FILE (default: standard output)\n"
+    "  --help, -h               print this text and exit\n\n"
+    "Exit status: 0 written, 1 the reference could not be read or the file not written, 2 a usage\n"
+    "or test-file error.\n";
+
+// Writes why the tests cannot be made; returns status 2.
+int Refuse(const std::string& what) {
+    std::fprintf(stderr, "korvane tests: %s\n", what.c_str());
+    return 2;
+}
+
+// True when the circuit has no flip-flop and no loop in its wiring: its
+// truth table then depends on the row alone.
+bool IsCombinational() {
+    const int devices = DevicesInUse();
+    std::vector<int> state(static_cast<size_t>(devices) + 1, 0);   // 0 new, 1 on the path, 2 done; index 0 unused
+    auto visit = [&](auto& self, int i) -> bool {
+        if (Devices[i].Kind >= KindDFlipFlop && Devices[i].Kind <= KindJKFlipFlop) return false;
+        state[static_cast<size_t>(i)] = 1;
+        for (int j = 1; j <= InputPinsOf(i); ++j) {
+            const int d = Sources[i][j].SourceDevice;
+            if (d < 1 || d > devices) continue;
+            if (state[static_cast<size_t>(d)] == 1 || (state[static_cast<size_t>(d)] == 0 && !self(self, d))) return false;
+        }
+        state[static_cast<size_t>(i)] = 2;
+        return true;
+    };
+    for (int i = 1; i <= devices; ++i)
+        if (state[static_cast<size_t>(i)] == 0 && !visit(visit, i)) return false;
+    return true;
+}
+
+// A row in the test file's own form, "-" for an empty group.
+std::string RowLine(const TruthTableRow& row) {
+    return (row.inputs.empty() ? "-" : row.inputs) + " " + (row.outputs.empty() ? "-" : row.outputs) + "\n";
+}
+
+// The test file of the whole truth table of the circuit in the tables;
+// "" when the circuit is not combinational.
+std::string WholeTruthTable(const std::string& reference) {
+    if (!IsCombinational())
+        return "";
+    std::string out = "# Made by korvane tests from " + QuoteOutsideText(reference) + ": its whole truth table\n"
+                      "# (inputs, then outputs, highest number first).\ntruth\n";
+    for (const TruthTableRow& row : TruthTableRows(TruthTableText())) out += RowLine(row);
+    return out;
+}
+
+// The reference's outputs as an expect line, lowest number first.
+std::string ExpectLine(const std::string& indent, const std::vector<int>& outputs) {
+    std::string line = indent + "expect";
+    for (const int value : outputs) line.append(" ").append(std::to_string(value));
+    return line;
+}
+
+// The blanks a line begins with, and its comment with two blanks before it.
+std::string IndentOf(const std::string& line) { return line.substr(0, line.find_first_not_of(" \t")); }
+
+std::string CommentOf(const std::string& line) {
+    const size_t hash = line.find('#');
+    return hash == std::string::npos ? "" : "  " + line.substr(hash);
+}
+
+// Where the filled-in text goes: by line, what replaces the line (when
+// set) and what follows it.
+struct Filling {
+    std::map<int, std::string> replaced, added;
+};
+
+// The STEPS file given an expect after every evaluate and clock, when it
+// has no bare expect or truth of its own.
+void AddExpects(TestFile* steps) {
+    for (const TestCase& test : steps->cases)
+        for (const TestStep& step : test.steps)
+            if (step.placeholder) return;
+    for (TestCase& test : steps->cases)
+        for (size_t s = 0; s < test.steps.size(); ++s) {
+            const TestStep& step = test.steps[s];
+            if (step.kind != StepKind::Evaluate && step.kind != StepKind::Clock) continue;
+            TestStep expect;
+            expect.kind = StepKind::Expect;
+            expect.line = step.line;
+            expect.column = 0;   // marks an expect of our own, after the line
+            expect.placeholder = true;
+            test.steps.insert(test.steps.begin() + static_cast<long>(++s), expect);
+        }
+}
+
+// Notes the filled-in text of one placeholder step.
+void FillStep(const TestFile& steps, const TestStep& step, const StepSeen& seen, Filling* filling) {
+    const std::string& line = steps.lines[static_cast<size_t>(step.line - 1)];
+    if (step.kind == StepKind::Expect && step.column == 0)
+        filling->added[step.line] += ExpectLine(IndentOf(line), seen.outputs) + "\n";
+    else if (step.kind == StepKind::Expect)
+        filling->replaced[step.line] = ExpectLine(IndentOf(line), seen.outputs) + CommentOf(line) + "\n";
+    else
+        for (const TruthTableRow& row : seen.rows) filling->added[step.line] += IndentOf(line) + RowLine(row);
+}
+
+// The first expectation STEPS writes itself, or null.
+const TestStep* WrittenExpectation(const TestFile& steps) {
+    for (const TestCase& test : steps.cases)
+        for (const TestStep& step : test.steps)
+            if ((step.kind == StepKind::Expect || step.kind == StepKind::Truth) && !step.placeholder) return &step;
+    return nullptr;
+}
+
+// The STEPS file with the reference's values filled in, into *out; 0, or
+// the exit status after a message.
+int FilledSteps(const std::string& steps_path, std::string* out) {
+    TestFile steps;
+    std::string error;
+    if (!ReadTestFile(steps_path, true, &steps, &error)) return Refuse(error);
+    if (const TestStep* written = WrittenExpectation(steps))
+        return Refuse(QuoteOutsideText(steps_path) + ":" + std::to_string(written->line) + ":" + std::to_string(written->column) +
+                      ": expected no expectations in STEPS: write a bare expect or truth where the reference's values go");
+    AddExpects(&steps);
+    static CircuitSnapshot fresh;   // large: kept out of the stack
+    TakeCircuitSnapshot(&fresh);
+    FileResult ignored;   // the reference's own result: only a step it cannot run matters
+    std::vector<std::vector<StepSeen>> seen;
+    RunTestFile(steps, fresh, &ignored, &seen);
+    for (const CaseResult& outcome : ignored.cases)
+        if (!outcome.reason.empty())
+            return Refuse(QuoteOutsideText(steps_path) + ":" + std::to_string(outcome.line) + ": the reference cannot run this step: " +
+                          outcome.reason);
+    Filling filling;
+    for (size_t c = 0; c < steps.cases.size(); ++c)
+        for (size_t s = 0; s < steps.cases[c].steps.size(); ++s)
+            if (steps.cases[c].steps[s].placeholder) FillStep(steps, steps.cases[c].steps[s], seen[c][s], &filling);
+    for (size_t n = 1; n <= steps.lines.size(); ++n) {
+        const int line = static_cast<int>(n);
+        *out += filling.replaced.count(line) ? filling.replaced[line] : steps.lines[n - 1] + "\n";
+        *out += filling.added[line];
+    }
+    return 0;
+}
+
+}  // namespace
+
+int RunTestsJob(int argc, char** argv) {
+    JobArguments args;
+    if (!ParseJobArguments("tests", argc, argv, {{"--output", "-o", true}}, &args)) return 2;
+    if (args.help) {
+        std::printf("usage: %s\n%s", TestsJobUsage, TestsHelp);
+        return 0;
+    }
+    std::string output = "-";
+    for (const auto& option : args.options) output = option.second;
+    if (args.operands.empty() || args.operands.size() > 2)
+        return JobUsageError("tests", args.operands.empty() ? "no reference circuit file" : "a reference and at most one STEPS file");
+    const std::string& reference = args.operands[0];
+    if (const std::string error = LoadCircuitForJob(reference); !error.empty()) {
+        std::fprintf(stderr, "korvane tests: %s: %s\n", QuoteOutsideText(reference).c_str(), error.c_str());
+        return 1;
+    }
+    if (CircuitOutputsInUse() == 0) return Refuse(QuoteOutsideText(reference) + ": the circuit has no outputs to test");
+    std::string out;
+    if (args.operands.size() == 2) {
+        if (const int status = FilledSteps(args.operands[1], &out); status != 0) return status;
+    } else if (CircuitInputsInUse() >= 16) {
+        return Refuse(QuoteOutsideText(reference) + ": " + std::to_string(CircuitInputsInUse()) +
+                      " inputs: its truth table has no rows; give STEPS, a test file of steps to fill in");
+    } else if ((out = WholeTruthTable(reference)).empty()) {
+        return Refuse(QuoteOutsideText(reference) + ": the circuit has flip-flops or a loop in its wiring; give STEPS, a test "
+                      "file of steps to fill in");
+    }
+    std::string reason;
+    if (!WriteOutputFile(output, out, &reason)) {
+        std::fprintf(stderr, "korvane tests: %s: %s\n", QuoteOutsideText(output).c_str(), reason.c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,275 @@
+// The checking jobs as a teacher runs them: korvane check on a class's
+// folder (correct, wrong, damaged and hostile files) in every report form,
+// read back with the standard JSON, XML and CSV readers; the exit
+// statuses; test-file mistakes named by line and column; tests made from
+// an answer key.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/files.h"
+
+namespace {
+
+const std::string Korvane = KORVANE_BINARY;
+const std::string Examples = std::string(KORVANE_SOURCE_DIR) + "/examples/";
+const std::string ReadReport = std::string("python3 ") + KORVANE_SOURCE_DIR + "/tests/check/read_report.py ";
+
+// The half adder's test: its truth table, worth 2, and a carry case.
+const char HalfAdderTests[] =
+    "# half adder: output 1 Sum, output 2 Carry\n"
+    "case sum and carry\n"
+    "points 2\n"
+    "truth\n"
+    "00 00\n"
+    "01 01\n"
+    "10 01\n"
+    "11 10\n"
+    "case carry\n"
+    "inputs 1 1\n"
+    "evaluate 2\n"
+    "expect x 1\n";
+
+// HALFADD.KVN with its XOR (device 1) made an OR: wrong in one gate.
+std::string WrongGate() {
+    std::string file = ReadFile(Examples + "HALFADD.KVN");
+    const size_t kind = file.find("\r\n5\r\n", 20);
+    EXPECT_NE(kind, std::string::npos);
+    file[kind + 2] = '2';
+    return file;
+}
+
+// A class folder: correct, wrong, damaged and hostile files, a sub-folder,
+// and files that are no circuits of the class.
+void MakeClass(const TempDir& dir) {
+    const std::string c = dir.File("class");
+    mkdir(c.c_str(), 0755);
+    mkdir((c + "/late").c_str(), 0755);
+    WriteFile(c + "/alice.kvn", ReadFile(Examples + "HALFADD.KVN"));
+    WriteFile(c + "/bob.KVN", WrongGate());
+    WriteFile(c + "/carol.kvn", "garbage\r\n");
+    WriteFile(c + "/dave.kvn", "101\r\n2\r\n2\r\n");    // more devices than the tables hold
+    mkfifo((c + "/eve.kvn").c_str(), 0644);           // would hang a plain read
+    WriteFile(c + "/mal\x1b[2Jlory\"&<.kvn", ReadFile(Examples + "FULLADD.KVN"));
+    WriteFile(c + "/late/zed.kvn", ReadFile(Examples + "HALFADD.KVN"));
+    WriteFile(c + "/.hidden.kvn", "garbage");
+    WriteFile(c + "/notes.txt", "garbage");
+    WriteFile(dir.File("halfadd.kvt"), HalfAdderTests);
+}
+
+std::string Check(const TempDir& dir, const std::string& arguments, int* status) {
+    std::string out;
+    *status = RunCommand("cd " + dir.path() + " && " + Korvane + " check " + arguments, &out);
+    return out;
+}
+
+// What the standard reader of `format` finds in the report.
+std::string ReadBack(const TempDir& dir, const std::string& format, const std::string& report) {
+    WriteFile(dir.File("report"), report);
+    std::string out;
+    EXPECT_EQ(RunCommand(ReadReport + format + " " + dir.File("report"), &out), 0) << report;
+    return out;
+}
+
+TEST(CheckJob, AClassFolderGivesTheSameReportInEveryFormAndForAnyNumberOfJobs) {
+    TempDir dir;
+    MakeClass(dir);
+    const std::vector<std::string> before = [&] {
+        std::string out;
+        RunCommand("ls -a " + dir.File("class") + " " + dir.File("class/late"), &out);
+        return std::vector<std::string>{out};
+    }();
+    int status = 0;
+    const std::string text = Check(dir, "halfadd.kvt class", &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(text,
+              "PASS  class/alice.kvn  3/3 points\n"
+              "FAIL  class/bob.KVN  1/3 points\n"
+              "      case sum and carry: step 1, line 8: expected 11 10, got 11 11\n"
+              "FAIL  class/carol.kvn: Not a circuit file.\n"
+              "FAIL  class/dave.kvn: Not a circuit file.\n"
+              "FAIL  class/eve.kvn: Cannot read the file.\n"
+              "PASS  class/late/zed.kvn  3/3 points\n"
+              "FAIL  class/mal\\x1B[2Jlory\"&<.kvn  1/3 points\n"
+              "      case sum and carry: step 1, line 4: expects 2 inputs; the circuit has 3 inputs\n"
+              "2 passed, 5 failed\n");
+
+    const std::string json = Check(dir, "--format json --jobs 1 halfadd.kvt class", &status);
+    EXPECT_EQ(status, 1);
+    for (const char* jobs : {"2", "7", "64"})
+        EXPECT_EQ(Check(dir, std::string("--format=json -j ") + jobs + " halfadd.kvt class", &status), json) << jobs;
+    EXPECT_EQ(ReadBack(dir, "json", json),
+              "passed 2 failed 5\n"
+              "file 'class/alice.kvn' True 3 -\n"
+              "  case 'sum and carry' True 2 - - - -\n"
+              "  case 'carry' True 1 - - - -\n"
+              "file 'class/bob.KVN' False 1 -\n"
+              "  case 'sum and carry' False 0 8 11 10 11 11 -\n"
+              "  case 'carry' True 1 - - - -\n"
+              "file 'class/carol.kvn' False 0 Not a circuit file.\n"
+              "  case 'sum and carry' False 0 - - - Not a circuit file.\n"
+              "  case 'carry' False 0 - - - Not a circuit file.\n"
+              "file 'class/dave.kvn' False 0 Not a circuit file.\n"
+              "  case 'sum and carry' False 0 - - - Not a circuit file.\n"
+              "  case 'carry' False 0 - - - Not a circuit file.\n"
+              "file 'class/eve.kvn' False 0 Cannot read the file.\n"
+              "  case 'sum and carry' False 0 - - - Cannot read the file.\n"
+              "  case 'carry' False 0 - - - Cannot read the file.\n"
+              "file 'class/late/zed.kvn' True 3 -\n"
+              "  case 'sum and carry' True 2 - - - -\n"
+              "  case 'carry' True 1 - - - -\n"
+              "file 'class/mal\\\\x1B[2Jlory\"&<.kvn' False 1 -\n"
+              "  case 'sum and carry' False 0 4 - - expects 2 inputs; the circuit has 3 inputs\n"
+              "  case 'carry' True 1 - - - -\n");
+
+    const std::string junit = Check(dir, "--format junit halfadd.kvt class", &status);
+    EXPECT_EQ(status, 1);
+    const std::string suites = ReadBack(dir, "junit", junit);
+    EXPECT_EQ(suites.substr(0, suites.find('\n')), "tests 14 failures 2 errors 6");
+    EXPECT_NE(suites.find("suite 'class/bob.KVN' 2 1 0\n"
+                          "  case 'sum and carry' failure: step 1, line 8: expected 11 10, got 11 11\n"
+                          "  case 'carry' ok\n"),
+              std::string::npos)
+        << suites;
+    EXPECT_NE(suites.find("suite 'class/eve.kvn' 2 0 2\n  case 'sum and carry' error: Cannot read the file.\n"),
+              std::string::npos);
+    EXPECT_NE(suites.find("suite 'class/mal\\\\x1B[2Jlory\"&<.kvn' 2 1 0\n"), std::string::npos) << suites;
+
+    const std::string csv = Check(dir, "--format csv halfadd.kvt class", &status);
+    const std::string rows = ReadBack(dir, "csv", csv);
+    EXPECT_NE(rows.find("row 'class/bob.KVN' false 1 'sum and carry' false 8 11 10 11 11 -\n"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("row 'class/carol.kvn' false 0 'carry' false - - - Not a circuit file.\n"), std::string::npos);
+    EXPECT_EQ(csv.find('\x1b'), std::string::npos);
+    EXPECT_EQ(json.find('\x1b'), std::string::npos);
+    EXPECT_EQ(junit.find('\x1b'), std::string::npos);
+
+    // Nothing was written beside the circuits.
+    std::string after;
+    RunCommand("ls -a " + dir.File("class") + " " + dir.File("class/late"), &after);
+    EXPECT_EQ(std::vector<std::string>{after}, before);
+}
+
+TEST(CheckJob, AFileWhoseCheckTakesTooLongFailsAndTheRunGoesOn) {
+    TempDir dir;
+    std::string slow;
+    for (int n = 0; n < 200; ++n) slow += "evaluate 1000000\n";
+    WriteFile(dir.File("slow.kvt"), slow + "expect x\n");
+    WriteFile(dir.File("damaged.kvn"), "garbage\r\n");
+    int status = 0;
+    EXPECT_EQ(Check(dir, "--jobs 1 --time-limit 1 slow.kvt " + Examples + "COUNT3.KVN damaged.kvn", &status),
+              "FAIL  " + Examples + "COUNT3.KVN: The check took longer than 1 s.\n"
+              "FAIL  damaged.kvn: Not a circuit file.\n"
+              "0 passed, 2 failed\n");
+    EXPECT_EQ(status, 1);
+}
+
+// Each command, run in a folder holding the half adder, its test and a
+// few mistakes: the exit status and a piece of what it writes.
+TEST(CheckJob, ExitStatusesSayPassedFailedOrUsage) {
+    TempDir dir;
+    MakeClass(dir);
+    WriteFile(dir.File("bad.kvt"), "inputs 1 2\n");
+    WriteFile(dir.File("WRONG.KVN"), WrongGate());
+    mkdir(dir.File("empty").c_str(), 0755);
+    const struct {
+        std::string arguments;
+        int status;
+        std::string said;   // on standard output or error
+    } cases[] = {
+        {"check halfadd.kvt class/alice.kvn class/late", 0, "2 passed, 0 failed"},
+        {"check halfadd.kvt class/alice.kvn WRONG.KVN", 1, "1 passed, 1 failed"},
+        {"check halfadd.kvt missing.kvn", 1, "FAIL  missing.kvn: Cannot read the file."},
+        {"check bad.kvt class/alice.kvn", 2, "bad.kvt:1:10: expected 0 or 1, found '2'"},
+        {"check missing.kvt class", 2, "missing.kvt: No such file or directory"},
+        {"check halfadd.kvt", 2, "no circuit file or folder"},
+        {"check halfadd.kvt class/alice.kvn empty", 2, "korvane check: empty: no .KVN or .kvn file under it"},
+        {"check --format yaml halfadd.kvt class", 2, "unknown format 'yaml'"},
+        {"check --jobs 0 halfadd.kvt class", 2, "--jobs takes a whole number from 1 to 256"},
+        {"check --time-limit 1.5 halfadd.kvt class", 2, "--time-limit takes a number of seconds from 1 to 86400"},
+        {"check --colour halfadd.kvt class", 2, "Try 'korvane check --help'."},
+        {"check --help", 0, "usage: korvane check [--format text|csv|json|junit] [--jobs N] TESTS PATH..."},
+        {"tests --help", 0, "usage: korvane tests [-o FILE] REFERENCE [STEPS]"},
+        {"truth --help", 0, "usage: korvane truth [--format text|csv|markdown|json] FILE"},
+        {"truth class/alice.kvn", 0, "*** Truth Table ***\nInputs: 00 Outputs: 00\n"},
+        {"truth class/carol.kvn", 1, "korvane truth: class/carol.kvn: Not a circuit file."},
+        {"truth --format html class/alice.kvn", 2, "unknown format 'html'"},
+        {"tests class/carol.kvn", 1, "Not a circuit file."},
+        {"-- check", 2, "korvane: check: no such file"},   // a file named check, not the job
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(RunCommand("cd " + dir.path() + " && " + Korvane + " " + c.arguments + " 2>&1", &out), c.status)
+            << c.arguments << "\n" << out;
+        EXPECT_NE(out.find(c.said), std::string::npos) << c.arguments << "\n" << out;
+    }
+}
+
+TEST(CheckJob, ATestFileMistakeNamesItsLineAndColumnBeforeAnyCircuitRuns) {
+    TempDir dir;
+    const struct {
+        std::string text, error;
+    } cases[] = {
+        {"evaluate\nexpect 1 0 2\n", "t.kvt:2:12: expected 0, 1 or x, found '2'"},
+        {"inputs 1 0\n  clok 3\n", "t.kvt:2:3: expected a step (inputs, evaluate, clock, expect, truth, case, points or continue), found 'clok'"},
+        {"inputs 1 2=0\n", "t.kvt:1:10: expected every input as a value or every one as NUMBER=VALUE, not both"},
+        {"expect 0=1\n", "t.kvt:1:8: expected an output number from 1 before '='"},
+        {"evaluate 0\n", "t.kvt:1:10: expected a count from 1 to 1000000, found '0'"},
+        {"expect\n", "t.kvt:1:8: expected output values (0, 1 or x) after expect"},
+        {"truth\n00 0\n01 1\n11 1\n10 0\n", "t.kvt:4:1: expected the row 10 here"},
+        {"truth\n00 0\n01 1\n", "t.kvt:1:1: expected 4 rows for 2 inputs; found 2"},
+        {"truth\n0 0\n1 10\n", "t.kvt:3:3: expected 1 output digits, as in the first row"},
+        {"truth\n", "t.kvt:1:6: expected the rows of the truth table on the lines after truth"},
+        {"evaluate\ncase late\nexpect 1\n", "t.kvt:2:1: expected no steps or points before the first case"},
+        {"case a\nexpect 1\ncase b\nexpect 1\ncontinue\n", "t.kvt:5:1: expected continue before the first step of its case"},
+        {"case a\ncase b\nexpect 1\n", "t.kvt:1:1: expected a step in the case 'a'"},
+        {"# nothing\n", "t.kvt:2:1: expected a step: the test file has none"},
+        {"expect 1 # caf\xc3\xa9\ninputs \xc3\xa9\n", "t.kvt:2:8: expected 0 or 1, found '\xc3\xa9'"},
+        {"evaluate\nexpect 1\xff\n", "t.kvt:2:9: expected UTF-8 text, found the byte \\xFF"},
+        {"01 1\n", "t.kvt:1:1: expected a step; a truth table row belongs below a truth line"},
+    };
+    for (const auto& c : cases) {
+        WriteFile(dir.File("t.kvt"), c.text);
+        std::string out;
+        EXPECT_EQ(RunCommand("cd " + dir.path() + " && " + Korvane + " check t.kvt " + Examples + "HALFADD.KVN 2>&1", &out), 2)
+            << c.text;
+        EXPECT_EQ(out.substr(0, out.find('\n')).substr(0, c.error.size() + 15), "korvane check: " + c.error) << c.text;
+    }
+}
+
+TEST(CheckJob, TestsMadeFromAnAnswerKeyPassOnItAndCatchAWrongCircuit) {
+    TempDir dir;
+    WriteFile(dir.File("WRONG.KVN"), WrongGate());
+    std::string out;
+    // The whole truth table of a combinational reference.
+    EXPECT_EQ(RunCommand(Korvane + " tests -o " + dir.File("half.kvt") + " " + Examples + "HALFADD.KVN", &out), 0);
+    EXPECT_NE(ReadFile(dir.File("half.kvt")).find("truth\n00 00\n01 01\n10 01\n11 10\n"), std::string::npos);
+    EXPECT_EQ(RunCommand(Korvane + " check " + dir.File("half.kvt") + " " + Examples + "HALFADD.KVN", &out), 0) << out;
+    EXPECT_EQ(RunCommand(Korvane + " check " + dir.File("half.kvt") + " " + dir.File("WRONG.KVN"), &out), 1) << out;
+
+    // A sequential reference needs steps: refused without them.
+    EXPECT_EQ(RunCommand(Korvane + " tests " + Examples + "SHIFT4.KVN 2>&1", &out), 2);
+    EXPECT_NE(out.find("flip-flops or a loop in its wiring; give STEPS"), std::string::npos) << out;
+
+    // Steps with bare expects and a bare truth get the reference's values.
+    WriteFile(dir.File("shift.steps"),
+              "case in\ninputs 1\nclock\n  expect   # stage 1 only\ncase on\ncontinue\ninputs 0\nclock 2\nexpect\ntruth\n");
+    EXPECT_EQ(RunCommand(Korvane + " tests " + Examples + "SHIFT4.KVN " + dir.File("shift.steps") + " > " + dir.File("shift.kvt"), &out), 0);
+    EXPECT_EQ(ReadFile(dir.File("shift.kvt")),
+              "case in\ninputs 1\nclock\n  expect 1 0 0 0  # stage 1 only\ncase on\ncontinue\ninputs 0\nclock 2\n"
+              "expect 0 0 1 0\ntruth\n0 1000\n1 0001\n");
+    EXPECT_EQ(RunCommand(Korvane + " check " + dir.File("shift.kvt") + " " + Examples + "SHIFT4.KVN", &out), 0) << out;
+
+    // Steps with no bare expect get one after every evaluate and clock.
+    WriteFile(dir.File("count.steps"), "inputs 1\nevaluate\nclock 2\n");
+    EXPECT_EQ(RunCommand(Korvane + " tests " + Examples + "COUNT3.KVN " + dir.File("count.steps"), &out), 0);
+    EXPECT_EQ(out, "inputs 1\nevaluate\nexpect 0 0 0\nclock 2\nexpect 0 1 0\n");
+
+    // Steps that already expect something are refused, by line and column.
+    WriteFile(dir.File("done.steps"), "evaluate\nexpect 1 0\n");
+    EXPECT_EQ(RunCommand(Korvane + " tests " + Examples + "HALFADD.KVN " + dir.File("done.steps") + " 2>&1", &out), 2);
+    EXPECT_NE(out.find("done.steps:2:1: expected no expectations in STEPS"), std::string::npos) << out;
+}
+
+}  // namespace
