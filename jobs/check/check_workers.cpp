@@ -119,6 +119,9 @@ void LimitWorker() {
 bool StartWorker(Run& run, int slot) {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) return false;
+    // Idle before the worker runs: once forked, it may claim a file at once,
+    // and a reset after that would hide its file from the time limit.
+    run.shared->slots[slot].file = NoFile;
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
@@ -134,7 +137,6 @@ bool StartWorker(Run& run, int slot) {
     worker = Worker{};
     worker.pid = pid;
     worker.pipe = ends[0];
-    run.shared->slots[slot].file = NoFile;
     return true;
 }
 
