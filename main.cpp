@@ -8,15 +8,16 @@
 #include <new>
 #include <string>
 
+#include "hdl/session_waveform.h"
 #include "headless/headless.h"
 #include "jobs/jobs.h"
 #include "keys/key_record.h"
 #include "machine/frontend.h"
 #include "machine/machine.h"
+#include "machine/outside_text.h"
 #include "options/options.h"
 #include "services/console.h"
-#include "services/directory.h"
-#include "services/power_on.h"
+#include "services/session.h"
 #if KORVANE_TERMINAL
 #include "terminal/terminal.h"
 #endif
@@ -28,25 +29,30 @@
 namespace {
 
 // Starts the front-end the options ask for; auto tries the window, then
-// the terminal, then headless. When none starts, writes the reason on
-// standard error and returns nullptr (main then ends with status 2).
+// the terminal, then headless (but not with --record, which keeps no keys
+// headless). When none starts, writes the reason on standard error and
+// returns nullptr.
 const FrontendOps* StartFrontend(Options* options) {
     std::string why;
-    const std::string& display = options->display;
+    const DisplayChoice display = options->display;
+    const bool automatic = display == DisplayChoice::Auto;
     const FrontendOps* ops = nullptr;
 #if KORVANE_WINDOW
-    if (display == "window" || display == "auto") ops = StartWindowFrontend(options, &why);
+    if (display == DisplayChoice::Window || automatic) ops = StartWindowFrontend(options, &why);
 #else
-    if (display == "window") why = "this Korvane was built without the window front-end";
+    if (display == DisplayChoice::Window) why = "this Korvane was built without the window front-end";
 #endif
     // A record that cannot be written stops the start: no other front-end is tried.
 #if KORVANE_TERMINAL
-    if (!ops && !KeyRecordRefused() && (display == "terminal" || (display == "auto" && isatty(0) && isatty(1))))
+    if (!ops && !KeyRecordRefused() &&
+        (display == DisplayChoice::Terminal || (automatic && isatty(0) && isatty(1))))
         ops = StartTerminalFrontend(options, &why);
 #else
-    if (display == "terminal") why = "this Korvane was built without the terminal front-end";
+    if (display == DisplayChoice::Terminal) why = "this Korvane was built without the terminal front-end";
 #endif
-    if (!ops && !KeyRecordRefused() && (display == "headless" || display == "auto"))
+    if (!ops && automatic && !options->record.empty() && !KeyRecordRefused())
+        why = "--record is for the window and the terminal, and neither started (" + why + ")";
+    else if (!ops && !KeyRecordRefused() && (display == DisplayChoice::Headless || automatic))
         ops = StartHeadlessFrontend(options, &why);
     if (!ops) std::fprintf(stderr, "korvane: %s\n", why.c_str());
     return ops;
@@ -60,22 +66,28 @@ int Run(int argc, char** argv) {
         std::fputs(options.help ? UsageText() : VersionText(), stdout);
         return 0;
     }
-    if (options.file.size() > static_cast<size_t>(SearchPatternMax)) {
-        std::fprintf(stderr, "korvane: %s: name too long (at most %d characters)\n", options.file.c_str(),
-                     SearchPatternMax);
-        return 2;
+    std::string why;
+    if (!options.vcd.empty() && !StartSessionWaveform(options.vcd, &why)) {
+        std::fprintf(stderr, "korvane: %s: cannot write the waveform: %s\n", QuoteOutsideText(options.vcd).c_str(),
+                     why.c_str());
+        return 1;
     }
     const FrontendOps* frontend = StartFrontend(&options);
     if (!frontend) return 2;
     const AdapterInfo* adapter = FindAdapter(options.adapter.empty() ? "vga" : options.adapter.c_str());
     PowerOn(adapter, frontend);
-    ConsoleSetStartFile(options.file.c_str());
+    SessionSetStartFile(options.file.c_str());
+    int status = 0;
     try {
         MainProgram();
     } catch (const ProgramExit& exit) {
-        return exit.code;
+        status = exit.code;
     }
-    return 0;
+    if (!EndSessionWaveform()) {
+        std::fprintf(stderr, "korvane: %s: cannot write the waveform\n", options.vcd.c_str());
+        if (status == 0) status = 1;
+    }
+    return status;
 }
 
 }  // namespace

@@ -14,8 +14,14 @@
 # bare name ("options.h"), nor by its path in the source tree: the compile
 # stops with "No such file". tests/layers/forbidden_includes.cmake proves it.
 #
+# The headers of SDL2 and ncursesw lie in the system's own folder, where
+# every compile finds them; only the window may include SDL2's, only the
+# terminal ncursesw's. So every other library's include path also holds a
+# folder of stand-ins of the same names (korvane_only_in), each an #error
+# that names the one front-end.
+#
 # The mains, the tests and the tools see every header through the view
-# "all" (the target korvane_all).
+# "all" (the target korvane_all), and no stand-ins.
 
 set(KORVANE_LAYERS_DIR ${CMAKE_BINARY_DIR}/layers)
 # Each configure makes the views afresh, so a file taken off a list leaves
@@ -23,6 +29,18 @@ set(KORVANE_LAYERS_DIR ${CMAKE_BINARY_DIR}/layers)
 file(REMOVE_RECURSE ${KORVANE_LAYERS_DIR})
 add_library(korvane_all INTERFACE)
 target_include_directories(korvane_all INTERFACE ${KORVANE_LAYERS_DIR}/all)
+
+# Makes the stand-ins of `headers` (paths as an include names them, such as
+# SDL2/SDL.h) that every library outside the layer `owner` compiles
+# against, so that an include of one stops with "only the OWNER front-end
+# includes WHAT". Call before the libraries are made.
+function(korvane_only_in owner what)
+  set(folder ${KORVANE_LAYERS_DIR}/only-${owner})
+  foreach(header ${ARGN})
+    file(WRITE ${folder}/${header} "#error \"only the ${owner} front-end includes ${what}\"\n")
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY korvane_only_folders "${owner}=${folder}")
+endfunction()
 
 # Puts a symbolic link at NAME (relative to the view of LAYER) to FILE.
 function(korvane_link_into layer name file)
@@ -74,6 +92,15 @@ function(korvane_library name)
   if(NOT arg_VIEW_ONLY)
     add_library(korvane_${name} STATIC ${compiled})
     target_include_directories(korvane_${name} PRIVATE ${view})
+    get_property(only_folders GLOBAL PROPERTY korvane_only_folders)
+    foreach(pair ${only_folders})
+      string(REPLACE "=" ";" pair "${pair}")
+      list(GET pair 0 owner)
+      list(GET pair 1 folder)
+      if(NOT owner STREQUAL layer)
+        target_include_directories(korvane_${name} PRIVATE ${folder})
+      endif()
+    endforeach()
   endif()
   foreach(used ${arg_USES})
     get_property(used_layer GLOBAL PROPERTY korvane_${used}_layer)

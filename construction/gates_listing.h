@@ -2,5 +2,4 @@
 // circuit outputs.
 #pragma once
 
-// Called by the command loop for the key G.
 void ListGates();

@@ -57,9 +57,11 @@ void AskCircuitOutput(int k) {
     ConsoleWriteNumber(k);
     ConsoleWriteLineEnd();
     OutputTap& tap = CircuitOutputs[k];
-    tap.Device = AskByteWithin("Enter device number: ", 0, MaxDevices);
+    // A circuit output reads a device's pin: device 0 would read outside
+    // the device table, so it is refused as 101 is, and the question asked again.
+    tap.Device = static_cast<uint8_t>(AskNumberWithin("Enter device number: ", 1, MaxDevices));
     tap.Pin = 1;
-    if (tap.Device != 0 && Devices[tap.Device].Kind > KindInverter)
+    if (Devices[tap.Device].Kind > KindInverter)
         tap.Pin = AskByteWithin("Enter pin number: ", 1, MaxPins);
 }
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-// Asks every question of a new circuit in the main text window. Called by
-// the command loop for N, after ClearCircuit.
+// Asks every question of a new circuit in the main text window. Expects
+// the circuit cleared (ClearCircuit).
 void EnterNewCircuit();
 
 // Writes prompt and a line end, then reads one whole number from the next
@@ -30,13 +30,12 @@ void AskInputSource(int i, int j);
 
 // For every input pin j of device i in use: writes "For input number j
 //   (If circuit input or clock enter 0)" and asks its source
-// (AskInputSource). i must be a device number. Called by the New dialogue
-// for each device and by the Alter edit Gate, Add.
+// (AskInputSource). i must be a device number.
 void AskInputSources(int i);
 
 // Writes "For output k" and asks for the device pin that circuit output k
-// shows, storing it in CircuitOutputs[k]. Device 0 is kept (it ends the
-// lists of the reports) and gets pin 1 with no question; the pin is asked
-// only for a device whose type is above 6. k must be 1..MaxCircuitOutputs.
-// Called by EnterNewCircuit and by the Alter edit Circuit, Outputs, Add.
+// shows, storing it in CircuitOutputs[k]. The device number must be 1 to
+// MaxDevices: 0 and anything above are refused and the question asked
+// again. The pin is asked only for a device whose type is above 6, else it
+// is 1. k must be 1..MaxCircuitOutputs.
 void AskCircuitOutput(int k);

@@ -295,6 +295,17 @@ bool ReadCircuitFile(const char* name, CircuitFileFault* fault) {
     return good;
 }
 
+bool ReadCircuitFileOnDisk(const char* disk_name, CircuitFileFault* fault) {
+    CircuitFileFault ignored;
+    if (!fault) fault = &ignored;
+    *fault = CannotReadFile;
+    FileReader reader;
+    if (!OpenDiskFileReader(disk_name, &reader)) return false;
+    const bool good = ReadCircuitFrom(&reader, fault);
+    CloseFileReader(&reader);
+    return good;
+}
+
 bool ReadCircuitFrom(FileReader* reader, CircuitFileFault* fault) {
     Scan.reader = *reader;
     Scan.length = Scan.at = 0;

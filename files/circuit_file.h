@@ -3,13 +3,13 @@
 
 // Writes the circuit tables to the file `name` (CP437, as typed), through a
 // new file beside it that is flushed and renamed over it only when
-// complete; only a new file or a regular file someone may write is
-// replaced (ReplaceFileWith). Counts are written as the tables hold them;
-// a count below 1 writes no entries for its loop. False (the old file
-// untouched, the partial file removed) when anything fails or is refused,
-// and for a circuit the file could not carry (a count or a NumInputs
-// beyond its table). A written circuit is kept as the one last saved
-// (KeepCircuitAsSaved). Called by the File menu's Save.
+// complete; only a new file or a regular file someone may write is replaced
+// (ReplaceFileWith). Counts are written as the tables hold them; a count
+// below 1 writes no entries for its loop. False (the old file untouched,
+// the partial file removed) when anything fails or is refused, and for a
+// circuit the file could not carry (a count or a NumInputs beyond its
+// table). A written circuit is kept as the one last saved
+// (KeepCircuitAsSaved).
 bool WriteCircuitFile(const char* name);
 
 // Why a load failed.
@@ -24,12 +24,16 @@ enum CircuitFileFault {
 // everything beyond the new counts keeps what it held. False, with nothing
 // changed, for a file that cannot be opened or read, an item that is no
 // whole number, or a count past a capacity; counts and pin counts are
-// checked as written, before they are cut to their fields. A negative
-// count is taken as the writer writes it: the count is stored and no
-// entries are read for it. When fault is given it receives why (NoFault
-// after a load). A loaded circuit is kept as the one last loaded
-// (KeepCircuitAsSaved). Called by the File menu's Load.
+// checked as written, before they are cut to their fields. A negative count
+// is taken as the writer writes it: the count is stored and no entries are
+// read for it. When fault is given it receives why (NoFault after a load).
+// A loaded circuit is kept as the one last loaded (KeepCircuitAsSaved).
 bool ReadCircuitFile(const char* name, CircuitFileFault* fault = nullptr);
+
+// Reads the circuit file as ReadCircuitFile does, opened by its name as the
+// disk holds it (the command line's bytes), not CP437. Called for the file
+// named on the command line; errno tells why it could not be opened.
+bool ReadCircuitFileOnDisk(const char* disk_name, CircuitFileFault* fault = nullptr);
 
 struct FileReader;
 // Reads and checks a circuit from a file the caller has opened, exactly as
@@ -42,15 +46,13 @@ bool ReadCircuitFrom(FileReader* reader, CircuitFileFault* fault);
 // Writes the circuit to a new file by the same safe write as Save, but
 // never over anything: false (errno EEXIST) when something stands at the
 // name. disk_name is as the disk holds it (UTF-8), not CP437. Does not
-// change the circuit kept as saved. Called by the recovery file.
+// change the circuit kept as saved.
 bool WriteNewCircuitFile(const char* disk_name);
 
-// Notes the circuit in the tables as the one last saved or loaded. Called
-// by WriteCircuitFile and ReadCircuitFile when they succeed, and by the
-// start-up for the empty circuit.
+// Notes the circuit in the tables as the one last saved or loaded.
 void KeepCircuitAsSaved();
 
 // True when the circuit in the tables is not the one last saved or loaded
 // (the empty circuit if neither happened): what Save would write now
-// differs from what that circuit would write. Called by the recovery file.
+// differs from what that circuit would write.
 bool CircuitDiffersFromSaved();

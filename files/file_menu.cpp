@@ -2,6 +2,7 @@
 // of the circuit files of the current directory and the name entry.
 #include "files/file_menu.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "files/circuit_file.h"
@@ -139,18 +140,21 @@ void FileMenu() {
     RestoreTextScreen();
 }
 
-void LoadNamedCircuit(const char* name) {
+void LoadNamedCircuit(const char* shown, const char* disk_name) {
     SaveTextScreen();
     SetColours(7, 4);
     SetShortText("Load");
     OpenBoxWindow(50, 8, 78, 12);
     ConsoleWriteLineEnd();
-    const char* slash = std::strrchr(name, '/');
-    ConsoleWriteText(slash ? slash + 1 : name);
+    const char* slash = std::strrchr(shown, '/');
+    ConsoleWriteText(slash ? slash + 1 : shown);
     ConsoleWriteLineEnd();
-    if (!IsUsableName(name))
-        Complain("Not a valid file name.");
-    else
-        LoadCircuit(name);
+    CircuitFileFault fault = NoFault;
+    if (!ReadCircuitFileOnDisk(disk_name, &fault)) {
+        if (fault == CannotReadFile && errno == ENOENT)
+            Complain("File not found.");
+        else
+            Complain(fault == CannotReadFile ? "Cannot read the file." : "Not a circuit file.");
+    }
     RestoreTextScreen();
 }

@@ -2,12 +2,12 @@
 // name entry for Save and Load.
 #pragma once
 
-// Called by the command loop for the key F.
 void FileMenu();
 
-// Loads the circuit file `name` (CP437, a path as given) as File, Load
-// loads a typed name: the same checks, and on refusal the same message
-// with the tone in the Load window, which shows the name; the text screen
-// is saved and restored around it. Called by the start-up for the file
-// named on the command line.
-void LoadNamedCircuit(const char* name);
+// Loads the circuit file named on the command line: shown (CP437, a path)
+// in the Load window, opened by disk_name, the name as the command line
+// gave it, whatever its characters (the rules for typed names are not
+// applied to it). A failure shows the message of File, Load with the tone
+// ("File not found.", "Cannot read the file.", "Not a circuit file."); the
+// text screen is saved and restored around it.
+void LoadNamedCircuit(const char* shown, const char* disk_name);

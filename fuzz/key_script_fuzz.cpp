@@ -1,5 +1,6 @@
 // Fuzz target: the key script parser takes any bytes without a crash, and
-// whatever it accepts is made only of keys and outputs it can name.
+// whatever it accepts is made only of keys and outputs it can name; its
+// error messages carry no control character of the script.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     if (!ParseKeyScript(text, &items, &error)) {
         if (error.rfind("line ", 0) != 0) std::abort();   // every error names its place
+        for (const char c : error)   // and shows nothing a terminal would act on
+            if (static_cast<unsigned char>(c) < 32 || c == 127) std::abort();
         return 0;
     }
     for (const ScriptItem& item : items)

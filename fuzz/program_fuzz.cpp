@@ -17,7 +17,7 @@
 #include "machine/frontend.h"
 #include "machine/machine.h"
 #include "services/directory.h"
-#include "services/power_on.h"
+#include "services/session.h"
 #include "shell/circuit.h"
 #include "shell/main_program.h"
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "check/check_jobs.h"
+#include "hdl/hardware_jobs.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ const CommandLineJob Jobs[] = {
     {"check", CheckJobUsage, RunCheckJob},
     {"tests", TestsJobUsage, RunTestsJob},
     {"truth", TruthJobUsage, RunTruthJob},
+    {"verilog", VerilogJobUsage, RunVerilogJob},
+    {"import", ImportJobUsage, RunImportJob},
 };
 
 }  // namespace

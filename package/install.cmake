@@ -12,6 +12,9 @@ install(FILES
   examples/COUNT3.kvt examples/FULLADD.kvt examples/HALFADD.kvt
   examples/MUX2.kvt examples/SHIFT4.kvt examples/SRLATCH.kvt
   DESTINATION ${CMAKE_INSTALL_DATADIR}/korvane/examples)
+# The synthesis script that turns a Verilog design into a netlist for
+# korvane import.
+install(FILES jobs/hdl/gates.ys DESTINATION ${CMAKE_INSTALL_DATADIR}/korvane)
 
 # The icon, drawn by Korvane's own graphics at build time.
 add_executable(draw_icon package/icon/draw_icon.cpp)

@@ -29,13 +29,12 @@ struct MenuBox {
 
 // Draws the box in its colours with its title (ShortText) and items, and
 // leaves its inside as the current text window with the cursor after the
-// last item. Called by the Alter and File menus.
+// last item.
 void OpenMenuBox(const MenuBox& box);
 
 // Waits for one of the keys in `offered` (upper-case letters) and keeps it
 // in MenuChoice[level]. Keys are read one code at a time and upper-cased:
 // the leading 0 of an extended key matches nothing and its scan code is
 // tested like a typed character. Every other key is dropped with no sign,
-// though it stands in MenuChoice[level] until the next key. Called by the
-// Alter and File menus.
+// though it stands in MenuChoice[level] until the next key.
 void ChooseMenuItem(int level, const char* offered);

@@ -8,6 +8,7 @@
 #include "files/file_menu.h"
 #include "services/console.h"
 #include "services/graphics.h"
+#include "services/session.h"
 #include "shell/circuit.h"
 #include "shell/recovery_file.h"
 #include "shell/screen_save.h"
@@ -77,7 +78,7 @@ void StartUp() {
     if (GraphDriver < 1 || GraphDriver > 10) {
         ConsoleWriteText("No graphics card detected! ");
         ConsoleWriteLineEnd();
-        ConsoleExit(0);
+        SessionExit(0);
     }
     ConsoleSetTextMode(TextScreenMode);
     EnterGraphicsMode();
@@ -86,7 +87,7 @@ void StartUp() {
     ClearCircuit();
     ArmRecoveryFile();
     DrawMenuBar();
-    if (const char* start_file = ConsoleStartFile()) LoadNamedCircuit(start_file);
+    if (const char* start_file = SessionStartFile()) LoadNamedCircuit(start_file, SessionStartFileOnDisk());
 }
 
 // The quit question: 'q' in CommandKey after Y, a blank otherwise.
@@ -180,7 +181,7 @@ void AbortOnRegistrationError(const char* name) {
     ConsoleWriteText(": ");
     ConsoleWriteText(GraphErrorMsg(GraphResult()));
     ConsoleWriteLineEnd();
-    ConsoleExit(1);
+    SessionExit(1);
 }
 
 void ShowHelp() {
@@ -198,5 +199,5 @@ void MainProgram() {
         DispatchCommandKey();
     } while (CommandKey != 'q');
     ConsoleSetTextMode(TextMode80x25Colour);
-    ConsoleExit(0);
+    SessionExit(0);
 }

@@ -2,8 +2,8 @@
 // and Quit.
 #pragma once
 
-// Runs the whole program from start-up to the end. Ends by ConsoleExit
-// (ProgramExit is thrown), never by returning. Called by main() and tests.
+// Runs the whole program from start-up to the end. Ends by SessionExit
+// (ProgramExit is thrown), never by returning.
 void MainProgram();
 
 // Writes the menu bar on line 1 and makes the main text window current.
@@ -13,9 +13,8 @@ void DrawMenuBar();
 [[noreturn]] void AbortOnRegistrationError(const char* name);
 
 // Initialises graphics with automatic detection and an empty driver path,
-// reads the aspect factors into AspectX and AspectY, and writes
-// "Graphics error: " and the library's message when it failed. Used by the
-// start-up and by the graphic view on entry.
+// reads the aspect factors into AspectX and AspectY, and writes "Graphics
+// error: " and the library's message when it failed.
 void EnterGraphicsMode();
 
 // The Help command.

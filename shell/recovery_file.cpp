@@ -13,6 +13,7 @@
 #include "files/circuit_file.h"
 #include "services/console.h"
 #include "services/directory.h"
+#include "services/session.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ std::string RecoveryFolder() {
 
 void ArmRecoveryFile() {
     KeepCircuitAsSaved();
-    ConsoleSetAbnormalEndHandler(WriteRecoveryFile);
+    SessionSetAbnormalEndHandler(WriteRecoveryFile);
 }
 
 const char* WriteRecoveryFile() {
@@ -59,6 +60,11 @@ const char* WriteRecoveryFile() {
     if (folder.empty() || !MakeFolders(folder.c_str())) {
         Report = "korvane: the circuit was not saved, and no folder for a recovery file could be made (" +
                  (folder.empty() ? std::string("no home folder") : folder) + ")";
+        return Report.c_str();
+    }
+    if (const int privacy = FolderPrivacyOf(folder.c_str()); privacy != 0) {
+        Report = "korvane: the circuit was not saved, and the folder for recovery files " + folder +
+                 (privacy == 2 ? " belongs to another user" : " may be written by others") + ", so none was written there";
         return Report.c_str();
     }
     const std::string stem = folder + "/" + TimeStampedName();

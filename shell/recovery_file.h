@@ -9,13 +9,15 @@
 
 // Takes the circuit now in the tables (the empty one at start-up) as the
 // one last saved, and registers WriteRecoveryFile as the platform's handler
-// of an abnormal end. Called by the start-up once the circuit is cleared.
+// of an abnormal end.
 void ArmRecoveryFile();
 
 // The handler: when the circuit differs from the one last saved or loaded,
 // creates the folder and writes the circuit there by the same safe write
 // as Save, under a name of the date and time that is not taken yet (with
-// "-2", "-3", ... before the extension when two ends share a second).
+// "-2", "-3", ... before the extension when two ends share a second), as
+// a file only the user may read (0600). A folder that another user owns,
+// or that its group or others may write, is refused: nothing is written.
 // Returns the line for standard error that says where it is, or why it
 // could not be written; nullptr when there was nothing to keep.
 const char* WriteRecoveryFile();

@@ -7,20 +7,17 @@
 void SaveTextScreen();
 
 // Colours 7 on 0, ScreenSave back into video memory, the main text window
-// current, the cursor at SavedCursor. Called by the File and Alter menus
-// and by the command loop after the graphic view.
+// current, the cursor at SavedCursor.
 void RestoreTextScreen();
 
 // Stores the cursor in SavedCursor and the whole text page of the current
-// mode (25, 43 or 50 rows) in WholeScreenSave. Called by the graphic view
-// on entry, whose mode change would clear everything the 3440-byte copy
-// leaves out.
+// mode (25, 43 or 50 rows) in WholeScreenSave, so that a change of mode,
+// which clears the text memory, loses none of it.
 void SaveWholeTextScreen();
 
 // Colours 7 on 0, the whole saved page back into video memory (as far as
 // the current mode holds it), the main text window current, the cursor at
-// SavedCursor. Called by the command loop once the graphic view has ended
-// and the text mode is set again.
+// SavedCursor.
 void RestoreWholeTextScreen();
 
 // Makes the main text window current: lines 2 to 25, or 2 to 43 in mode 259.

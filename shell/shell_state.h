@@ -41,5 +41,5 @@ extern int16_t GraphDriver;
 extern int16_t GraphModeNumber;
 extern int16_t GraphErrorCode;
 
-// Sets the shell state to its start-up values. Called by the main program.
+// Sets the shell state to its start-up values.
 void ResetShellState();

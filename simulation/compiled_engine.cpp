@@ -259,14 +259,6 @@ void CompiledSetClockPins(int v) { WriteClockPins(CurrentCompiledCircuit(), v); 
 
 void CompiledEvaluateCircuit() { EvaluatePass(CurrentCompiledCircuit()); }
 
-void CompiledClockCycle() {
-    const CompiledCircuit& circuit = CurrentCompiledCircuit();
-    WriteClockPins(circuit, 1);
-    EvaluatePass(circuit);
-    WriteClockPins(circuit, 0);
-    EvaluatePass(circuit);
-}
-
 void CompiledEvaluateInDeviceOrder() { InDeviceOrderPass(CurrentCompiledCircuit()); }
 
 void CompiledTruthTableRowPasses() {

@@ -12,8 +12,6 @@ void CompiledSetClockPins(int v);
 // Circuit inputs applied, every device's inputs gathered, then every
 // device computed: one synchronous step.
 void CompiledEvaluateCircuit();
-// Clock 1, a pass, clock 0, a pass; leaves 0 in every clock pin.
-void CompiledClockCycle();
 // Circuit inputs applied, then each device gathered and at once computed,
 // in number order.
 void CompiledEvaluateInDeviceOrder();

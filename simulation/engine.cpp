@@ -13,6 +13,7 @@
 #include "simulation/engine.h"
 
 #include "services/console.h"
+#include "services/waveform.h"
 #include "shell/circuit.h"
 #include "simulation/compiled_engine.h"
 
@@ -128,6 +129,7 @@ void EvaluateDevice(int i) {
 }
 
 void SetClockPins(int v) {
+    NoteClockLevel(v);
     if (Compiled()) {
         CompiledSetClockPins(v);
         return;
@@ -144,19 +146,18 @@ void SetClockPins(int v) {
 void EvaluateCircuit() {
     if (Compiled()) {
         CompiledEvaluateCircuit();
-        return;
+    } else {
+        ApplyCircuitInputs();
+        const int devices = DevicesInUse();
+        for (int i = 1; i <= devices; ++i) GatherDeviceInputs(i);
+        for (int i = 1; i <= devices; ++i) EvaluateDevice(i);
     }
-    ApplyCircuitInputs();
-    const int devices = DevicesInUse();
-    for (int i = 1; i <= devices; ++i) GatherDeviceInputs(i);
-    for (int i = 1; i <= devices; ++i) EvaluateDevice(i);
+    NoteEvaluatePass();
 }
 
+// Both paths run the cycle through SetClockPins and EvaluateCircuit, so
+// the waveform service sees each level and each pass.
 void ClockCycle() {
-    if (Compiled()) {
-        CompiledClockCycle();
-        return;
-    }
     SetClockPins(1);
     EvaluateCircuit();
     SetClockPins(0);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "services/console.h"
+#include "services/waveform.h"
 #include "shell/circuit.h"
 #include "simulation/compiled_engine.h"
 #include "simulation/engine.h"
@@ -120,12 +121,14 @@ void WriteTruthTable(const TruthTableOutput& out) {
     WriteText("*** Truth Table ***");
     WriteLineEnd();
     const int last_row = LastRowNumber();
+    PausePassListener(true);
     if (!WriteRowsByWords(last_row)) {
         for (int row = 0; row <= last_row; ++row) {
             RunRow(row);
             WriteRow();
         }
     }
+    PausePassListener(false);
     WriteLineEnd();
     Out = nullptr;
 }

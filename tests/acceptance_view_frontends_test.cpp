@@ -14,7 +14,7 @@
 #include "machine/frontend.h"
 #include "machine/machine.h"
 #include "options/options.h"
-#include "services/power_on.h"
+#include "services/session.h"
 #include "shell/main_program.h"
 #include "window/window.h"
 #include "window/window_testing.h"
@@ -60,7 +60,7 @@ int RunInWindow(const char* adapter) {
     setenv("SDL_RENDER_DRIVER", "software", 1);
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);   // SDL's own drawing, no OpenGL emulation
     Options options;
-    options.display = "window";
+    options.display = DisplayChoice::Window;
     options.adapter = adapter;
     std::string why;
     const FrontendOps* ops = StartWindowFrontend(&options, &why);

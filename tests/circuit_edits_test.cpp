@@ -268,7 +268,10 @@ TEST(AddCircuitOutput, AppendsAnOutputAndAsksAPinOnlyOfAFlipFlop) {
         {"1\n", "1\n", 1, 1},
         {"2\n2\n", "2\nEnter pin number: \n2\n", 2, 2},
         {"101\n2\n9\n1\n", "101\nEnter device number: \n2\nEnter pin number: \n9\nEnter pin number: \n1\n", 2, 1},
-        {"0\n", "0\n", 0, 1},   // no device: ends the listed outputs, nothing is read for it
+        // Device 0 would read outside the device table, and 256 is not 0:
+        // both are refused and the question asked again.
+        {"0\n1\n", "0\nEnter device number: \n1\n", 1, 1},
+        {"256\n1\n", "256\nEnter device number: \n1\n", 1, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);

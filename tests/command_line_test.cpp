@@ -2,6 +2,7 @@
 // outputs, run as a user runs them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/support/files.h"
@@ -66,8 +67,64 @@ namespace {
 TEST(CommandLine, AnOutputOntoAFullDiskIsReported) {
     std::string err;
     RunCommand("printf 'qy' | " + Korvane + " --display headless --transcript /dev/full --screen /dev/full 2>&1", &err);
-    EXPECT_NE(err.find("cannot write /dev/full"), std::string::npos) << err;
-    EXPECT_NE(err.find("cannot write the screen to /dev/full"), std::string::npos) << err;
+    EXPECT_NE(err.find("cannot write the transcript to /dev/full: No space left on device"), std::string::npos) << err;
+    EXPECT_NE(err.find("cannot write the screen to /dev/full: No space left on device"), std::string::npos) << err;
+}
+
+}  // namespace
+
+namespace {
+
+// A circuit file named on the command line is opened by the very name it
+// was given, as a file manager passes it: a name CP437 cannot show, in
+// Latin-1 bytes, with a line feed, with pattern characters or hidden. The
+// loaded circuit is saved again under a plain name and compared.
+TEST(CommandLine, TheStartFileIsOpenedByTheNameItWasGivenWhateverItsCharacters) {
+    TempDir dir;
+    const std::string circuit = ReadFile(KORVANE_SOURCE_DIR "/examples/HALFADD.KVN");
+    ASSERT_FALSE(circuit.empty());
+    WriteFile(dir.File("keys"), "fsCOPY\nqy");
+    std::filesystem::create_directory(dir.File("sub folder"));
+    // A path longer than a typed name could be: ten folders of 40 characters.
+    std::string deep;
+    for (int i = 0; i < 10; ++i) deep += std::string(40, static_cast<char>('a' + i)) + "/";
+    std::filesystem::create_directories(dir.File(deep));
+    WriteFile(dir.File(deep + "DEEP.KVN"), circuit);
+    const std::string names[] = {"\xE6\x97\xA5\xE6\x9C\xAC.KVN", "caf\xE9.KVN", "line\nfeed.KVN", "a*b?.KVN",
+                                 ".hidden.KVN", "sub folder/\xC3\xA9t\xC3\xA9.kvn", deep + "DEEP.KVN"};
+    for (const std::string& name : names) {
+        WriteFile(dir.File(name), circuit);
+        std::filesystem::remove(dir.File("COPY.KVN"));
+        std::string said;
+        EXPECT_EQ(RunCommand("cd " + dir.path() + " && " + Korvane + " --display headless --keys keys --transcript t '" +
+                                 name + "' 2>&1",
+                             &said),
+                  0)
+            << name;
+        EXPECT_EQ(said, "") << name;
+        EXPECT_EQ(ReadFile(dir.File("t")).find("Not a valid file name."), std::string::npos) << name;
+        EXPECT_EQ(ReadFile(dir.File("COPY.KVN")), circuit) << name;
+    }
+}
+
+TEST(CommandLine, AStartFileKorvaneCannotUseIsRefusedBeforeAnythingStarts) {
+    TempDir dir;
+    const struct {
+        std::string name, said;
+    } cases[] = {
+        {"", "korvane: an empty name names no circuit file\nTry 'korvane --help'.\n"},
+        {std::string(5000, 'A'), "korvane: " + std::string(5000, 'A') + ": File name too long\n"},
+        {"missing.KVN", "korvane: missing.KVN: no such file\n"},
+    };
+    for (const auto& c : cases) {
+        std::string said;
+        EXPECT_EQ(RunCommand("cd " + dir.path() + " && " + Korvane + " --display headless --events e '" + c.name +
+                                 "' </dev/null 2>&1",
+                             &said),
+                  2);
+        EXPECT_EQ(said, c.said);
+        EXPECT_FALSE(std::filesystem::exists(dir.File("e"))) << "nothing started";
+    }
 }
 
 }  // namespace

@@ -119,16 +119,4 @@ TEST_F(ConsoleTest, ExtendedKeysArriveAsZeroThenTheirScanCode) {
     EXPECT_EQ(ConsoleUpCase(ConsoleReadKey()), 'A');
 }
 
-TEST_F(ConsoleTest, RuntimeErrorReportEndsWithTheErrorNumber) {
-    Start();
-    int code = -1;
-    try {
-        ConsoleRuntimeError(101, 0x1A2B, 0x00C4);
-    } catch (const ProgramExit& exit) {
-        code = exit.code;
-    }
-    EXPECT_EQ(code, 101);
-    EXPECT_EQ(HeadlessTranscript(), "Runtime error 101 at 1A2B:00C4.\n");
-}
-
 }  // namespace

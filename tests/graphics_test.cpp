@@ -16,7 +16,7 @@
 #include "machine/machine.h"
 #include "services/console.h"
 #include "services/graphics.h"
-#include "services/power_on.h"
+#include "services/session.h"
 #include "shell/main_program.h"
 #include "tests/support/framebuffer.h"
 #include "tests/support/program_run.h"

@@ -133,19 +133,22 @@ TEST(Headless, AnOverlongCharacterInTheScriptIsRefusedWithItsPlace) {
 TEST(Headless, AnOutputThatCannotBeWrittenIsSaidAndAQuitEndsWithStatusOne) {
     TempDir dir;
     const std::string missing = dir.File("no/such/folder");
+    const std::string Full = "No space left on device", NoFolder = "No such file or directory";
     const struct {
         std::string options;
         std::string keys;
         int status;
         std::string said;
     } cases[] = {
-        {"--transcript /dev/full", "qy", 1, "korvane: cannot write /dev/full\n"},
-        {"--events /dev/full", "qy", 1, "korvane: cannot write /dev/full\n"},
-        {"--screen " + missing, "qy", 1, "korvane: cannot write the screen to " + missing + "\n"},
-        {"--screenshot " + missing, "qy", 1, "korvane: cannot write the screenshot to " + missing + "\n"},
-        {"", "{screen " + missing + "}qy", 1, "korvane: cannot write " + missing + "\n"},
+        {"--transcript /dev/full", "qy", 1, "korvane: cannot write the transcript to /dev/full: " + Full + "\n"},
+        {"--events /dev/full", "qy", 1, "korvane: cannot write the events to /dev/full: " + Full + "\n"},
+        {"--screen " + missing, "qy", 1, "korvane: cannot write the screen to " + missing + ": " + NoFolder + "\n"},
+        {"--screenshot " + missing, "qy", 1,
+         "korvane: cannot write the screenshot to " + missing + ": " + NoFolder + "\n"},
+        {"", "{screen " + missing + "}qy", 1, "korvane: cannot write the screen to " + missing + ": " + NoFolder + "\n"},
         // Any other status is kept: here the script ends at the quit question.
-        {"--transcript /dev/full", "q", 124, "korvane: cannot write /dev/full\nkorvane: key script ended\n"},
+        {"--transcript /dev/full", "q", 124,
+         "korvane: cannot write the transcript to /dev/full: " + Full + "\nkorvane: key script ended\n"},
         {"--transcript " + dir.File("t"), "qy", 0, ""},
     };
     for (const auto& c : cases) {

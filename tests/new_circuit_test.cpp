@@ -106,12 +106,12 @@ TEST(NewCircuit, CountsAboveCapacityAreAskedAgainAndNegativeCountsKept) {
 
 TEST(NewCircuit, CountsAtCapacityAreTaken) {
     std::string keys = "n100\n50\n0\n";
-    for (int k = 1; k <= 50; ++k) keys += "0\n";
+    for (int k = 1; k <= 50; ++k) keys += "1\n";
     const ProgramRun run = RunProgram(keys);
     EXPECT_EQ(CircuitInputCount, 100);
     EXPECT_EQ(CircuitOutputCount, 50);
     EXPECT_EQ(Count(Dialogue(run), "For output "), 50);
-    EXPECT_NE(run.transcript.find("For output 50\nEnter device number: \n0\n"), std::string::npos);
+    EXPECT_NE(run.transcript.find("For output 50\nEnter device number: \n1\n"), std::string::npos);
 }
 
 TEST(NewCircuit, PinCountsAboveEightAreAskedAgain) {
@@ -154,21 +154,24 @@ TEST(NewCircuit, SourcePinAskedUnlessTheSourceIsAnEnteredSingleOutputDevice) {
 TEST(NewCircuit, CircuitOutputPinAskedOnlyForTypesAboveSix) {
     // Device 1 an inverter, device 2 a T flip-flop; outputs on device 1, on
     // device 2 (pin refused at 0 and 9, then 2), on the never-entered device
-    // 7 (type 0), on device 0 (kept, pin 1), on 101 (refused) then 256 (low
-    // 8 bits: 0).
+    // 7 (type 0), on device 4 after 0 was refused, on device 1 after 101 and
+    // 256 were refused (256 is not read as 0).
     const ProgramRun run = RunProgram(
         "n0\n5\n2\n"
         "6\n0\n0\n"
         "8\n0\n0\n0\n0\n"
-        "1\n2\n0\n9\n2\n7\n0\n101\n256\n");
+        "1\n2\n0\n9\n2\n7\n0\n4\n101\n256\n1\n");
     const std::string dialogue = Dialogue(run);
     EXPECT_EQ(Count(dialogue, "Enter pin number: "), 3);
-    const OutputTap expected[] = {{0, 0}, {1, 1}, {2, 2}, {7, 1}, {0, 1}, {0, 1}};
+    const OutputTap expected[] = {{0, 0}, {1, 1}, {2, 2}, {7, 1}, {4, 1}, {1, 1}};
     for (int k = 1; k <= 5; ++k) {
         EXPECT_EQ(CircuitOutputs[k].Device, expected[k].Device) << k;
         EXPECT_EQ(CircuitOutputs[k].Pin, expected[k].Pin) << k;
     }
-    EXPECT_EQ(Count(dialogue, "For output 5\nEnter device number: \n101\nEnter device number: \n256\n"), 1);
+    EXPECT_EQ(Count(dialogue, "For output 4\nEnter device number: \n0\nEnter device number: \n4\n"), 1);
+    EXPECT_EQ(Count(dialogue, "For output 5\nEnter device number: \n101\nEnter device number: \n256\n"
+                              "Enter device number: \n1\n"),
+              1);
 }
 
 TEST(NewCircuit, FixtureKeysTypeTheCircuitTheyDescribe) {

@@ -22,7 +22,7 @@ struct RefusedCase {
 // Every case ends with status 2 before anything starts.
 const RefusedCase RefusedCases[] = {
     {"--dispaly headless", "korvane: unknown option '--dispaly' (did you mean '--display'?)", true},
-    {"--key k", "korvane: unknown option '--key' (did you mean '--keys'?)", true},
+    {"--kyes k", "korvane: unknown option '--kyes' (did you mean '--keys'?)", true},
     {"-display auto", "korvane: unknown option '-display' (did you mean '--display'?)", true},
     {"--bogus", "korvane: unknown option '--bogus'", true},
     {"-x", "korvane: unknown option '-x'", true},
@@ -36,6 +36,14 @@ const RefusedCase RefusedCases[] = {
     {"--scale integr", "korvane: unknown value 'integr' for --scale (did you mean 'integer'?)", true},
     {"--scale 2", "korvane: unknown value '2' for --scale (fit or integer)", true},
     {"--picture sixle", "korvane: unknown value 'sixle' for --picture (did you mean 'sixel'?)", true},
+    {"--adapter hercules", "korvane: unknown value 'hercules' for --adapter (did you mean 'herc'?)", true},
+    {"--display term", "korvane: unknown value 'term' for --display (did you mean 'terminal'?)", true},
+    {"--adapter eg", "korvane: unknown value 'eg' for --adapter (did you mean 'ega'?)", true},
+    {"--s x", "korvane: option '--s' is ambiguous (--screen, --screenshot or --scale)", true},
+    {"--display headless --record r.keys", "korvane: --record is for the window and the terminal, not the headless display",
+     true},
+    {"--keys k --record r.keys", "korvane: --record is for the window and the terminal, not the headless display",
+     true},
     {"--keys", "korvane: option --keys needs a value (FILE)", true},
     {"--help=yes", "korvane: option --help takes no value", true},
     {"--keys k --display window", "korvane: --keys is for the headless display, not --display window", true},
@@ -74,6 +82,28 @@ TEST(Options, VersionAndHelpPrintOneTextAndSucceed) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     // Help wins over a missing file: nothing is started, nothing is checked.
     EXPECT_EQ(RunCommand(Korvane + " --help MISSING.KVN", &out), 0);
+}
+
+// A long option may be shortened while only one option begins so.
+TEST(Options, AnUnambiguousPrefixOfALongOptionIsThatOption) {
+    std::string out;
+    EXPECT_EQ(RunCommand("printf 'hqy' | " + Korvane + " --disp headless --tr - --pic=braille 2>&1", &out), 0);
+    EXPECT_NE(out.find("No Help for this revision."), std::string::npos) << out;
+}
+
+// Under --display auto a record is never dropped: with no window and no
+// terminal to start, Korvane says so instead of running headless.
+TEST(Options, RecordWithNeitherWindowNorTerminalRefusesToStart) {
+    TempDir dir;
+    std::string err;
+    const int status = RunCommand("cd " + dir.path() + " && printf 'qy' | env -u DISPLAY -u WAYLAND_DISPLAY " +
+                                      Korvane + " --record r.keys 2>&1 >/dev/null",
+                                  &err);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(err.rfind("korvane: --record is for the window and the terminal, and neither started (", 0), 0u) << err;
+    std::string left;
+    RunCommand("ls -A " + dir.path(), &left);
+    EXPECT_EQ(left, "");
 }
 
 TEST(Options, TheValuesOfScaleAndPictureAreTaken) {

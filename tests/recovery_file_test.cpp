@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <algorithm>
@@ -153,6 +154,56 @@ TEST_F(RecoveryFileTest, AFolderThatCannotBeMadeIsSaid) {
     ASSERT_EQ(RunProgram(HalfAdderKeys).exit_code, 124);
     EXPECT_EQ(EndAbnormally(), "korvane: the circuit was not saved, and no folder for a recovery file could be made (" +
                                    (dir_ / "file/korvane").string() + ")\n");
+}
+
+TEST_F(RecoveryFileTest, TheRecoveryFileIsTheUsersOnlyWhateverTheUmask) {
+    const mode_t mask = umask(0);
+    ASSERT_EQ(RunProgram(HalfAdderKeys).exit_code, 124);
+    EndAbnormally();
+    umask(mask);
+    const std::vector<std::string> names = NamesIn(dir_ / "state/korvane");
+    ASSERT_EQ(names.size(), 1u);
+    struct stat info;
+    ASSERT_EQ(stat((dir_ / "state/korvane" / names[0]).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// A state folder that someone else could slip files into, or read from, is
+// not used: the message says why, and nothing is written there or elsewhere.
+TEST_F(RecoveryFileTest, AStateFolderNotTheUsersOwnOrWritableByOthersIsRefused) {
+    const std::filesystem::path folder = dir_ / "state/korvane";
+    const struct {
+        mode_t mode;
+        bool other_owner;   // needs root to give it away
+        const char* said;
+    } cases[] = {
+        {0777, false, " may be written by others"},
+        {0720, false, " may be written by others"},
+        {0700, true, " belongs to another user"},
+    };
+    for (const auto& c : cases) {
+        if (c.other_owner && geteuid() != 0) continue;   // only root can give a folder away
+        std::filesystem::remove_all(dir_ / "state");
+        std::filesystem::create_directories(folder);
+        ASSERT_EQ(chmod(folder.c_str(), c.mode), 0);
+        if (c.other_owner) {
+            ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+        }
+        ASSERT_EQ(RunProgram(HalfAdderKeys).exit_code, 124);
+        EXPECT_EQ(EndAbnormally(), "korvane: the circuit was not saved, and the folder for recovery files " +
+                                       folder.string() + c.said + ", so none was written there\n");
+        EXPECT_EQ(NamesIn(folder), std::vector<std::string>{});
+        EXPECT_EQ(NamesIn(dir_ / "state"), std::vector<std::string>{"korvane"});
+    }
+    // A link to a folder of someone else's is no better than the folder.
+    std::filesystem::remove_all(dir_ / "state");
+    std::filesystem::create_directories(dir_ / "open");
+    ASSERT_EQ(chmod((dir_ / "open").c_str(), 0777), 0);
+    std::filesystem::create_directories(dir_ / "state");
+    std::filesystem::create_directory_symlink(dir_ / "open", folder);
+    ASSERT_EQ(RunProgram(HalfAdderKeys).exit_code, 124);
+    EXPECT_NE(EndAbnormally().find("may be written by others"), std::string::npos);
+    EXPECT_EQ(NamesIn(dir_ / "open"), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <zlib.h>
 
 #include <bit>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -27,7 +28,7 @@
 #include "options/options.h"
 #include "seeing/render.h"
 #include "services/graphics.h"
-#include "services/power_on.h"
+#include "services/session.h"
 #include "terminal/colours.h"
 #include "terminal/keys.h"
 #include "terminal/kitty.h"
@@ -727,6 +728,52 @@ TEST(TerminalInTmux, SigtermGivesTheTerminalBack) {
     EXPECT_EQ(pane.Flags(), "0 1\n");
 }
 
+// The state of the process pid as /proc shows it: "T" when stopped.
+std::string ProcessState(const std::string& pid) {
+    std::string out;
+    RunCommand("sed -n 's/^State:[[:space:]]*\\(.\\).*/\\1/p' /proc/" + pid + "/status", &out);
+    return out.substr(0, 1);
+}
+
+// Ctrl+Z gives the terminal back and stops Korvane, as every full-screen
+// program does; fg takes the screen again, drawn anew, and it goes on.
+// A SIGTSTP sent from elsewhere does the same.
+TEST(TerminalInTmux, CtrlZGivesTheTerminalBackAndStopsAndFgTakesItAgain) {
+    SKIP_WITHOUT_TMUX();
+    TmuxPane pane(80, 50);
+    pane.Type("set -m");   // job control in the pane's shell
+    pane.StartKorvane("--display terminal");
+    ASSERT_TRUE(pane.WaitFor([&](const std::string&) { return pane.Row(1) == MenuBar; })) << pane.Screen();
+    for (const char* how : {"Ctrl+Z", "SIGTSTP"}) {
+        SCOPED_TRACE(how);
+        pane.Keys("a");   // a pop-up open, to be drawn again after fg
+        ASSERT_TRUE(pane.WaitForText("\u250C Alter \u2500")) << pane.Screen();
+        if (std::string(how) == "Ctrl+Z") {
+            pane.Keys("C-z");
+        } else {
+            std::string out;
+            ASSERT_EQ(RunCommand("kill -TSTP " + pane.KorvanePid(), &out), 0);
+        }
+        ASSERT_TRUE(pane.WaitFor([&](const std::string&) { return ProcessState(pane.KorvanePid()) == "T"; }))
+            << pane.Screen();
+        ASSERT_TRUE(pane.WaitFor([&](const std::string&) { return pane.Flags() == "0 1\n"; })) << "the shell's screen is back";
+        EXPECT_EQ(pane.Screen().find("Alter"), std::string::npos) << pane.Screen();
+        pane.Type("clear; fg");
+        ASSERT_TRUE(pane.WaitFor([&](const std::string&) {
+            return pane.Row(1).rfind("New   Inputs \u250C Alter \u2500", 0) == 0 && pane.Row(3).find("Gate") != std::string::npos;
+        })) << pane.Screen();
+        EXPECT_EQ(pane.Flags(), "1 1\n");
+        pane.Keys("q");   // the Alter menu's Quit: keys reach the program again
+        ASSERT_TRUE(pane.WaitFor([&](const std::string&) { return pane.Row(1) == MenuBar; })) << pane.Screen();
+    }
+    pane.Keys("h");   // keys still reach the program
+    ASSERT_TRUE(pane.WaitForText("No Help for this revision.")) << pane.Screen();
+    pane.Keys("q");
+    ASSERT_TRUE(pane.WaitForText("Return to DOS? (Y/N)")) << pane.Screen();
+    pane.Keys("y");
+    EXPECT_TRUE(pane.WaitFor([&](const std::string&) { return pane.Flags() == "0 1\n"; })) << pane.Screen();
+}
+
 // The names in a folder, sorted; none when it is not there.
 std::vector<std::string> NamesIn(const std::string& folder) {
     std::string out;
@@ -736,9 +783,11 @@ std::vector<std::string> NamesIn(const std::string& folder) {
     return names;
 }
 
-// A changed circuit outlives a SIGTERM and the end of its terminal in a
-// recovery file that holds what Save writes; a confirmed quit leaves none.
-TEST(TerminalInTmux, SigtermAndHangUpKeepAChangedCircuitAndAConfirmedQuitDoesNot) {
+// A changed circuit outlives a SIGTERM, a SIGQUIT (which then ends the
+// process as it asks, with its core dump where allowed) and the end of its
+// terminal in a recovery file that holds what Save writes; a confirmed
+// quit leaves none.
+TEST(TerminalInTmux, SigtermSigquitAndHangUpKeepAChangedCircuitAndAConfirmedQuitDoesNot) {
     SKIP_WITHOUT_TMUX();
     TmuxPane pane(80, 50);
     const std::string half_adder[] = {"n2", "2", "2", "5", "2", "0", "1", "0", "2", "1", "2", "0", "1", "0", "2", "1", "2"};
@@ -753,8 +802,8 @@ TEST(TerminalInTmux, SigtermAndHangUpKeepAChangedCircuitAndAConfirmedQuitDoesNot
     const std::string saved = ReadFile(pane.dir().File("H.KVN"));
     ASSERT_FALSE(saved.empty());
 
-    for (const char* end : {"quit", "SIGTERM", "hang-up"}) {
-        pane.Type("clear");
+    for (const char* end : {"quit", "SIGTERM", "SIGQUIT", "hang-up"}) {
+        pane.Type("clear; ulimit -c 0");   // no core file left in the test's folder
         pane.StartKorvane("--display terminal 2>" + err);
         ASSERT_TRUE(pane.WaitFor([&](const std::string&) { return pane.Row(1) == MenuBar; })) << pane.Screen();
         for (const std::string& line : half_adder) pane.Type(line);
@@ -779,13 +828,18 @@ TEST(TerminalInTmux, SigtermAndHangUpKeepAChangedCircuitAndAConfirmedQuitDoesNot
             for (const std::string& name : names)
                 EXPECT_EQ(ReadFile(folder + "/" + name), saved) << name;
         } else {
-            ASSERT_EQ(RunCommand("kill -TERM " + pane.KorvanePid(), &out), 0);
-            ASSERT_TRUE(pane.WaitForText("status=143")) << pane.Screen();
+            const bool quit = std::string(end) == "SIGQUIT";
+            const std::vector<std::string> before = NamesIn(folder);
+            ASSERT_EQ(RunCommand(std::string("kill -") + (quit ? "QUIT " : "TERM ") + pane.KorvanePid(), &out), 0);
+            ASSERT_TRUE(pane.WaitForText(quit ? "status=131" : "status=143")) << pane.Screen();
             EXPECT_TRUE(pane.WaitForText("modes-restored")) << pane.Screen();
             const std::vector<std::string> names = NamesIn(folder);
-            ASSERT_EQ(names.size(), 1u);
-            EXPECT_EQ(ReadFile(folder + "/" + names[0]), saved);
-            EXPECT_EQ(ReadFile(err), "korvane: the circuit was not saved; it is kept in " + folder + "/" + names[0] + "\n");
+            ASSERT_EQ(names.size(), before.size() + 1);
+            std::string added;
+            for (const std::string& name : names)
+                if (std::find(before.begin(), before.end(), name) == before.end()) added = name;
+            EXPECT_EQ(ReadFile(folder + "/" + added), saved);
+            EXPECT_EQ(ReadFile(err), "korvane: the circuit was not saved; it is kept in " + folder + "/" + added + "\n");
         }
     }
 }
@@ -1090,7 +1144,7 @@ void UseOffscreenWindows() {
 void TypeIntoTheWindow(const std::vector<TypedKey>& keys, const std::string& record) {
     UseOffscreenWindows();
     Options options;
-    options.display = "window";
+    options.display = DisplayChoice::Window;
     options.record = record;
     std::string why;
     const FrontendOps* ops = StartWindowFrontend(&options, &why);
@@ -1184,7 +1238,7 @@ TEST(TerminalInTmux, ARecordThatCannotBeWrittenStopsTheStartWithOneLine) {
     // The window gives the same line for the same file.
     UseOffscreenWindows();
     Options options;
-    options.display = "window";
+    options.display = DisplayChoice::Window;
     options.record = missing;
     std::string why;
     EXPECT_EQ(StartWindowFrontend(&options, &why), nullptr);

@@ -71,7 +71,7 @@ TEST(TruthTable, RowCountsAtTheEdges) {
          "Inputs: 11 Outputs: \n\n"},
         // From 16 inputs on the row count wraps: only the heading and the blank line.
         {"n16\n0\n0\nt", "*** Truth Table ***\n\n"},
-        {"n100\n1\n0\n0\nt", "*** Truth Table ***\n\n"},
+        {"n100\n1\n0\n1\nt", "*** Truth Table ***\n\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);

@@ -27,7 +27,7 @@
 #include "seeing/render.h"
 #include "services/console.h"
 #include "services/graphics.h"
-#include "services/power_on.h"
+#include "services/session.h"
 #include "shell/main_program.h"
 #include "tests/support/files.h"
 #include "window/window.h"
@@ -78,9 +78,10 @@ protected:
     }
 
     // Opens the window front-end and attaches it to a fresh machine.
-    void Start(const std::string& adapter = "vga", const std::string& record = "", const std::string& scale = "fit") {
+    void Start(const std::string& adapter = "vga", const std::string& record = "",
+               ScaleChoice scale = ScaleChoice::Fit) {
         Options options;
-        options.display = "window";
+        options.display = DisplayChoice::Window;
         options.adapter = adapter;
         options.record = record;
         options.scale = scale;
@@ -187,7 +188,7 @@ TEST_F(WindowTest, TextScreensShowTheirCellsWithTheFontAndColoursOfTheMode) {
         {"cga", TextMode80x25Colour, 1920, 1440},   // 640 x 200: three times across
     };
     for (const Case& c : cases) {
-        Start(c.adapter, "", "integer");
+        Start(c.adapter, "", ScaleChoice::Integer);
         ConsoleSetTextMode(c.mode);
         WriteKnownText();
         WindowResize(c.window_w, c.window_h);
@@ -216,7 +217,7 @@ TEST_F(WindowTest, GraphicsShowEachFramebufferLineScaledIntoTheFrame) {
         {"herc", 800, 700, {40, 80, 720, 540}},     // 720 x 348
     };
     for (const Case& c : cases) {
-        Start(c.adapter, "", "integer");
+        Start(c.adapter, "", ScaleChoice::Integer);
         const AdapterInfo* adapter = FindAdapter(c.adapter);
         const int w = adapter->graphics_width_px;
         const int h = adapter->graphics_height_px;
@@ -410,8 +411,9 @@ TEST_F(WindowTest, KeysReachTheMachineAsPcKeyCodes) {
 }
 
 TEST_F(WindowTest, AltEnterTogglesFullScreenAndThePictureKeepsItsShape) {
-    for (const char* scale : {"fit", "integer"}) {
-        Start("vga", "", scale);
+    for (ScaleChoice choice : {ScaleChoice::Fit, ScaleChoice::Integer}) {
+        const std::string scale = ScaleChoiceName(choice);
+        Start("vga", "", choice);
         ConsoleSetTextMode(TextMode80x25Colour);
         WriteKnownText();
         EXPECT_FALSE(WindowIsFullScreen()) << scale;
@@ -421,7 +423,7 @@ TEST_F(WindowTest, AltEnterTogglesFullScreenAndThePictureKeepsItsShape) {
         ops_->present();
         const Shot full = TakeShot();
         EXPECT_EQ(full.place.w * 3, full.place.h * 4) << scale;
-        if (std::string(scale) == "integer") {
+        if (choice == ScaleChoice::Integer) {
             EXPECT_EQ(full.place.w % 640, 0);
         } else {
             EXPECT_EQ(std::min(full.w - full.place.w, full.h - full.place.h), 0);   // it fills one way
@@ -479,7 +481,7 @@ TEST_F(WindowTest, TheRecordHoldsEveryKeyAsAKeyScriptThatReplaysThem) {
 
 TEST_F(WindowTest, ARecordThatCannotBeWrittenStopsTheStartWithTheReason) {
     Options options;
-    options.display = "window";
+    options.display = DisplayChoice::Window;
     options.record = "/nonexistent-folder/keys.txt";
     std::string why;
     EXPECT_EQ(StartWindowFrontend(&options, &why), nullptr);
@@ -625,7 +627,7 @@ TEST_F(WindowTest, WithNoDisplayTheStartFailsFastWithAReason) {
         unsetenv("WAYLAND_DISPLAY");
         unsetenv("XDG_RUNTIME_DIR");   // where a Wayland session would keep its socket
         Options options;
-        options.display = "auto";
+        options.display = DisplayChoice::Auto;
         std::string why;
         const auto start = Clock::now();
         EXPECT_EQ(StartWindowFrontend(&options, &why), nullptr) << driver;

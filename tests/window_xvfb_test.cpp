@@ -140,6 +140,29 @@ public:
         }
         return false;
     }
+    // The X server dies (SIGKILL) under Korvane; waits until Korvane has
+    // ended. False when it is still running after 15 s.
+    bool KillServerUnderKorvane() const {
+        std::string out;
+        RunCommand("kill -KILL $(cat " + dir_.File("xvfb.pid") + ") 2>/dev/null", &out);
+        for (int i = 0; i < 300; ++i) {
+            if (RunCommand("kill -0 " + korvane_pid_ + " 2>/dev/null", &out) != 0) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    // Sends Korvane the signal (as "QUIT") and waits until it has ended.
+    // False when it is still running after 15 s.
+    bool SignalKorvane(const std::string& signal) const {
+        std::string out;
+        RunCommand("kill -" + signal + " " + korvane_pid_, &out);
+        for (int i = 0; i < 300; ++i) {
+            if (RunCommand("kill -0 " + korvane_pid_ + " 2>/dev/null", &out) != 0) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    const TempDir& dir() const { return dir_; }
     void Resize(int w, int h) const {
         Run("xdotool windowsize --sync " + window_ + " " + std::to_string(w) + " " + std::to_string(h));
     }
@@ -282,6 +305,34 @@ TEST(WindowOnADisplay, ScaleIntegerKeepsWholeFactorsInTheResizedWindow) {
     BackLine(shot, 180, 640, 135, 480, &lit, &blended);
     EXPECT_EQ(lit, 1);
     EXPECT_EQ(blended, 0);
+}
+
+// The X server dies under the window, or a SIGQUIT comes, with a circuit
+// not saved: the circuit is kept in a recovery file, as for SIGTERM, and
+// the end is said.
+TEST(WindowOnADisplay, AChangedCircuitOutlivesTheXServerAndASigquit) {
+    SKIP_WITHOUT_X_TOOLS();
+    for (const std::string end : {"X server", "SIGQUIT"}) {
+        SCOPED_TRACE(end);
+        XDisplay display;
+        ASSERT_TRUE(display.ready());
+        ASSERT_TRUE(display.StartKorvane(""));
+        display.Resize(1000, 750);
+        display.WaitForShot([](const XShot& s) { return ShowsMenuBar(s, 1000, 750, 0, 25, 500); });
+        display.Type("n1\n0\n0\n");
+        // Time for the keys to reach the program and end the New dialogue.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        ASSERT_TRUE(end == "SIGQUIT" ? display.SignalKorvane("QUIT") : display.KillServerUnderKorvane());
+        const std::string said = ReadFile(display.dir().File("stderr"));
+        const std::string folder = display.dir().File("state/korvane");
+        EXPECT_EQ(said.find(std::string(end == "SIGQUIT" ? "" : "korvane: the display went away\n") +
+                            "korvane: the circuit was not saved; it is kept in " + folder + "/RECOVER-"),
+                  0u)
+            << said;
+        std::string out;
+        RunCommand("cat " + folder + "/RECOVER-*.KVN", &out);
+        EXPECT_EQ(out.substr(0, 9), "0\r\n1\r\n0\r\n") << out;   // no device, one input, no output
+    }
 }
 
 }  // namespace

@@ -20,7 +20,6 @@ int HalfHeight(int n);
 int AspectRadius(int h);
 
 // Draws device i's symbol at Positions[i]; a Kind outside 1..10 draws nothing.
-// Called by the graphic view during placement (gates) and in the final drawing.
 void DrawDeviceSymbol(int i);
 
 // Flat back, half-circle front of radius AspectRadius(h).

@@ -22,7 +22,7 @@
 #include "machine/frontend.h"
 #include "machine/machine.h"
 #include "seeing/render.h"
-#include "services/power_on.h"
+#include "services/session.h"
 #include "shell/main_program.h"
 #include "terminal/layout.h"
 #include "terminal/picture.h"

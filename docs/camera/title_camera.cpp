@@ -15,7 +15,7 @@
 #include "machine/frontend.h"
 #include "machine/machine.h"
 #include "seeing/render.h"
-#include "services/power_on.h"
+#include "services/session.h"
 #include "shell/main_program.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "machine/machine.h"
 #include "seeing/render.h"
 #include "services/graphics.h"
-#include "services/power_on.h"
+#include "services/session.h"
 #include "shell/shell_state.h"
 #include "view/gate_symbols.h"
 

@@ -9,18 +9,19 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-#include "keys/key_script.h"
 #include "machine/cp437.h"
 #include "machine/frontend.h"
+#include "keys/key_script.h"
 #include "machine/machine.h"
 #include "options/options.h"
+#include "machine/output_file.h"
+#include "machine/outside_text.h"
 #include "seeing/render.h"
 #include "seeing/screen_text.h"
 
@@ -28,32 +29,39 @@ namespace {
 
 void OutputFailed(const std::string& what);
 
-// Where the outputs go: a file, standard output, or (in-process tests)
-// a string kept in memory. What goes to a file is gathered and written in
-// blocks of FlushBytes, and the rest when the output is closed.
+// Where a streamed output goes: a file or standard output (by the outputs'
+// writer), or (in-process tests) a string kept in memory. What goes to the
+// writer is gathered and written in blocks of FlushBytes, and the rest
+// whenever the program waits for a key and when the output is closed, so
+// that a session killed while it waits has written all it did.
 struct Output {
     static constexpr size_t FlushBytes = 64 * 1024;
-    FILE* file = nullptr;
+    OutputStream* stream = nullptr;
     bool in_memory = false;
     std::string text;
     std::unique_ptr<char[]> pending;   // FlushBytes, made (not cleared) when a file opens
     size_t pending_bytes = 0;
 
     std::string path;
+    const char* what = "";   // "the transcript", "the events"
 
-    void Open(const std::string& where) {
+    // Opens the output at where ("" for none); false with why when it
+    // cannot be written.
+    bool Open(const std::string& where, const char* name, std::string* why) {
         path = where;
-        if (path.empty()) return;
-        file = path == "-" ? stdout : std::fopen(path.c_str(), "wb");
-        if (file) pending.reset(new char[FlushBytes]);
+        what = name;
+        if (path.empty()) return true;
+        std::string reason;
+        stream = OpenOutputStream(path, &reason);
+        if (stream) pending.reset(new char[FlushBytes]);
+        if (!stream) *why = std::string("cannot write ") + what + " to " + QuoteOutsideText(path) + ": " + reason;
+        return stream != nullptr;
     }
-    void Write(const std::string& s) {
-        for (const char c : s) Put(c);
-    }
+    void Write(const std::string& s) { Append(s.data(), s.size()); }
     void Put(char c) { Append(&c, 1); }
     void Append(const char* data, size_t size) {
         if (in_memory) text.append(data, size);
-        if (!file) return;
+        if (!stream) return;
         while (size > 0) {
             if (pending_bytes == FlushBytes) Flush();
             const size_t part = std::min(size, FlushBytes - pending_bytes);
@@ -64,17 +72,18 @@ struct Output {
         }
     }
     void Flush() {
-        if (file && pending_bytes > 0) std::fwrite(pending.get(), 1, pending_bytes, file);
+        if (stream && pending_bytes > 0) WriteOutputStream(stream, std::string_view(pending.get(), pending_bytes));
         pending_bytes = 0;
     }
     // Ends the output; says so on standard error when it could not all be
     // written (a full disk, say).
     void Close() {
-        if (!file) return;
+        if (!stream) return;
         Flush();
-        const bool failed = std::ferror(file) != 0 || (file == stdout ? std::fflush(file) : std::fclose(file)) != 0;
-        if (failed) OutputFailed("cannot write " + path);
-        file = nullptr;
+        std::string reason;
+        if (!CloseOutputStream(stream, &reason))
+            OutputFailed(std::string("cannot write ") + what + " to " + QuoteOutsideText(path) + ": " + reason);
+        stream = nullptr;
     }
 };
 
@@ -98,26 +107,27 @@ void OutputFailed(const std::string& what) {
     State.output_failed = true;
 }
 
-bool WriteScreenFile(const std::string& path) {
-    std::ofstream file(path, std::ios::binary);
-    file << HeadlessScreenText();
-    file.close();   // a full disk shows only when the last of it is written out
-    return !file.fail();
+// Writes the text screen to path, or says why it could not.
+void WriteScreenFile(const std::string& path) {
+    std::string reason;
+    if (!WriteOutputFile(path, HeadlessScreenText(), &reason))
+        OutputFailed("cannot write the screen to " + QuoteOutsideText(path) + ": " + reason);
 }
 
-bool WriteScreenshotFile(const std::string& path) {
+// Writes a PNG of the display to path, or says why it could not.
+void WriteScreenshotFile(const std::string& path) {
     RenderedDisplay image;
     RenderDisplay(&image, true);
-    return WritePng(path.c_str(), image);
+    std::string reason;
+    if (!WritePng(path.c_str(), image, &reason))
+        OutputFailed("cannot write the screenshot to " + QuoteOutsideText(path) + ": " + reason);
 }
 
 void WriteFinalOutputs() {
     if (State.finished) return;
     State.finished = true;
-    if (!State.screen_path.empty() && !WriteScreenFile(State.screen_path))
-        OutputFailed("cannot write the screen to " + State.screen_path);
-    if (!State.screenshot_path.empty() && !WriteScreenshotFile(State.screenshot_path))
-        OutputFailed("cannot write the screenshot to " + State.screenshot_path);
+    if (!State.screen_path.empty()) WriteScreenFile(State.screen_path);
+    if (!State.screenshot_path.empty()) WriteScreenshotFile(State.screenshot_path);
     State.transcript.Close();
     State.events.Close();
 }
@@ -126,8 +136,9 @@ void WriteFinalOutputs() {
 // (both "-"), the transcript's buffered text goes first, so the two stay
 // in the order they happened.
 void Event(const char* line) {
-    if (!State.events.file && !State.events.in_memory) return;
-    const bool shared = State.events.file && State.events.file == State.transcript.file;
+    if (!State.events.stream && !State.events.in_memory) return;
+    const bool shared =
+        OutputStreamIsStandardOutput(State.events.stream) && OutputStreamIsStandardOutput(State.transcript.stream);
     if (shared) State.transcript.Flush();
     State.events.Append(line, std::strlen(line));
     State.events.Put('\n');
@@ -140,10 +151,10 @@ void Present() {}
 bool RunScriptItem(const ScriptItem& item) {
     switch (item.kind) {
     case ScriptItem::Screen:
-        if (!WriteScreenFile(item.file)) OutputFailed("cannot write " + item.file);
+        WriteScreenFile(item.file);
         return false;
     case ScriptItem::Screenshot:
-        if (!WriteScreenshotFile(item.file)) OutputFailed("cannot write " + item.file);
+        WriteScreenshotFile(item.file);
         return false;
     case ScriptItem::Key:
         MachinePushKey(item.code);
@@ -170,6 +181,8 @@ bool RunScriptItem(const ScriptItem& item) {
 // then hand over its next key; with none left the run ends with 124.
 void PollInput(int) {
     if (MachineKeyWaiting()) return;
+    State.transcript.Flush();
+    State.events.Flush();
     ScriptItem item{ScriptItem::Key, 0, {}};
     std::string error;
     for (;;) {
@@ -278,7 +291,7 @@ bool OpenScript(const std::string& path, std::string* why) {
     if (file && fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) error = EISDIR;
     if (error != 0) {
         if (file && !from_stdin) std::fclose(file);
-        *why = "cannot read key script " + ScriptName(path) + ": " + std::strerror(error);
+        *why = "cannot read key script " + QuoteOutsideText(ScriptName(path)) + ": " + std::strerror(error);
         return false;
     }
     State.script_file = file;
@@ -298,7 +311,7 @@ bool ReadyScript(const std::string& path, std::string* why) {
     size_t got = 0;
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) State.script_text.append(buffer, got);
     if (std::ferror(file)) {
-        *why = "cannot read key script " + ScriptName(path) + ": " + std::strerror(errno);
+        *why = "cannot read key script " + QuoteOutsideText(ScriptName(path)) + ": " + std::strerror(errno);
         return false;
     }
     State.script_file = nullptr;
@@ -318,7 +331,7 @@ bool CheckScript(const std::string& name, std::string* why) {
     while ((read = ReadScriptItem(&reader, &item, &error)) == ScriptRead::Item) {
     }
     if (read == ScriptRead::Error && State.script_file && std::ferror(State.script_file)) {
-        *why = "cannot read key script " + name + error.substr(error.find(':'));
+        *why = "cannot read key script " + QuoteOutsideText(name) + error.substr(error.find(':'));
         return false;
     }
     if (read == ScriptRead::Error) {
@@ -326,15 +339,18 @@ bool CheckScript(const std::string& name, std::string* why) {
         return false;
     }
     if (State.script_file && fseeko(State.script_file, start, SEEK_SET) != 0) {
-        *why = "cannot read key script " + name + ": " + std::strerror(errno);
+        *why = "cannot read key script " + QuoteOutsideText(name) + ": " + std::strerror(errno);
         return false;
     }
     return true;
 }
 
-// Makes the state fresh, closing a script file left from an earlier run.
+// Makes the state fresh, closing a script file and streams left from an earlier run.
 void ResetState() {
     if (State.script_file && State.script_file != stdin) std::fclose(State.script_file);
+    std::string ignored;   // a run that never finished: its streams end without a word
+    CloseOutputStream(State.transcript.stream, &ignored);
+    CloseOutputStream(State.events.stream, &ignored);
     State = HeadlessState{};
 }
 
@@ -345,13 +361,9 @@ const FrontendOps* StartHeadlessFrontend(Options* options, std::string* why) {
     if (!OpenScript(options->keys, why) || !ReadyScript(options->keys, why) ||
         !CheckScript(ScriptName(options->keys), why))
         return nullptr;
-    for (auto [output, path] : {std::pair{&State.transcript, &options->transcript}, std::pair{&State.events, &options->events}}) {
-        output->Open(*path);
-        if (!path->empty() && output->file == nullptr) {
-            *why = "cannot write " + *path;
-            return nullptr;
-        }
-    }
+    if (!State.transcript.Open(options->transcript, "the transcript", why) ||
+        !State.events.Open(options->events, "the events", why))
+        return nullptr;
     State.screen_path = options->screen;
     State.screenshot_path = options->screenshot;
     return &HeadlessOps;

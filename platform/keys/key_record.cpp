@@ -1,25 +1,24 @@
 // The --record file: every key the machine takes from a person, as a key script.
 #include "keys/key_record.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "keys/key_script.h"
 #include "machine/machine.h"
+#include "machine/output_file.h"
+#include "machine/outside_text.h"
 
 namespace {
 
-FILE* RecordFile = nullptr;
-bool Refused = false;   // the last open refused its path
+OutputStream* RecordFile = nullptr;
+std::string RecordPath;   // the record's name, for the message of a failed write
+bool Refused = false;     // the last open refused its path
 
 // Writes one key, flushed at once so that a session that ends abruptly
 // keeps every key.
 void Record(uint8_t code, bool extended) {
     if (!RecordFile) return;
-    const std::string form = KeyScriptFormOf(code, extended);
-    std::fwrite(form.data(), 1, form.size(), RecordFile);
-    std::fflush(RecordFile);
+    WriteOutputStream(RecordFile, KeyScriptFormOf(code, extended));
 }
 
 // Opens path as the record, by the rules of KeyRecordOpen.
@@ -30,12 +29,12 @@ bool OpenRecordFile(const std::string& path, bool screen_on_stdout, std::string*
             *why = "cannot write the key record to standard output: the terminal front-end draws there";
             return false;
         }
-        RecordFile = stdout;
-        return true;
     }
-    RecordFile = std::fopen(path.c_str(), "wb");
+    std::string reason;
+    RecordFile = OpenOutputStream(path, &reason);
+    RecordPath = path;
     if (RecordFile) return true;
-    *why = "cannot write the key record " + path + ": " + std::strerror(errno);
+    *why = "cannot write the key record " + QuoteOutsideText(path) + ": " + reason;
     return false;
 }
 
@@ -50,8 +49,10 @@ bool KeyRecordOpen(const std::string& path, bool screen_on_stdout, std::string* 
 bool KeyRecordRefused() { return Refused; }
 
 void KeyRecordClose() {
-    if (RecordFile == stdout) std::fflush(stdout);
-    else if (RecordFile) std::fclose(RecordFile);
+    std::string reason;
+    if (!CloseOutputStream(RecordFile, &reason))
+        std::fprintf(stderr, "korvane: cannot write the key record %s: %s\n", QuoteOutsideText(RecordPath).c_str(),
+                     reason.c_str());
     RecordFile = nullptr;
 }
 

@@ -9,12 +9,12 @@
 #include "keys/pc_keys.h"
 
 // Opens the --record file: none for "", standard output for "-", else the
-// file, created or emptied. Standard output is refused when the front-end
+// file, by the outputs' writer (platform/output_file.h), each key written
+// at once. Standard output is refused when the front-end
 // draws on it (screen_on_stdout), since the record would be written over
 // the picture. False with the reason ("cannot write the key record FILE:
 // why") when it cannot be opened; the front-end then does not start and
-// main ends with status 2. Called by each front-end's start, before it
-// takes the screen.
+// main ends with status 2.
 bool KeyRecordOpen(const std::string& path, bool screen_on_stdout, std::string* why);
 
 // Whether the last KeyRecordOpen refused its path. main then tries no
@@ -22,8 +22,7 @@ bool KeyRecordOpen(const std::string& path, bool screen_on_stdout, std::string* 
 bool KeyRecordRefused();
 
 // Ends the record: the file is closed (standard output only flushed).
-// Called by the front-ends' finish hooks and failed starts; safe to call
-// when no record is open.
+// Nothing happens when no record is open.
 void KeyRecordClose();
 
 // A typed character (a CP437 code, or a control code such as 13): into the

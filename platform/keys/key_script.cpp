@@ -6,6 +6,7 @@
 
 #include "keys/pc_keys.h"
 #include "machine/cp437.h"
+#include "machine/outside_text.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ ScriptRead ReadBraces(KeyScriptReader* reader, ScriptItem* item, std::string* er
         byte = GetByte(reader);
     }
     *item = {ScriptItem::Key, 0, {}};
-    if (!Directive(body, item)) return Fail(*reader, "unknown key {" + body + "}", error);
+    if (!Directive(body, item)) return Fail(*reader, "unknown key {" + QuoteOutsideText(body) + "}", error);
     reader->column += static_cast<int>(body.size()) + 2;
     return ScriptRead::Item;
 }

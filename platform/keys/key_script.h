@@ -35,11 +35,9 @@ KeyScriptReader KeyScriptFromText(std::string_view text);
 // What ReadScriptItem found: an item, the end of the script, or an error.
 enum class ScriptRead { Item, End, Error };
 
-// Reads the next item into item. On an error sets error to "line L,
-// column C: what" and returns Error; a file that cannot be read is an error
-// too ("line L, column C: " and the system's reason). Called by the
-// headless front-end, once to check a whole script before the program
-// starts and again for each key the program asks for.
+// Reads the next item into item. On an error sets error to "line L, column
+// C: what" and returns Error; a file that cannot be read is an error too
+// ("line L, column C: " and the system's reason).
 ScriptRead ReadScriptItem(KeyScriptReader* reader, ScriptItem* item, std::string* error);
 
 // Parses a whole script held in memory: for tests and the fuzzer. On an

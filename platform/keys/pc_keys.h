@@ -25,27 +25,23 @@ struct PcKeyInfo {
     uint8_t character;         // the one code a plain key gives (0 for an extended key)
 };
 
-// The table entry of key (not None). Called by the key script's reader
-// and writer, the record and the tests.
+// The table entry of key (not None).
 const PcKeyInfo& PcKeyData(PcKey key);
 
-// The key whose script name is name (case as written: "PgDn"); None when
-// no key has it. Called by the key-script reader.
+// The key whose script name is name (case as written: "PgDn"); None when no
+// key has it.
 PcKey PcKeyNamed(std::string_view name);
 
 // The extended key whose scan code is scan_code; None when none has it.
-// Called by the key-script writer.
 PcKey PcKeyOfScanCode(uint8_t scan_code);
 
 // The plain key that gives code (Enter 13, Esc 27, Backspace 8, Tab 9,
-// Space 32); None for any other code. Called by the key-script writer.
+// Space 32); None for any other code.
 PcKey PcKeyOfCharacter(uint8_t code);
 
-// The key for F1 + n - 1, for n from 1 to 10; None past F10. Called by the
-// terminal's keys, which ncurses numbers.
+// The key for F1 + n - 1, for n from 1 to 10; None past F10.
 PcKey PcFunctionKey(int n);
 
 // Puts key into the machine's keyboard buffer: its character, or 0 and its
 // scan code. False (nothing pushed) when the buffer has no room for it.
-// Called by TypePcKey (platform/key_record) for the window and the terminal.
 bool PushPcKey(PcKey key);

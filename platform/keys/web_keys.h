@@ -8,5 +8,5 @@
 // gives its CP437 code; Enter, Esc, Backspace, Tab, the arrows,
 // Home/End/PgUp/PgDn/Ins/Del and F1 to F10 give the PC's codes. False, and
 // nothing pushed, for a key the PC has not (F11, a lone Shift, a character
-// CP437 lacks). Called by the web front-end as it takes the page's keys.
+// CP437 lacks).
 bool PushBrowserKey(const char* key);

@@ -16,11 +16,11 @@ struct FrontendOps {
     // second while it works.
     void (*present)();
 
-    // Moves waiting input into the machine's key buffer. When none is
-    // waiting it may sleep up to wait_ms for some; the window, once the
-    // program has looked twice in a row and found nothing, sleeps until
-    // its next event or cursor blink instead. Called by the key test.
-    // The headless front-end ends the program here when its script is used up.
+    // Moves waiting input into the machine's key buffer. When none is waiting
+    // it may sleep up to wait_ms for some; the window, once the program has
+    // looked twice in a row and found nothing, sleeps until its next event or
+    // cursor blink instead. The headless front-end ends the program here when
+    // its script is used up.
     void (*poll_input)(int wait_ms);
 
     // The speaker changed: hz is the new tone, 0 silence.

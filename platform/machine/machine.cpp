@@ -115,8 +115,6 @@ void MachineReset(const AdapterInfo* adapter, const FrontendOps* frontend) {
     last_present = std::chrono::steady_clock::now();
 }
 
-const FrontendOps* MachineFrontend() { return attached; }
-
 uint8_t* MachineTextMemory() {
     if (text_put_back) PutTextBack();
     return MachineTextMemoryAsItStands();

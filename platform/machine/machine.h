@@ -68,11 +68,8 @@ struct MachineState {
 extern MachineState Machine;
 
 // Resets the machine to power-on state with the given adapter and attaches
-// the front-end. Called by PowerOn (services/power_on.h) before the program
-// runs, and by tests that need only the machine.
+// the front-end.
 void MachineReset(const AdapterInfo* adapter, const FrontendOps* frontend);
-// The front-end attached by MachineReset.
-const FrontendOps* MachineFrontend();
 
 // The text video memory the current text mode shows (mono buffer for mode 7),
 // complete: what a writer holds back (MachineHoldTextBack) is put back first.
@@ -99,7 +96,7 @@ bool MachinePushExtendedKey(uint8_t scan_code);
 bool MachineKeyWaiting();
 uint8_t MachinePopKey();
 // Asks the front-end for input; it may sleep up to wait_ms when none is
-// waiting. Called by the console's key test while the program polls.
+// waiting.
 void MachinePollInput(int wait_ms);
 
 // Speaker: 0 stops the tone. Emits "tone HZ" or "tone off".
@@ -107,8 +104,8 @@ void MachineSetSpeaker(unsigned hz);
 // Lets ms milliseconds pass (the front-end decides how). Emits "delay MS".
 void MachineDelay(unsigned ms);
 
-// Marks the display as changed; front-ends present at most about 60 times
-// a second while the program works. Called by the console and graphics.
+// Marks the display as changed; front-ends present at most about 60 times a
+// second while the program works.
 void MachineTouchDisplay();
 
 // Ends the program: emits "exit CODE", lets the front-end finish, then
@@ -116,8 +113,8 @@ void MachineTouchDisplay();
 [[noreturn]] void MachineExit(int code);
 
 // Ends the program after a fault that stopped it (memory ran out): the
-// front-end's finish hook runs (each may run twice), so the terminal
-// is given back and the window closed. Never throws. Called by main.
+// front-end's finish hook runs (each may run twice), so the terminal is
+// given back and the window closed. Never throws.
 void MachineEndAfterFault(int code);
 
 // Thrown by MachineExit and by front-ends that stop the program.

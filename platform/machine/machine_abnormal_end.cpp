@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "machine/outside_text.h"
+
 namespace {
 
 AbnormalEndHandler Handler = nullptr;
@@ -21,5 +23,6 @@ void RunAbnormalEndHandler() {
     } catch (...) {
         line = "korvane: the circuit could not be kept";
     }
-    if (line) std::fprintf(stderr, "%s\n", line);
+    // The line names folders from the environment: nothing in it may act on the terminal.
+    if (line) std::fprintf(stderr, "%s\n", QuoteOutsideText(line).c_str());
 }

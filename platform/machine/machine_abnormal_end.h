@@ -1,5 +1,5 @@
 // The end the program did not choose: the window closed, a signal
-// (SIGTERM, SIGHUP, SIGINT), the terminal gone. The program registers one
+// (SIGTERM, SIGHUP, SIGINT, SIGQUIT), the terminal gone, the display lost. The program registers one
 // handler for it at start-up (the recovery file); the front-ends call it
 // when such an end comes, so the platform never knows what the handler does.
 #pragma once
@@ -8,14 +8,11 @@
 // say on standard error (without its line end), or nullptr for none.
 using AbnormalEndHandler = const char* (*)();
 
-// Registers handler (nullptr: none). Called by the program's start-up; the
-// power-on (PowerOn) registers none.
+// Registers handler (nullptr: none).
 void SetAbnormalEndHandler(AbnormalEndHandler handler);
 
 // The program is ending other than by its own exit: runs the registered
-// handler, once, and writes the line it returns to standard error. Called
-// by the window front-end when the window is closed and by the terminal
-// front-end on SIGTERM, SIGHUP, SIGINT and when the terminal is gone, after
-// the terminal has been given back. Not called on a confirmed quit, nor by
-// the headless front-end, whose key script is the record of the session.
+// handler, once, and writes the line it returns to standard error. Not
+// called on a confirmed quit, nor by the headless front-end, whose key
+// script is the record of the session.
 void RunAbnormalEndHandler();

@@ -5,7 +5,5 @@
 
 // Writes all `length` bytes to the descriptor, writing again after a short
 // write and after a signal (EINTR). Returns false when a write fails or
-// puts nothing; the bytes up to there have been written. Called by the
-// terminal front-end for what it sends past ncurses (the size and sixel
-// queries, sixel pictures) and by the safe replacement of a circuit file.
+// puts nothing; the bytes up to there have been written.
 bool WriteAll(int fd, const void* bytes, size_t length);

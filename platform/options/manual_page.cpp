@@ -4,6 +4,9 @@
 
 #include "options/options.h"
 
+#ifndef KORVANE_DATA_DIR
+#error "The build gives KORVANE_DATA_DIR, where Korvane's shared files are installed"
+#endif
 #ifndef KORVANE_EXAMPLES_DIR
 #error "The build gives KORVANE_EXAMPLES_DIR, where the example circuits are installed"
 #endif
@@ -52,7 +55,9 @@ std::string OptionsSection() { return ".SH OPTIONS\n" + OptionsManualSection() +
 A value may also follow its option after
 .BR = ,
 as in
-.BR \-\-display=headless .
+.BR \-\-display=headless ,
+and a long option may be shortened while no other begins the same way, as in
+.BR "\-\-disp headless" .
 .BR \-\-keys ,
 .BR \-\-transcript ,
 .BR \-\-events ,
@@ -65,7 +70,9 @@ they choose it, with
 .B window
 or
 .B terminal
-they are an error.
+they are an error;
+.B \-\-record
+is an error with headless.
 )roff"; }
 
 std::string SubcommandsSection() {
@@ -515,9 +522,80 @@ korvane \-\-keys session.keys \-\-transcript out.txt \-\-screen end.txt
 )roff";
 }
 
+std::string HardwareSection() {
+    return R"roff(.SH VERILOG AND WAVEFORMS
+.TP
+.B korvane verilog \fR[\fB\-\-settled\fR] [\fB\-\-module \fINAME\fR] [\fB\-o \fIFILE\fR] \fICIRCUIT
+writes the circuit file
+.I CIRCUIT
+as a Verilog\-2005 module, to standard output or to
+.IR FILE ,
+named after the file in lower case unless
+.B \-\-module
+names it.
+The ports are
+.BR in1 ", " in2 ", ..."
+and
+.BR out1 ", ..."
+of one bit; a comment gives each device's number and kind.
+In the exact form (the default) every pin value is a register that starts
+at 0; each rising edge of the input
+.B step
+is one Evaluate pass, and
+.B clock_level
+is the value the pass reads on pins wired to the clock, so a Clock is
+.B clock_level
+1, a
+.BR step ,
+.B clock_level
+0, a
+.BR step .
+The settled form
+.RB ( \-\-settled )
+is continuous assigns equal to the truth table, for circuits of gates each
+driven by circuit inputs and lower\-numbered devices; any other circuit is
+refused with the device that prevents it (status 1).
+.TP
+.B korvane import \fR[\fB\-o \fIFILE.KVN\fR] \fINETLIST.json
+reads a netlist written by Yosys's
+.B write_json
+(synthesised with the script
+.BR )roff" KORVANE_DATA_DIR R"roff(/gates.ys ,
+as in
+.BR "yosys \-p \(aqread_verilog adder.v; script gates.ys; write_json adder.json\(aq" )
+and writes a circuit file, by default the top module's
+name cut to 8 characters with
+.B .KVN
+in the current folder.
+The cells $_AND_, $_OR_, $_NAND_, $_NOR_, $_XOR_, $_NOT_ and $_BUF_ become
+gates (like gates merged up to 8 inputs), $_DFF_P_ on the one clock becomes
+a D flip\-flop on Korvane's clock; the input and output port bits in order
+become the circuit inputs and outputs, and the import prints the name of
+each.
+Devices are numbered and placed left to right from the inputs, so Show
+draws them at once.
+More than 100 devices, 15 circuit inputs or 50 outputs, a cell with no
+Korvane equivalent, a constant no gate can make, a second clock or an
+undriven net is refused with one line and status 1, and nothing is written.
+A Korvane Clock acts as one rising edge once the logic before the
+flip\-flops has settled: give as many Evaluates as the logic is deep before
+each Clock, and as many after it before reading the outputs.
+.TP
+.BI \-\-vcd " FILE"
+writes the session as a Value Change Dump: one time step per evaluate pass
+(an Evaluate is one, a Clock two), with the circuit inputs, clock_level,
+each device's Q (d7_q) and the circuit outputs (out2) after the pass.
+The signals are those of the circuit at the first pass; the truth table's
+passes are not recorded.
+Each step is flushed at once, so a killed session leaves a file that
+GTKWave reads up to its last step.
+A file that cannot be opened ends Korvane at once with status 1.
+)roff";
+}
+
 }  // namespace
 
 std::string ManualPage() {
-    return HeaderSection() + OptionsSection() + SubcommandsSection() + TestFilesSection() + CommandsSection() + KeyScriptsSection() + FilesSection() +
+    return HeaderSection() + OptionsSection() + SubcommandsSection() + HardwareSection() + TestFilesSection() + CommandsSection() + KeyScriptsSection() + FilesSection() +
            ExitStatusSection() + ExamplesSection();
 }

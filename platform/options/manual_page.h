@@ -4,6 +4,5 @@
 #include <string>
 
 // The whole page in roff (man macros): the OPTIONS section from the option
-// table of --help, every other section written here. Called by the
-// build's manpage tool, which writes build/korvane.1.
+// table of --help, every other section written here.
 std::string ManualPage();

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
 #include "machine/machine.h"
+#include "machine/outside_text.h"
 
 #ifndef KORVANE_VERSION
 #error "The build gives KORVANE_VERSION, the project's version"
@@ -17,51 +19,65 @@
 
 namespace {
 
-// The values an option accepts: a null-ended list, or null for any value.
-const char* const DisplayValues[] = {"auto", "window", "terminal", "headless", nullptr};
-const char* const ScaleValues[] = {"fit", "integer", nullptr};
-const char* const PictureValues[] = {"auto", "kitty", "sixel", "braille", nullptr};
+// The names of each choice, indexed by its value; index 0 is unused, a
+// null ends the list.
+const char* const DisplayNames[] = {nullptr, "auto", "window", "terminal", "headless", nullptr};
+const char* const ScaleNames[] = {nullptr, "fit", "integer", nullptr};
+const char* const PictureNames[] = {nullptr, "auto", "kitty", "sixel", "braille", nullptr};
 
-// One option. `field` is null for the options without a value; `values`
-// lists the values it accepts (null: any, the adapter: the adapter table);
-// `headless` marks the options that mean the headless display.
+// Stores the choice of the given index into options.
+void ChooseDisplay(Options* options, int index) { options->display = static_cast<DisplayChoice>(index); }
+void ChooseScale(Options* options, int index) { options->scale = static_cast<ScaleChoice>(index); }
+void ChoosePicture(Options* options, int index) { options->picture = static_cast<PictureChoice>(index); }
+
+// One option. An option with a free value (a file, the adapter) stores it
+// in `text`; one with a choice has the names of its values in `choices`
+// and stores the index of the one given with `choose`; one without a
+// value has neither. `headless` marks the options that mean the headless
+// display. The adapter's help ends with the adapter table's names.
 struct OptionInfo {
     const char* name;
     const char* short_name;   // "-h", or null
     const char* value;        // the value's name in the help, or null
-    std::string Options::*field;
-    const char* const* values;
+    std::string Options::*text;
+    const char* const* choices;
+    void (*choose)(Options*, int);
     bool headless;
     const char* help;
 };
 
 // The options, in the order the help lists them.
 const OptionInfo OptionTable[] = {
-    {"--display", nullptr, "MODE", &Options::display, DisplayValues, false,
+    {"--display", nullptr, "MODE", nullptr, DisplayNames, ChooseDisplay, false,
      "the front-end: auto (default: a window if a display opens, else the terminal if standard input and output "
      "are terminals, else headless), window, terminal or headless"},
-    {"--adapter", nullptr, "NAME", &Options::adapter, nullptr, false,
-     "the emulated display adapter: cga, mcga, ega, ega64, egamono, ibm8514, herc, att400, vga (default) or "
-     "pc3270, or none"},
-    {"--keys", nullptr, "FILE", &Options::keys, nullptr, true, "headless: the key script (- or none: standard input)"},
-    {"--transcript", nullptr, "FILE", &Options::transcript, nullptr, true,
+    {"--adapter", nullptr, "NAME", &Options::adapter, nullptr, nullptr, false, "the emulated display adapter:"},
+    {"--keys", nullptr, "FILE", &Options::keys, nullptr, nullptr, true,
+     "headless: the key script (- or none: standard input)"},
+    {"--transcript", nullptr, "FILE", &Options::transcript, nullptr, nullptr, true,
      "headless: all text the console writes, as UTF-8 (- for standard output)"},
-    {"--events", nullptr, "FILE", &Options::events, nullptr, true,
+    {"--events", nullptr, "FILE", &Options::events, nullptr, nullptr, true,
      "headless: one line per platform event (modes, tones, delays, exit)"},
-    {"--screen", nullptr, "FILE", &Options::screen, nullptr, true,
+    {"--screen", nullptr, "FILE", &Options::screen, nullptr, nullptr, true,
      "headless: the text screen when the program ends, as UTF-8 lines"},
-    {"--screenshot", nullptr, "FILE", &Options::screenshot, nullptr, true,
+    {"--screenshot", nullptr, "FILE", &Options::screenshot, nullptr, nullptr, true,
      "headless: a PNG of the display when the program ends"},
-    {"--scale", nullptr, "HOW", &Options::scale, ScaleValues, false,
+    {"--scale", nullptr, "HOW", nullptr, ScaleNames, ChooseScale, false,
      "window: fit (default: fill the window at 4:3 with sharp scaling) or integer (whole factors only)"},
-    {"--picture", nullptr, "HOW", &Options::picture, PictureValues, false,
+    {"--picture", nullptr, "HOW", nullptr, PictureNames, ChoosePicture, false,
      "terminal: how graphics mode is drawn: auto (default: the best the terminal answers to), kitty, sixel or "
      "braille"},
-    {"--record", nullptr, "FILE", &Options::record, nullptr, false,
+    {"--record", nullptr, "FILE", &Options::record, nullptr, nullptr, false,
      "window and terminal: write every key pressed to FILE as a key script"},
-    {"--version", nullptr, nullptr, nullptr, nullptr, false, "print the version and exit"},
-    {"--help", "-h", nullptr, nullptr, nullptr, false, "print the usage text and exit"},
+    {"--vcd", nullptr, "FILE", &Options::vcd, nullptr, nullptr, false,
+     "every front-end: write the session's waveform to FILE as a Value Change Dump, one time step per "
+     "evaluate pass"},
+    {"--version", nullptr, nullptr, nullptr, nullptr, nullptr, false, "print the version and exit"},
+    {"--help", "-h", nullptr, nullptr, nullptr, nullptr, false, "print the usage text and exit"},
 };
+
+// The default adapter, marked in the help.
+const char* const DefaultAdapter = "vga";
 
 // The command-line jobs, `korvane NAME ...`, in the order the help lists
 // them: each checks, makes or prints something without the emulated PC.
@@ -78,6 +94,10 @@ const SubcommandInfo SubcommandTable[] = {
      "make a test file from an answer key: its truth table, or STEPS with its outputs filled in"},
     {"truth", "korvane truth [--format text|csv|markdown|json] FILE",
      "print the truth table of a circuit file, as the Truth command writes it"},
+    {"verilog", "korvane verilog [--settled] [--module NAME] [-o FILE] CIRCUIT",
+     "write a circuit file as a Verilog module: exact (a step input per Evaluate pass) or settled (assigns)"},
+    {"import", "korvane import [-o FILE.KVN] NETLIST.json",
+     "make a circuit file from a gate netlist that yosys wrote with write_json"},
 };
 
 // Appends text wrapped to `width` columns, each line after the first
@@ -114,10 +134,10 @@ std::string OptionLabel(const OptionInfo& option) {
 // The values `option` accepts, or an empty list for any value.
 std::vector<std::string> AcceptedValues(const OptionInfo& option) {
     std::vector<std::string> names;
-    if (option.field == &Options::adapter) {
+    if (option.text == &Options::adapter) {
         for (int i = 0; i < AdapterTableSize; ++i) names.push_back(AdapterTable[i].name);
-    } else if (option.values) {
-        for (const char* const* value = option.values; *value; ++value) names.push_back(*value);
+    } else if (option.choices) {
+        for (int i = 1; option.choices[i]; ++i) names.push_back(option.choices[i]);
     }
     return names;
 }
@@ -138,9 +158,9 @@ size_t EditDistance(const std::string& a, const std::string& b) {
     return d[a.size()][b.size()];
 }
 
-// The candidate nearest to `typed` when it is close (at most two edits,
-// and fewer than a third of its length for short words); "" when none is.
-std::string Nearest(const std::string& typed, const std::vector<std::string>& candidates) {
+// The candidate nearest to `typed` by spelling: at most two edits, and
+// fewer than a third of its length for short words; "" when none is.
+std::string NearestBySpelling(const std::string& typed, const std::vector<std::string>& candidates) {
     std::string best;
     size_t best_distance = 3;
     for (const auto& candidate : candidates) {
@@ -152,6 +172,34 @@ std::string Nearest(const std::string& typed, const std::vector<std::string>& ca
         }
     }
     return best;
+}
+
+// Whether `prefix` begins `word`.
+bool Begins(const std::string& word, const std::string& prefix) { return word.compare(0, prefix.size(), prefix) == 0; }
+
+// The candidate that `typed` is a longer or a shorter form of: the longest
+// candidate that begins it ("hercules": herc), else the one candidate it
+// begins ("term": terminal). Forms of fewer than three letters count not;
+// "" when there is none or more than one.
+std::string NearestByForm(const std::string& typed, const std::vector<std::string>& candidates) {
+    std::string longest, begun;
+    int begun_count = 0;
+    for (const auto& candidate : candidates) {
+        if (candidate.size() >= 3 && Begins(typed, candidate) && candidate.size() > longest.size()) longest = candidate;
+        if (typed.size() >= 3 && Begins(candidate, typed)) {
+            begun = candidate;
+            ++begun_count;
+        }
+    }
+    if (!longest.empty()) return longest;
+    return begun_count == 1 ? begun : "";
+}
+
+// The candidate nearest to `typed`, by spelling first, then by form; ""
+// when none is close.
+std::string Nearest(const std::string& typed, const std::vector<std::string>& candidates) {
+    const std::string spelled = NearestBySpelling(typed, candidates);
+    return spelled.empty() ? NearestByForm(typed, candidates) : spelled;
 }
 
 // The choices as "a, b or c".
@@ -174,7 +222,7 @@ bool FailUnknownOption(const std::string& arg) {
     std::vector<std::string> names;
     for (const auto& option : OptionTable) names.push_back(option.name);
     const std::string nearest = Nearest(arg, names);
-    return Fail("unknown option '" + arg + "'" + (nearest.empty() ? "" : " (did you mean '" + nearest + "'?)"));
+    return Fail("unknown option '" + QuoteOutsideText(arg) + "'" + (nearest.empty() ? "" : " (did you mean '" + nearest + "'?)"));
 }
 
 // Checks the value of an option that takes one of a list.
@@ -182,13 +230,37 @@ bool CheckValue(const OptionInfo& option, const std::string& value) {
     const std::vector<std::string> names = AcceptedValues(option);
     if (names.empty() || std::find(names.begin(), names.end(), value) != names.end()) return true;
     const std::string nearest = Nearest(value, names);
-    return Fail("unknown value '" + value + "' for " + option.name +
+    return Fail("unknown value '" + QuoteOutsideText(value) + "' for " + option.name +
                 (nearest.empty() ? " (" + ChoiceList(names) + ")" : " (did you mean '" + nearest + "'?)"));
 }
 
+// Stores the checked value of `option` into options.
+void StoreValue(const OptionInfo& option, const std::string& value, Options* options) {
+    if (option.text) {
+        options->*(option.text) = value;
+        return;
+    }
+    for (int i = 1; option.choices[i]; ++i)
+        if (value == option.choices[i]) option.choose(options, i);
+}
+
+// The option that `name` names: its long or short name, or a prefix of
+// one long name only. Null after writing the error: unknown, or a prefix
+// of several.
 const OptionInfo* FindOption(const std::string& name) {
-    for (const auto& option : OptionTable)
+    std::vector<const OptionInfo*> begun;
+    for (const auto& option : OptionTable) {
         if (name == option.name || (option.short_name && name == option.short_name)) return &option;
+        if (name.size() > 2 && Begins(name, "--") && Begins(option.name, name)) begun.push_back(&option);
+    }
+    if (begun.size() == 1) return begun[0];
+    if (begun.empty()) {
+        FailUnknownOption(name);
+        return nullptr;
+    }
+    std::vector<std::string> names;
+    for (const OptionInfo* option : begun) names.push_back(option->name);
+    Fail("option '" + name + "' is ambiguous (" + ChoiceList(names) + ")");
     return nullptr;
 }
 
@@ -200,8 +272,8 @@ bool ParseOption(int argc, char** argv, int* i, Options* options, std::string* h
     const size_t equals = arg.compare(0, 2, "--") == 0 ? arg.find('=') : std::string::npos;
     const std::string name = arg.substr(0, equals);
     const OptionInfo* option = FindOption(name);
-    if (!option) return FailUnknownOption(name);
-    if (!option->field) {
+    if (!option) return false;
+    if (!option->text && !option->choices) {
         if (equals != std::string::npos) return Fail(std::string("option ") + option->name + " takes no value");
         if (std::strcmp(option->name, "--help") == 0)
             options->help = true;
@@ -218,18 +290,33 @@ bool ParseOption(int argc, char** argv, int* i, Options* options, std::string* h
         return Fail(std::string("option ") + option->name + " needs a value (" + option->value + ")");
     }
     if (!CheckValue(*option, value)) return false;
-    options->*(option->field) = value;
+    StoreValue(*option, value, options);
     if (option->headless) *headless_given = option->name;
     return true;
 }
 
 // --keys and the headless outputs choose headless under --display auto and
-// cannot go with another display.
+// cannot go with another display; --record cannot go with headless.
 bool ApplyHeadlessOptions(Options* options, const std::string& headless_given) {
-    if (headless_given.empty()) return true;
-    if (options->display == "auto") options->display = "headless";
-    if (options->display == "headless") return true;
-    return Fail(headless_given + " is for the headless display, not --display " + options->display);
+    if (!headless_given.empty()) {
+        if (options->display == DisplayChoice::Auto) options->display = DisplayChoice::Headless;
+        if (options->display != DisplayChoice::Headless)
+            return Fail(headless_given + " is for the headless display, not --display " +
+                        DisplayChoiceName(options->display));
+    }
+    if (options->display == DisplayChoice::Headless && !options->record.empty())
+        return Fail("--record is for the window and the terminal, not the headless display");
+    return true;
+}
+
+// The help of `option`: its own text, and for the adapter the names of the
+// adapter table, the default marked.
+std::string OptionHelp(const OptionInfo& option) {
+    if (option.text != &Options::adapter) return option.help;
+    std::vector<std::string> names = AcceptedValues(option);
+    for (auto& name : names)
+        if (name == DefaultAdapter) name += " (default)";
+    return std::string(option.help) + " " + ChoiceList(names);
 }
 
 // The circuit file must exist before anything starts.
@@ -237,11 +324,13 @@ bool CheckCircuitFile(const Options& options) {
     if (options.file.empty()) return true;
     struct stat info;
     if (stat(options.file.c_str(), &info) != 0) {
-        std::fprintf(stderr, "korvane: %s: no such file\n", options.file.c_str());
+        const int error = errno;
+        std::fprintf(stderr, "korvane: %s: %s\n", QuoteOutsideText(options.file).c_str(),
+                     error == ENOENT ? "no such file" : std::strerror(error));
         return false;
     }
     if (!S_ISREG(info.st_mode)) {
-        std::fprintf(stderr, "korvane: %s: not a regular file\n", options.file.c_str());
+        std::fprintf(stderr, "korvane: %s: not a regular file\n", QuoteOutsideText(options.file).c_str());
         return false;
     }
     return true;
@@ -261,13 +350,15 @@ const char* UsageText() {
     if (text.empty()) {
         text =
             "usage: korvane [options] [FILE]\n"
-            "A simulator of digital logic circuits on an emulated PC display. FILE, a circuit file,\n"
-            "is loaded after the title screen. See korvane(1) for the commands and key scripts.\n\n";
+            "A simulator of digital logic circuits on an emulated PC display. FILE, a\n"
+            "circuit file, is loaded after the title screen. See korvane(1) for the\n"
+            "commands and key scripts. A long option may be shortened while it stays\n"
+            "unambiguous.\n\n";
         for (const auto& option : OptionTable) {
             std::string label = "  " + OptionLabel(option);
             label.resize(std::max<size_t>(label.size() + 1, 22), ' ');
             text += label;
-            AppendWrapped(&text, option.help, 22, 79);
+            AppendWrapped(&text, OptionHelp(option).c_str(), 22, 79);
         }
         text += "\nSubcommands, without the emulated PC ('korvane NAME --help' for each; a circuit\n"
                 "file named like one is loaded with 'korvane -- NAME'):\n";
@@ -278,6 +369,18 @@ const char* UsageText() {
         }
     }
     return text.c_str();
+}
+
+const char* DisplayChoiceName(DisplayChoice choice) { return DisplayNames[static_cast<int>(choice)]; }
+
+const char* ScaleChoiceName(ScaleChoice choice) { return ScaleNames[static_cast<int>(choice)]; }
+
+const char* PictureChoiceName(PictureChoice choice) { return PictureNames[static_cast<int>(choice)]; }
+
+std::vector<std::string> OptionNames() {
+    std::vector<std::string> names;
+    for (const auto& option : OptionTable) names.push_back(option.name);
+    return names;
 }
 
 const char* KorvaneVersion() { return KORVANE_VERSION; }
@@ -301,7 +404,7 @@ std::string OptionsManualSection() {
             page.append(".BI \"").append(RoffMinus(option.name)).append(" \" ").append(option.value);
         else
             page.append(".B ").append(RoffMinus(option.name));
-        page.append("\n").append(RoffMinus(option.help)).append("\n");
+        page.append("\n").append(RoffMinus(OptionHelp(option).c_str())).append("\n");
     }
     return page;
 }
@@ -315,10 +418,12 @@ bool ParseOptions(int argc, char** argv, Options* options) {
             only_files = true;
         } else if (!only_files && arg.size() > 1 && arg[0] == '-') {
             if (!ParseOption(argc, argv, &i, options, &headless_given)) return false;
+        } else if (arg.empty()) {
+            return Fail("an empty name names no circuit file");
         } else if (options->file.empty()) {
             options->file = arg;
         } else {
-            return Fail("one circuit file only: '" + options->file + "', then '" + arg + "'");
+            return Fail("one circuit file only: '" + QuoteOutsideText(options->file) + "', then '" + QuoteOutsideText(arg) + "'");
         }
     }
     if (!ApplyHeadlessOptions(options, headless_given)) return false;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // The 16 PC colours as 0xRRGGBB.
@@ -23,11 +24,15 @@ void RenderDisplay(RenderedDisplay* out, bool blink_on);
 // Renders again only the text cell under the cursor of an image that
 // RenderDisplay made of the text screen, with the given blink phase, and
 // gives the pixel rows it covers [first_row_px, end_row_px). False (and
-// nothing drawn) when the display is not a text screen of that image's
-// size or the cursor is off the screen. Called by the window for each
-// blink of the cursor, so a blink does not render the whole screen.
+// nothing drawn) when the display is not a text screen of that image's size
+// or the cursor is off the screen.
 bool RenderCursorCell(RenderedDisplay* image, bool blink_on, int* first_row_px, int* end_row_px);
 
-// Writes a rendered display as an 8-bit RGB PNG. False when the file
-// cannot be written.
-bool WritePng(const char* path, const RenderedDisplay& image);
+// Encodes a rendered display as an 8-bit RGB PNG into *out. False for an
+// empty image.
+bool EncodePng(const RenderedDisplay& image, std::string* out);
+
+// Writes a rendered display as an 8-bit RGB PNG by the outputs' writer
+// (platform/output_file.h): what stood at path stays as it was when the
+// write fails. False, with *reason when given, when it cannot be written.
+bool WritePng(const char* path, const RenderedDisplay& image, std::string* reason = nullptr);

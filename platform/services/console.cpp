@@ -12,8 +12,7 @@
 #endif
 
 #include "machine/machine.h"
-#include "machine/machine_abnormal_end.h"
-#include "services/graphics.h"
+#include "services/graphics_mode.h"
 
 namespace {
 
@@ -354,8 +353,8 @@ void EraseEchoedCharacter() {
 // Echo of line input: on the text screen at the cursor, or through the
 // graphics library while graphics mode is on.
 void EchoLineChange(const char* line, int old_length, int new_length, bool finished) {
-    if (GraphActive()) {
-        GraphShowTypedLine(line, finished);
+    if (GraphicsMode.on) {
+        GraphicsMode.echo_typed_line(line, finished);
         return;
     }
     for (int i = new_length; i < old_length; ++i) EraseEchoedCharacter();   // what was taken back
@@ -396,14 +395,13 @@ void ConsoleReset() {
     PutRingBack();
     Con = {1, 1, TextColumns, 25, 1, 1, StartAttribute};
     SyncHardwareCursor();
-    ConsoleSetStartFile(nullptr);
 }
 
 int ConsoleScreenRows() { return Machine.text_rows; }
 
 void ConsoleSetTextMode(int mode) {
     PutRingBack();
-    GraphLeave();
+    GraphicsMode = {};
     const AdapterInfo* adapter = Machine.adapter;
     const bool tall = mode == TextModeFont8x8 && adapter->rows_mode259 > 0;
     MachineSetTextMode(mode, tall ? adapter->rows_mode259 : 25, tall ? 8 : adapter->cell_height_px);
@@ -573,8 +571,8 @@ void ConsoleReadLine(char* buffer) {
     MachineTranscriptText(buffer);
     MachineTranscript(13);
     MachineTranscript(10);
-    if (GraphActive()) {
-        GraphShowTypedLine(buffer, true);
+    if (GraphicsMode.on) {
+        GraphicsMode.echo_typed_line(buffer, true);
     } else {
         PutCode(13);
         PutCode(10);
@@ -594,8 +592,8 @@ int16_t ConsoleReadNumber() {
         if (ParseWholeNumber(line + start, end - start, &value)) return value;
         // A hint that the line was no number; in graphics mode it stands
         // where the typing shows until the next key replaces it.
-        if (GraphActive())
-            GraphShowTypedLine("?", false);
+        if (GraphicsMode.on)
+            GraphicsMode.echo_typed_line("?", false);
         else
             ConsoleWriteText("? ");
     }
@@ -613,15 +611,3 @@ void ConsoleNoSound() { MachineSetSpeaker(0); }
 void ConsoleDelay(unsigned ms) { MachineDelay(ms); }
 
 uint8_t* ConsoleTextMemory() { return MachineTextMemory(); }
-
-void ConsoleExit(int code) { MachineExit(code); }
-
-void ConsoleRuntimeError(int error_number, uint16_t segment, uint16_t offset) {
-    char report[64];
-    std::snprintf(report, sizeof report, "Runtime error %03d at %04X:%04X.", error_number, segment, offset);
-    ConsoleWriteText(report);
-    ConsoleWriteLineEnd();
-    ConsoleExit(error_number);
-}
-
-void ConsoleSetAbnormalEndHandler(const char* (*handler)()) { SetAbnormalEndHandler(handler); }

@@ -17,7 +17,7 @@ constexpr int TextModeFont8x8 = 259;   // mode 3 with the 8 x 8 font: 43 or 50 r
 constexpr int LineInputMax = 126;
 
 // Resets the console to power-on state (no text mode set yet: mode 3 look).
-// Called by PowerOn (services/power_on.h) after MachineReset.
+// Expects the machine reset.
 void ConsoleReset();
 
 // Selects a text mode: ends graphics mode, clears the screen, makes the
@@ -87,25 +87,3 @@ void ConsoleDelay(unsigned ms);
 // the console scrolls in a ring of its own are put back first). Read or
 // write it at once: the console's next output may hold rows back again.
 uint8_t* ConsoleTextMemory();
-
-// Ends the program with an exit code. Does not return.
-[[noreturn]] void ConsoleExit(int code);
-// The run-time error report: "Runtime error NNN at SSSS:OOOO." and a line
-// end on the console, then the program ends with the error number.
-[[noreturn]] void ConsoleRuntimeError(int error_number, uint16_t segment, uint16_t offset);
-
-// Registers what the program does when it ends other than by its own exit
-// (the window closed, a signal, the terminal gone): handler returns a line
-// for standard error, or nullptr. Called by the program's start-up (the
-// recovery file); kept by the machine (machine/machine_abnormal_end.h),
-// whose front-ends run it; PowerOn registers none.
-void ConsoleSetAbnormalEndHandler(const char* (*handler)());
-
-// The circuit file named on the command line, for the program to load
-// after its title screen: set by main() after PowerOn from the name as
-// the command line gave it (UTF-8), kept as CP437 text as the program
-// types names; cleared by ConsoleReset.
-void ConsoleSetStartFile(const char* utf8_name);
-// The start file as CP437 text, or nullptr when none was named. Read by
-// the start-up of the program.
-const char* ConsoleStartFile();

@@ -33,8 +33,10 @@ bool MatchesNamePattern(const char* pattern, const char* name);
 // names before its last "/") for ordinary files (regular files, or links
 // to them, whose names do not begin with a point) whose names match the
 // rest of the pattern; a found name keeps the folder in front. Returns 0 with the first name in search->Name, or
-// 1 when there is none (the search has then ended). Used by the File
-// menu's listing and by Load's check that the file exists.
+// 1 when there is none (the search has then ended). The folder's stale
+// temporary files of interrupted saves are removed first
+// (RemoveStaleSaveFiles in machine/disk_file.h). Used by the File menu's
+// listing and by Load's check that the file exists.
 int FindFirstFile(const char* pattern, DirectorySearch* search);
 // Continues the search: 0 with the next name, or 1 (and the search ended)
 // when no further file matches.
@@ -47,8 +49,13 @@ struct FileReader {
     int Descriptor;   // -1 when not open
 };
 
-// Opens the file name for reading. False when it cannot be opened.
+// Opens the file name (CP437) for reading. False (errno set) when it
+// cannot be opened.
 bool OpenFileReader(const char* name, FileReader* reader);
+// Opens the file for reading by its name as the disk holds it (UTF-8 or
+// any bytes, as the command line gave it), not CP437. False (errno set)
+// when it cannot be opened.
+bool OpenDiskFileReader(const char* disk_name, FileReader* reader);
 // Reads up to capacity bytes into buffer: the number read, 0 at the end
 // of the file, -1 on a read error (a directory, a device that fails).
 long ReadFileBlock(FileReader* reader, uint8_t* buffer, long capacity);
@@ -60,31 +67,38 @@ void CloseFileReader(FileReader* reader);
 // written. Writes only a new file or over an existing regular file that
 // someone may write (a file with no write bit set is write-protected even
 // for root) and that we may write; through a link, the regular file the
-// link names, and the link stays. A dangling link, a link to anything but
-// a regular file, a FIFO, a device, a socket or a folder is refused. Each
-// name is looked at once, through its folder held open, and the rename
-// goes ahead only if the name still holds what was checked, so no other
-// process can slip something in between. The new file keeps the old one's
+// link names, and the link stays. A dangling link, a link to anything but a
+// regular file, a FIFO, a device, a socket or a folder is refused. Each
+// name is looked at once, through its folder held open, and the rename goes
+// ahead only if the name still holds what was checked, so no other process
+// can slip something in between. The new file keeps the old one's
 // permission bits (and owner, where we may give it). False when anything
 // fails or is refused: the old file is then untouched and the new file
-// removed. Called by WriteCircuitFile.
+// removed. The folder's stale temporary files of interrupted saves are
+// removed after (RemoveStaleSaveFiles).
 bool ReplaceFileWith(const char* name, const uint8_t* bytes, long length);
 
 // Writes a new file with the length bytes, by the same safe write as
 // ReplaceFileWith, but never over anything: false with errno EEXIST when
-// something stands at the name already (or appears there meanwhile).
+// something stands at the name already (or appears there meanwhile). The
+// file is private: only its owner may read or write it (0600).
 // disk_name is the name as the disk holds it (UTF-8, from the
-// environment), not CP437. Called by the recovery file's writer.
+// environment), not CP437.
 bool CreateFileWith(const char* disk_name, const uint8_t* bytes, long length);
+
+// Whether only this user may write in the folder disk_path (a link is
+// followed): 0 when it is the user's own and no one else may write it;
+// 1 when it is not there, 2 when another user owns it, 3 when its group
+// or others may write it.
+int FolderPrivacyOf(const char* disk_path);
 
 // Creates the folder disk_path (as the disk holds it, not CP437) and every
 // folder above it that is missing (mode 0700, as the umask allows). True
-// when it stands as a folder afterwards. Called by the recovery file.
+// when it stands as a folder afterwards.
 bool MakeFolders(const char* disk_path);
 
 // Confines every name the services here open, create or search to the
 // folder root: absolute names and ".." resolve inside it, as in a chroot,
 // and a link cannot lead out of it. nullptr lifts the confinement. False
-// when root cannot be opened (nothing is confined then). Called by the
-// fuzz targets, so that typed names never reach the machine's own files.
+// when root cannot be opened (nothing is confined then).
 bool ConfineFilesTo(const char* root);

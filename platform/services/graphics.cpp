@@ -7,6 +7,7 @@
 #include "services/console.h"
 #include "services/graphics.h"
 #include "services/graphics_internal.h"
+#include "services/session.h"
 
 GraphicsState Graph;
 
@@ -69,6 +70,7 @@ void SetModeDefaults() {
 
 void GraphReset() {
     std::memset(&Graph, 0, sizeof Graph);
+    GraphicsMode = {};
     Graph.size = 1;
 }
 
@@ -123,7 +125,7 @@ void GraphInit(int16_t* driver, int16_t* mode, const char*) {
     Graph.height_px = adapter->graphics_height_px;
     Graph.colours = adapter->graphics_colours;
     MachineSetGraphicsMode(Graph.width_px, Graph.height_px, Graph.colours);
-    Graph.active = true;
+    GraphicsMode = {true, GraphShowTypedLine};
     SetModeDefaults();
     Graph.result = GraphOk;
 }
@@ -151,12 +153,7 @@ const char* GraphErrorMsg(int code) {
     }
 }
 
-bool GraphActive() { return Graph.active; }
-
-void GraphLeave() {
-    Graph.active = false;
-    GraphForgetText();
-}
+bool GraphActive() { return GraphicsMode.on; }
 
 // Before the first GraphInit the sizes are those of the adapter present.
 int GraphMaxX() { return (Graph.width_px ? Graph.width_px : Machine.adapter->graphics_width_px) - 1; }
@@ -173,10 +170,10 @@ int GraphMaxColour() {
 }
 
 void GraphRequireActive() {
-    if (Graph.active) return;
+    if (GraphicsMode.on) return;
     ConsoleWriteText("BGI Error: Graphics not initialized (use InitGraph)");
     ConsoleWriteLineEnd();
-    ConsoleExit(1);
+    SessionExit(1);
 }
 
 uint8_t GraphColourIndex(int colour) {

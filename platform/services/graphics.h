@@ -38,7 +38,7 @@ constexpr int GothicFont = 4;
 constexpr int HorizontalDirection = 0;
 
 // Resets the library to power-on state (nothing registered, no graphics
-// mode). Called by PowerOn (services/power_on.h) after MachineReset.
+// mode).
 void GraphReset();
 
 // Registers a driver or font held in the program. Returns a negative
@@ -61,8 +61,6 @@ int GraphResult();
 const char* GraphErrorMsg(int code);
 // True while graphics mode is on (until a text mode is selected).
 bool GraphActive();
-// Called by the console when it selects a text mode: graphics mode ends.
-void GraphLeave();
 
 // Largest x and y of the graphics mode (of the adapter before the first
 // GraphInit). Queries like these never fail.
@@ -105,12 +103,3 @@ void GraphOutTextXY(int x, int y, const char* text);
 void GraphOutText(const char* text);
 // Width in pixels of text in the current style; a query, it never fails.
 int GraphTextWidth(const char* text);
-
-// Shows the line being typed at the console's line input while graphics
-// mode is on: in the 8 x 8 font, on the row of the last text written,
-// right after the rightmost text drawn on that row (the end of the line
-// when it does not fit). Each call first puts back the pixels the previous
-// echo covered; finished = true only does that, so the picture is left as
-// it was. Called by the console's line input after every change and once
-// more (finished = true) when Enter ends the line.
-void GraphShowTypedLine(const char* text, bool finished);

@@ -1,12 +1,13 @@
 // Inside the graphics library: the state its parts share (mode, position,
 // colour, text style, the typed-line echo) and the pixel primitives the
-// drawing and text parts build on. Only platform/graphics*.cpp include this.
+// drawing and text parts build on. Only the graphics library's own files include this.
 #pragma once
 
 #include <cstdint>
 
 #include "machine/machine.h"
 #include "services/graphics.h"
+#include "services/graphics_mode.h"
 
 // Where the typed line of the console's line input is shown, and what lay
 // under it, so that the next change can put those pixels back.
@@ -23,7 +24,6 @@ struct TypedLineEcho {
 struct GraphicsState {
     bool registered[RegistrationCount];    // indexed by GraphRegistration
     bool fail_next[RegistrationCount];     // test hook: next registration fails
-    bool active;                           // graphics mode on
     int result;                            // code for GraphResult
     int width_px;                          // size of the graphics mode
     int height_px;
@@ -68,6 +68,13 @@ inline uint8_t GraphPixelAt(long x, long y) {
 // (Bresenham), clipped to the screen. Does not mark the display as changed.
 void GraphRasterLine(long x1, long y1, long x2, long y2, uint8_t index);
 
-// Forgets the text row and the typed-line echo; called when graphics mode
-// starts or ends.
+// Forgets the text row and the typed-line echo, as graphics mode starts.
 void GraphForgetText();
+
+// Shows the line being typed at the console's line input while graphics
+// mode is on: in the 8 x 8 font, on the row of the last text written,
+// right after the rightmost text drawn on that row (the end of the line
+// when it does not fit). Each call first puts back the pixels the previous
+// echo covered; finished = true only does that, so the picture is left as
+// it was. The console's line input reaches it through GraphicsMode.
+void GraphShowTypedLine(const char* text, bool finished);

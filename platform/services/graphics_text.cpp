@@ -197,7 +197,7 @@ int GraphTextWidth(const char* text) {
 }
 
 void GraphShowTypedLine(const char* text, bool finished) {
-    if (!Graph.active) return;
+    if (!GraphicsMode.on) return;
     RestoreUnderEcho();
     if (finished) {
         MachineTouchDisplay();

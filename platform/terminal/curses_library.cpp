@@ -113,6 +113,10 @@ int intrflush(WINDOW* window, bool on) {
     KORVANE_CURSES_REAL(intrflush);
     return real ? real(window, on) : ERR;
 }
+bool is_term_resized(int lines, int columns) {
+    KORVANE_CURSES_REAL(is_term_resized);
+    return real ? real(lines, columns) : false;
+}
 int keypad(WINDOW* window, bool on) {
     KORVANE_CURSES_REAL(keypad);
     return real ? real(window, on) : ERR;
@@ -140,6 +144,10 @@ int nonl(void) {
 int refresh(void) {
     KORVANE_CURSES_REAL(refresh);
     return real ? real() : ERR;
+}
+int resize_term(int lines, int columns) {
+    KORVANE_CURSES_REAL(resize_term);
+    return real ? real(lines, columns) : ERR;
 }
 int set_escdelay(int ms) {
     KORVANE_CURSES_REAL(set_escdelay);

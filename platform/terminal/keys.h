@@ -21,6 +21,5 @@ struct TerminalKey {
 // KEY_CODE_YES (value a KEY_ code). Characters map through CP437; Enter
 // comes from CR, LF or the keypad; DEL, ^H and the Backspace key are
 // Backspace; Esc and Tab are their named keys; NUL, which would read as the
-// start of an extended key, is dropped. Called by the input reader for
-// every key.
+// start of an extended key, is dropped.
 TerminalKey DecodeTerminalKey(int status, uint32_t value);

@@ -2,8 +2,7 @@
 // (only the cells that changed), centred, or the window of it around the
 // cursor in a terminal with fewer lines; a notice when the terminal is too
 // small; and graphics mode in the largest 4:3 area of the terminal as a
-// kitty graphics image, a sixel image or braille cells. Used by the
-// terminal front-end once ncurses has the terminal.
+// kitty graphics image, a sixel image or braille cells.
 #pragma once
 
 #include "terminal/colours.h"
@@ -22,9 +21,8 @@ void ScreenStart(const ScreenSetup& setup);
 
 // Shows the machine's display now: the text screen's changed cells and the
 // cursor, or the picture of graphics mode. A picture drawn less than its
-// interval ago (33 ms braille, 100 ms sixel and kitty) is put off instead, so the
-// terminal is not flooded while the program draws. Called by the present
-// hook and after a resize (with everything shown anew).
+// interval ago (33 ms braille, 100 ms sixel and kitty) is put off instead, so
+// the terminal is not flooded while the program draws.
 void ScreenPresent();
 
 // The terminal changed its size (ncurses has taken the new one): the next
@@ -35,7 +33,7 @@ void ScreenResized(int cell_width_px, int cell_height_px);
 // input wait sleeps no longer than this, then presents.
 int ScreenPendingWait_ms();
 
-// Takes any image off the terminal before it is given back. Called by the
-// finish hook while ncurses still has the terminal.
+// Takes any image off the terminal before it is given back. Expects
+// ncurses to have the terminal still.
 void ScreenStop();
 

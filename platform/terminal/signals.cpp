@@ -18,9 +18,10 @@ int InFd = 0;
 int OutFd = 1;
 volatile sig_atomic_t Armed = 0;
 volatile sig_atomic_t Pending = 0;   // a put-off signal that has come
+volatile sig_atomic_t SuspendAsked = 0;   // a SIGTSTP (Ctrl+Z) that has come
 
-const int CaughtSignals[] = {SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
-const int PutOffSignals[] = {SIGTERM, SIGHUP, SIGINT};
+const int CaughtSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+const int PutOffSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
 // Back to the default action of the signal.
 void UseDefaultAction(int signal_number) {
@@ -45,8 +46,8 @@ void RestoreAndReraise(int signal_number) {
     raise(signal_number);
 }
 
-// The first SIGTERM, SIGHUP or SIGINT is noted for the front-end; a second
-// one, before the front-end has ended the program, ends it at once.
+// The first SIGTERM, SIGHUP, SIGINT or SIGQUIT is noted for the front-end;
+// a second one, before the front-end has ended the program, ends it at once.
 void NoteOrEnd(int signal_number) {
     if (!Pending) {
         Pending = signal_number;
@@ -54,6 +55,19 @@ void NoteOrEnd(int signal_number) {
     }
     UseDefaultAction(signal_number);
     RestoreAndReraise(signal_number);
+}
+
+// SIGTSTP is only noted: the front-end gives the terminal back and stops
+// at its next call, where no picture is half written.
+void NoteSuspend(int) { SuspendAsked = 1; }
+
+// Installs NoteSuspend for SIGTSTP.
+void CatchSuspend() {
+    struct sigaction action {};
+    action.sa_handler = NoteSuspend;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTSTP, &action, nullptr);
 }
 
 }  // namespace
@@ -76,11 +90,27 @@ void ArmTerminalRestore(int in_fd, int out_fd, const termios& saved_modes, const
     // Calls under way go on (poll, the wait for input, ends at once all the same).
     put_off.sa_flags = SA_NODEFER | SA_RESTART;
     for (int signal_number : PutOffSignals) sigaction(signal_number, &put_off, nullptr);
+    CatchSuspend();
 }
 
 void DisarmTerminalRestore() { Armed = 0; }
 
 int TerminalSignalPending() { return Pending; }
+
+bool TerminalSuspendAsked() { return SuspendAsked != 0; }
+
+void StopUntilContinued() {
+    SuspendAsked = 0;
+    Armed = 0;   // while stopped the terminal is the shell's: nothing to restore
+    UseDefaultAction(SIGTSTP);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(SIGTSTP);   // stops here; the kernel drops it where no shell could continue the process
+    CatchSuspend();
+    Armed = 1;
+}
 
 void EndByPendingSignal() {
     const int signal_number = Pending ? Pending : SIGTERM;

@@ -26,6 +26,7 @@
 #include "terminal/probe.h"
 #include "terminal/screen.h"
 #include "terminal/signals.h"
+#include "machine/outside_text.h"
 #include "terminal/curses_library.h"
 
 namespace {
@@ -71,17 +72,6 @@ void RestoreAtExit() { RestoreTerminal(); }
     MachineExit(HangUpExitCode);
 }
 
-// A SIGTERM, SIGHUP or SIGINT has come (signals.h): the terminal is given
-// back, the circuit kept in a recovery file, and the process ends by the
-// signal. Called at the start and end of every hook that waits or draws.
-void EndIfSignalled() {
-    if (!TerminalSignalPending()) return;
-    RestoreTerminal();
-    KeyRecordClose();
-    RunAbnormalEndHandler();
-    EndByPendingSignal();
-}
-
 // The terminal has a new size: the display is laid out and drawn anew,
 // and a sixel picture takes the new cell size.
 void HandleResize() {
@@ -90,6 +80,42 @@ void HandleResize() {
     ScreenResized(cell_w, cell_h);
     ScreenPresent();
 }
+
+// Takes the terminal again after a stop: its modes, the alternate screen,
+// its size if it changed meanwhile, and the whole display drawn anew
+// (pictures drawn past ncurses too).
+void RetakeTerminal() {
+    winsize size{};
+    if (ioctl(OutFd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && is_term_resized(size.ws_row, size.ws_col))
+        resize_term(size.ws_row, size.ws_col);
+    clearok(curscr, TRUE);
+    refresh();
+    HandleResize();
+}
+
+// Ctrl+Z or a SIGTSTP has come (signals.h): the terminal is given back as
+// at the end, and the process stops; on fg it takes the terminal again.
+void SuspendIfAsked() {
+    if (!TerminalSuspendAsked() || !Term.active) return;
+    ScreenStop();
+    endwin();
+    StopUntilContinued();
+    RetakeTerminal();
+}
+
+// A SIGTERM, SIGHUP, SIGINT or SIGQUIT has come (signals.h): the terminal
+// is given back, the circuit kept in a recovery file, and the process ends
+// by the signal. A SIGTSTP stops it instead. Called at the start and end
+// of every hook that waits or draws.
+void EndIfSignalled() {
+    SuspendIfAsked();
+    if (!TerminalSignalPending()) return;
+    RestoreTerminal();
+    KeyRecordClose();
+    RunAbnormalEndHandler();
+    EndByPendingSignal();
+}
+
 
 // Room in the machine's keyboard buffer for one more key, extended or not.
 bool KeyBufferHasRoom() { return Machine.key_count + 2 <= KeyBufferSize; }
@@ -284,7 +310,7 @@ bool TakeTerminal(std::string* why) {
     if (!CursesLibraryOpen(why)) return false;
     Term.screen = newterm(nullptr, stdout, stdin);
     if (!Term.screen) {
-        *why = "the terminal type TERM=" + name + " is unknown";
+        *why = "the terminal type TERM=" + QuoteOutsideText(name) + " is unknown";
         return false;
     }
     set_term(Term.screen);
@@ -292,7 +318,7 @@ bool TakeTerminal(std::string* why) {
         endwin();
         delscreen(Term.screen);
         Term.screen = nullptr;
-        *why = "the terminal TERM=" + name + " cannot place its cursor";
+        *why = "the terminal TERM=" + QuoteOutsideText(name) + " cannot place its cursor";
         return false;
     }
     Term.active = true;
@@ -328,7 +354,7 @@ const FrontendOps* StartTerminalFrontend(Options* options, std::string* why) {
     const bool linux_console = type && std::strncmp(type, "linux", 5) == 0;
     const TerminalProbe probe = ProbeTerminal(InFd, OutFd, ProbeTimeout_ms, !linux_console);
     if (options->adapter.empty()) options->adapter = AdapterForTerminalLines(TerminalLines());
-    ScreenStart({DepthOfTerminal(), PictureFor(options->picture, probe), probe.cell_width_px, probe.cell_height_px, OutFd});
+    ScreenStart({DepthOfTerminal(), PictureFor(PictureChoiceName(options->picture), probe), probe.cell_width_px, probe.cell_height_px, OutFd});
     ArmTerminalRestore(InFd, OutFd, saved_modes, RestoreSequence());
     static bool at_exit_registered = false;
     if (!at_exit_registered) std::atexit(RestoreAtExit);

@@ -10,6 +10,5 @@ struct FrontendOps;
 
 // Starts the web front-end. script is a key script (the page's #keys=),
 // typed in before the user's own keys; empty for none. On a bad script
-// writes why (its line and column) and returns nullptr. Called once by the
-// web edition's main.
+// writes why (its line and column) and returns nullptr.
 const FrontendOps* StartWebFrontend(const std::string& script, std::string* why);

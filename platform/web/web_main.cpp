@@ -8,7 +8,8 @@
 #include <string>
 
 #include "machine/machine.h"
-#include "services/power_on.h"
+#include "machine/outside_text.h"
+#include "services/session.h"
 #include "shell/main_program.h"
 #include "web/web.h"
 
@@ -22,7 +23,7 @@ namespace {
 const AdapterInfo* PageAdapter(const std::string& name, std::string* why) {
     const AdapterInfo* adapter = FindAdapter(name.empty() ? "vga" : name.c_str());
     if (adapter) return adapter;
-    *why = "unknown adapter '" + name + "'; one of:";
+    *why = "unknown adapter '" + QuoteOutsideText(name) + "'; one of:";
     for (int i = 0; i < AdapterTableSize; ++i) *why += std::string(" ") + AdapterTable[i].name;
     return nullptr;
 }

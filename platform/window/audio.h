@@ -11,19 +11,16 @@ struct SquareWave {
 };
 
 // Fills count samples of a square wave of hz at rate_hz samples a second,
-// continuing from wave's phase; hz 0 fills silence. Called by the audio
-// callback; tests call it to check the wave.
+// continuing from wave's phase; hz 0 fills silence.
 void SquareWaveFill(SquareWave* wave, unsigned hz, int rate_hz, int16_t* samples, int count);
 
 // Peak value of the wave: loud enough to hear, well below full scale.
 constexpr int16_t SquareWaveAmplitude = 5000;
 
 // Readies the speaker, silent; SDL's audio starts at the first tone.
-// Called by StartWindowFrontend.
 void WindowAudioStart();
 // Sets the tone (0 silence). A tone after silence starts SDL's audio and
 // opens the device; where that fails once, every later tone is silent too.
-// Called by the speaker hook.
 void WindowAudioTone(unsigned hz);
 // Closes the device and SDL's audio once they have been silent a while, so
 // an idle Korvane keeps no audio thread busy. Called while the program waits.

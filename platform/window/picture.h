@@ -27,16 +27,15 @@ struct WindowPictureRect {
 WindowPictureRect WindowFitPicture(int native_width_px, int window_w, int window_h, bool whole_factors);
 
 // Makes the picture's state for a window's renderer; whole_factors as for
-// WindowFitPicture. Called by StartWindowFrontend once the renderer exists;
-// WindowPictureClose undoes it.
+// WindowFitPicture. Expects the renderer made; WindowPictureClose undoes it.
 void WindowPictureOpen(SDL_Renderer* renderer, bool whole_factors);
 void WindowPictureClose();
 
 // Renders the machine's display with the given cursor blink phase, scales
-// the rows that changed and shows them. Called by the present hook.
+// the rows that changed and shows them.
 void WindowPictureUpdate(bool blink_on);
 // Shows the cursor in a new blink phase: only its cell is rendered and
-// scaled again. Called by the window's wait when the phase flips.
+// scaled again.
 void WindowPictureBlink(bool blink_on);
 // Draws the whole window anew (after a resize, an expose, full screen).
 void WindowPictureRedraw();

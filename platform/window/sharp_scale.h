@@ -27,8 +27,6 @@ struct SharpAxis {
 int SharpFactor(int native_px, int final_px);
 
 // The sampling of an axis of native_px source pixels shown over final_px.
-// Called by the window's picture when its size or the emulated screen's
-// changes.
 void SharpAxisFor(int native_px, int final_px, SharpAxis* axis);
 
 // The first and last-plus-one rows of the final picture that read any

@@ -10,6 +10,7 @@
 
 #include "machine/machine.h"
 #include "options/options.h"
+#include "machine/outside_text.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ void InitialWindowSize(const Options& options, int* w, int* h) {
 bool ShowsAWindow(const char* driver, const Options& options) {
     for (const char* hidden : {"offscreen", "dummy", "evdev"})
         if (SDL_strcasecmp(driver, hidden) == 0) return false;
-    if (SDL_strcasecmp(driver, "KMSDRM") == 0) return options.display != "auto";
+    if (SDL_strcasecmp(driver, "KMSDRM") == 0) return options.display != DisplayChoice::Auto;
     if (SDL_strcasecmp(driver, "wayland") == 0)
         return std::getenv("WAYLAND_DISPLAY") || std::getenv("WAYLAND_SOCKET") || std::getenv("XDG_RUNTIME_DIR");
     return true;
@@ -101,7 +102,7 @@ bool StartVideo(const Options& options, std::string* why) {
         return false;
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        *why = std::string("cannot open a window: no display answers (SDL: ") + SDL_GetError() + ")";
+        *why = "cannot open a window: no display answers (SDL: " + QuoteOutsideText(SDL_GetError()) + ")";
         return false;
     }
     if (!OnlySoftwareOpenGl()) return true;
@@ -109,7 +110,7 @@ bool StartVideo(const Options& options, std::string* why) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        *why = std::string("cannot open a window: ") + SDL_GetError();
+        *why = "cannot open a window: " + QuoteOutsideText(SDL_GetError());
         return false;
     }
     return true;
@@ -127,7 +128,7 @@ bool WindowOpenVideo(const Options& options, SDL_Window** window, SDL_Renderer**
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (*window) *renderer = SDL_CreateRenderer(*window, -1, 0);
     if (!*renderer) {
-        *why = std::string("cannot open a window: ") + SDL_GetError();
+        *why = "cannot open a window: " + QuoteOutsideText(SDL_GetError());
         return false;
     }
     SDL_SetWindowMinimumSize(*window, MinimumWindowWidth, MinimumWindowHeight);

@@ -9,16 +9,18 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
-#include "keys/key_record.h"
+#include "machine/machine_abnormal_end.h"
 #include "machine/cp437.h"
 #include "machine/frontend.h"
+#include "keys/key_record.h"
 #include "machine/machine.h"
-#include "machine/machine_abnormal_end.h"
 #include "options/options.h"
 #include "seeing/screen_text.h"
 #include "window/audio.h"
+#include "window/display_lost.h"
 #include "window/keys.h"
 #include "window/picture.h"
 #include "window/video.h"
@@ -47,7 +49,6 @@ bool BlinkOn() { return (SDL_GetTicks64() / BlinkPhase_ms) % 2 == 0; }
 bool CursorBlinks() { return Machine.display == DisplayKind::Text && Machine.cursor_visible; }
 
 // Closes the record, the audio, the picture and the window, and stops SDL.
-// Called by the finish hook, on a close request, and when a start fails.
 void CloseAll() {
     KeyRecordClose();
     WindowAudioStop();
@@ -101,13 +102,27 @@ void HandleEvent(const SDL_Event& event) {
 volatile sig_atomic_t HangUpCame = 0;
 void NoteHangUp(int) { HangUpCame = 1; }
 
+// SIGQUIT (Ctrl+\ in the terminal the window was started from), noted by
+// its handler: the circuit is kept, then the process ends by the signal
+// with its default action (a core dump where they are allowed).
+volatile sig_atomic_t QuitSignalCame = 0;
+void NoteQuitSignal(int) { QuitSignalCame = 1; }
+
+// Ends by SIGQUIT as its default action does.
+[[noreturn]] void EndByQuitSignal() {
+    std::signal(SIGQUIT, SIG_DFL);
+    std::raise(SIGQUIT);
+    std::_Exit(128 + SIGQUIT);
+}
+
 // Ends the program with status 0, as a confirmed quit does, once the window
 // has been asked to close; the circuit is first kept in a recovery file
-// (machine/machine_abnormal_end.h).
+// (platform/machine_abnormal_end.h). SIGQUIT ends it by that signal instead.
 void HonourClose() {
-    if (!Window.close_requested && !HangUpCame) return;
+    if (!Window.close_requested && !HangUpCame && !QuitSignalCame) return;
     CloseAll();
     RunAbnormalEndHandler();
+    if (QuitSignalCame) EndByQuitSignal();
     throw ProgramExit{0};
 }
 
@@ -215,11 +230,14 @@ const FrontendOps* StartWindowFrontend(Options* options, std::string* why) {
         return nullptr;
     }
     WindowAudioStart();
-    WindowPictureOpen(Window.renderer, options->scale == "integer");
+    WindowPictureOpen(Window.renderer, options->scale == ScaleChoice::Integer);
     WindowPictureRedraw();
     SDL_StartTextInput();
     HangUpCame = 0;
+    QuitSignalCame = 0;
     std::signal(SIGHUP, NoteHangUp);
+    std::signal(SIGQUIT, NoteQuitSignal);
+    CatchDisplayLoss();
     Window.open = true;
     return &WindowOps;
 }

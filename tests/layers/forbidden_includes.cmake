@@ -27,9 +27,19 @@ set(cases
   "program|shell|#include \"seeing/render.h\"|refused"
   "program|shell|#include \"headless/headless.h\"|refused"
   "program|shell|#include <SDL.h>|refused"
+  "program|shell|#include <SDL2/SDL.h>|refused"
+  "program|view|#include <ncurses.h>|refused"
+  "program|view|#include <ncursesw/curses.h>|refused"
   "program|simulation|#include \"services/console.h\"|compiles"
   "program|view|#include \"shell/circuit.h\"|compiles"
   "program|shell|#include \"../simulation/engine.h\"|compiles"
+  # The jobs: the program's files and engine, the services; no front-end,
+  # no machine.
+  "jobs|check|#include \"window/window.h\"|refused"
+  "jobs|check|#include \"machine/machine.h\"|refused"
+  "jobs|check|#include \"../../platform/machine/machine.h\"|refused"
+  "jobs|check|#include \"files/circuit_file.h\"|compiles"
+  "jobs|check|#include \"simulation/engine.h\"|compiles"
   # The services reach the machine only.
   "services|services|#include \"options.h\"|refused"
   "services|services|#include \"headless/headless.h\"|refused"
@@ -37,6 +47,7 @@ set(cases
   "services|services|#include \"../../shell/circuit.h\"|refused"
   "services|services|#include \"../options/options.h\"|refused"
   "services|services|#include \"keys/key_script.h\"|refused"
+  "services|services|#include <SDL2/SDL_video.h>|refused"
   "services|services|#include \"machine/machine.h\"|compiles"
   "services|services|#include \"graphics_internal.h\"|compiles"
   # The machine includes nothing above it.
@@ -60,17 +71,21 @@ set(cases
   "headless|headless|#include \"shell/main_program.h\"|refused"
   "headless|headless|#include \"terminal/terminal.h\"|refused"
   "headless|headless|#include \"services/console.h\"|refused"
+  "headless|headless|#include <term.h>|refused"
   "headless|headless|#include \"keys/key_script.h\"|compiles"
   "terminal|terminal|#include \"../../shell/circuit.h\"|refused"
   "terminal|terminal|#include \"../window/keys.h\"|refused"
   "terminal|terminal|#include \"window/keys.h\"|refused"
   "terminal|terminal|#include <SDL.h>|refused"
+  "terminal|terminal|#include <SDL2/SDL_audio.h>|refused"
   "terminal|terminal|#include \"seeing/screen_text.h\"|compiles"
   "terminal|terminal|#include \"keys.h\"|compiles"
   "terminal|terminal|#include <curses.h>|compiles"
   "window|window|#include \"terminal/screen.h\"|refused"
   "window|window|#include \"../../shell/circuit.h\"|refused"
+  "window|window|#include <curses.h>|refused"
   "window|window|#include <SDL.h>|compiles"
+  "window|window|#include <SDL2/SDL_audio.h>|compiles"
   "window|window|#include \"seeing/render.h\"|compiles"
   "web|web|#include \"shell/circuit.h\"|refused"
   "web|web|#include \"../../shell/circuit.h\"|refused"
@@ -85,6 +100,11 @@ set(cases
   "jobs|check|#include \"../../platform/window/window.h\"|refused"
   "jobs|check|#include \"files/circuit_file.h\"|compiles"
   "jobs|jobs|#include \"check/check_jobs.h\"|compiles"
+  "jobs|hdl|#include \"window/window.h\"|refused"
+  "jobs|hdl|#include \"services/waveform.h\"|compiles"
+  # The waveform service is told of passes; it knows nothing of the jobs.
+  "services|services|#include \"hdl/vcd_writer.h\"|refused"
+  "program|simulation|#include \"hdl/session_waveform.h\"|refused"
 )
 
 # The native build does not compile the web's sources; its cases take the
@@ -115,9 +135,11 @@ function(command_of view out)
   set(${out} "" PARENT_SCOPE)
 endfunction()
 
-# `command` made to check `source` only, against the views in `copy`: the
-# include root of the view moved there, no object, no dependency file.
-function(syntax_check command view copy source out)
+# `command`, a compile in the view of `flags_view`, made to check `source`
+# only against the copy of the views in `copy`: the include root moved to
+# the copy of `view`, the other include folders of the build's views to
+# their copies, no object, no dependency file.
+function(syntax_check command flags_view view copy source out)
   set(result "")
   set(skip 0)
   foreach(word ${command})
@@ -126,8 +148,10 @@ function(syntax_check command view copy source out)
     elseif(word MATCHES "^-(o|c|MT|MF|MQ)$")
       set(skip 1)
     elseif(word MATCHES "^-(MD|MMD)$")
-    elseif(word MATCHES "^-I${build_dir_pattern}/layers/")
+    elseif(word STREQUAL "-I${BUILD_DIR}/layers/${flags_view}")
       list(APPEND result -I${copy}/${view})
+    elseif(word MATCHES "^-I${build_dir_pattern}/layers/(.*)$")
+      list(APPEND result -I${copy}/${CMAKE_MATCH_1})
     else()
       list(APPEND result "${word}")
     endif()
@@ -167,7 +191,7 @@ foreach(case ${cases})
   endif()
   set(source ${scratch}/layers/${view}/${folder}/layer_case_${number}.cpp)
   file(WRITE ${source} "${include}\nint layer_case_${number};\n")
-  syntax_check("${command}" ${view} ${scratch}/layers ${source} check)
+  syntax_check("${command}" ${flags_view} ${view} ${scratch}/layers ${source} check)
   execute_process(COMMAND ${check} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
   set(where "${view}/${folder}: ${include}")
   if(expected STREQUAL "compiles")
@@ -176,7 +200,7 @@ foreach(case ${cases})
     endif()
   elseif(status EQUAL 0)
     string(APPEND failures "${where}: compiled, should be refused\n")
-  elseif(NOT output MATCHES "(No such file or directory|file not found)")
+  elseif(NOT output MATCHES "(No such file or directory|file not found|only the [a-z]+ front-end includes)")
     string(APPEND failures "${where}: failed for another reason than a header not found:\n${output}\n")
   endif()
 endforeach()

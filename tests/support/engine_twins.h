@@ -18,7 +18,7 @@
 #include "machine/frontend.h"
 #include "machine/machine.h"
 #include "services/console.h"
-#include "services/power_on.h"
+#include "services/session.h"
 #include "shell/circuit.h"
 #include "simulation/engine.h"
 #include "simulation/truth_table.h"

@@ -4,7 +4,7 @@
 
 #include "headless/headless.h"
 #include "machine/machine.h"
-#include "services/power_on.h"
+#include "services/session.h"
 #include "shell/main_program.h"
 
 void PrepareMachine(const std::string& script, const std::string& adapter) {

@@ -1,0 +1,29 @@
+#include "hdl/imported_circuit.h"
+
+#include <cstring>
+
+#include "shell/circuit.h"
+
+void StoreImportedCircuit(const ImportedCircuit& circuit) {
+    NoteWiringChanged();
+    std::memset(Devices, 0, sizeof Devices);
+    std::memset(Sources, 0, sizeof Sources);
+    std::memset(InputValues, 0, sizeof InputValues);
+    std::memset(OutputValues, 0, sizeof OutputValues);
+    std::memset(CircuitInputValues, 0, sizeof CircuitInputValues);
+    std::memset(CircuitOutputs, 0, sizeof CircuitOutputs);
+    std::memset(Positions, 0, sizeof Positions);
+    DeviceCount = static_cast<int16_t>(circuit.devices.size());
+    CircuitInputCount = static_cast<int16_t>(circuit.input_names.size());
+    CircuitOutputCount = static_cast<int16_t>(circuit.outputs.size());
+    for (size_t k = 0; k < circuit.outputs.size(); ++k)
+        CircuitOutputs[k + 1] = {static_cast<uint8_t>(circuit.outputs[k].device), static_cast<uint8_t>(circuit.outputs[k].pin)};
+    for (size_t i = 0; i < circuit.devices.size(); ++i) {
+        const ImportedDevice& d = circuit.devices[i];
+        const bool flip_flop = d.kind >= KindDFlipFlop && d.kind <= KindJKFlipFlop;
+        Devices[i + 1] = {static_cast<uint8_t>(d.inputs.size()), static_cast<uint8_t>(flip_flop ? 2 : 1), d.kind};
+        for (size_t j = 0; j < d.inputs.size(); ++j)
+            Sources[i + 1][j + 1] = {static_cast<uint8_t>(d.inputs[j].device), static_cast<uint8_t>(d.inputs[j].pin)};
+        Positions[i + 1] = {d.x, d.y};
+    }
+}

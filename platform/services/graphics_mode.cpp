@@ -1,0 +1,4 @@
+// The state the console and the graphics library share.
+#include "services/graphics_mode.h"
+
+GraphicsModeState GraphicsMode;

@@ -1,0 +1,301 @@
+// Gate netlists in, proved with the real tools: the designs of
+// tests/hdl/designs go through yosys (the synthesis script the README
+// shows), korvane import, and Korvane's truth table or a clocked run, and
+// give what Icarus Verilog gives for the original Verilog. Refusals name
+// their cause and write nothing; the placement draws inside the screen
+// without overlaps.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <sstream>
+
+#include "hdl/netlist_import.h"
+#include "hdl/netlist_placement.h"
+#include "tests/support/files.h"
+#include "tests/support/hdl_tools.h"
+
+namespace {
+
+const std::string Korvane = KORVANE_BINARY;
+const std::string Designs = std::string(KORVANE_SOURCE_DIR) + "/tests/hdl/designs/";
+const std::string Script = std::string(KORVANE_SOURCE_DIR) + "/jobs/hdl/gates.ys";
+
+// What korvane import said of the circuit it wrote.
+struct ImportReport {
+    int devices = 0;
+    std::vector<std::string> inputs, outputs;
+    std::string clock;
+};
+
+ImportReport ReadImportReport(const std::string& text) {
+    ImportReport report;
+    std::istringstream lines(text);
+    std::string line;
+    std::getline(lines, line);
+    report.devices = std::stoi(line.substr(line.find(": ") + 2));
+    while (std::getline(lines, line)) {
+        const std::string name = line.substr(line.find(": ") + 2);
+        if (line.rfind("circuit input", 0) == 0) report.inputs.push_back(name);
+        else if (line.rfind("circuit output", 0) == 0) report.outputs.push_back(name);
+        else if (line.rfind("clock: ", 0) == 0) report.clock = name;
+    }
+    return report;
+}
+
+// Synthesises design `name` with the script and imports it as NAME.KVN.
+ImportReport SynthesiseAndImport(const TempDir& dir, const std::string& name) {
+    std::string out;
+    EXPECT_EQ(RunIn(dir.path(), "yosys -q -p 'read_verilog " + Designs + name + ".v; script " + Script +
+                                    "; write_json " + name + ".json' >yosys.log",
+                    &out),
+              0)
+        << out;
+    EXPECT_EQ(RunIn(dir.path(), Korvane + " import -o " + name + ".KVN " + name + ".json", &out), 0) << out;
+    return ReadImportReport(out);
+}
+
+// The test bench's declarations of the design's ports (from the bit names
+// the import reported) and its instance.
+std::string BenchPorts(const std::string& module, const ImportReport& report) {
+    std::map<std::string, int> widths;   // port -> bits (0: one plain bit)
+    std::vector<std::pair<std::string, bool>> order;
+    auto note = [&](const std::string& bit, bool input) {
+        const size_t bracket = bit.find('[');
+        const std::string port = bit.substr(0, bracket);
+        if (!widths.count(port)) order.push_back({port, input});
+        widths[port] = bracket == std::string::npos ? 0 : std::max(widths[port], std::stoi(bit.substr(bracket + 1)) + 1);
+    };
+    for (const auto& bit : report.inputs) note(bit, true);
+    for (const auto& bit : report.outputs) note(bit, false);
+    std::string text, ports;
+    if (!report.clock.empty()) {
+        text += "    reg " + report.clock + " = 0;\n";
+        ports += "." + report.clock + "(" + report.clock + ")";
+    }
+    for (const auto& [port, input] : order) {
+        const int width = widths[port];
+        text += std::string("    ") + (input ? "reg " : "wire ") + (width ? std::string("[").append(std::to_string(width - 1)).append(":0] ") : "") +
+                port + (input ? " = 0" : "") + ";\n";
+        ports += (ports.empty() ? "." : ", .") + port + "(" + port + ")";
+    }
+    return text + "    " + module + " dut(" + ports + ");\n";
+}
+
+// {last, ..., first} of the names.
+std::string HighestFirst(const std::vector<std::string>& names) {
+    std::string text;
+    for (auto name = names.rbegin(); name != names.rend(); ++name) text += (text.empty() ? "" : ", ") + *name;
+    return "{" + text + "}";
+}
+
+std::string RunIcarus(const TempDir& dir, const std::string& name, const std::string& bench) {
+    WriteFile(dir.File("tb.v"), bench);
+    std::string out;
+    EXPECT_EQ(RunIn(dir.path(), "iverilog -o sim tb.v " + Designs + name + ".v && vvp -n sim", &out), 0) << out;
+    return out;
+}
+
+std::string KorvaneTranscript(const TempDir& dir, const std::string& circuit, const std::string& script) {
+    WriteFile(dir.File("keys"), script);
+    std::string out;
+    EXPECT_EQ(RunIn(dir.path(), Korvane + " --keys keys --transcript transcript " + circuit, &out), 0) << out;
+    return ReadFile(dir.File("transcript"));
+}
+
+std::string TruthRows(const std::string& transcript) {
+    std::istringstream lines(transcript);
+    std::string line, rows;
+    while (std::getline(lines, line))
+        if (line.rfind("Inputs: ", 0) == 0) rows += line + "\n";
+    return rows;
+}
+
+class NetlistImport : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(NetlistImport, CombinationalDesignsTruthTableEqualsIcarusOnTheOriginal) {
+    TempDir dir;
+    const std::string name = GetParam();
+    const ImportReport report = SynthesiseAndImport(dir, name);
+    ASSERT_TRUE(report.clock.empty());
+    const std::string bench = "module tb;\n    integer r;\n" + BenchPorts(name, report) +
+                              std::string("    initial begin\n        for (r = 0; r < ").append(std::to_string(1 << report.inputs.size())) +
+                              "; r = r + 1) begin\n            " + HighestFirst(report.inputs) +
+                              " = r; #1;\n            $display(\"Inputs: %b Outputs: %b\", " +
+                              HighestFirst(report.inputs) + ", " + HighestFirst(report.outputs) +
+                              ");\n        end\n        $finish;\n    end\nendmodule\n";
+    const std::string expected = RunIcarus(dir, name, bench);
+    ASSERT_EQ(std::count(expected.begin(), expected.end(), '\n'), 1 << report.inputs.size());
+    EXPECT_EQ(TruthRows(KorvaneTranscript(dir, name + ".KVN", "tqy")), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Designs, NetlistImport,
+                         ::testing::Values("half_adder", "adder4", "mux4", "decoder3", "compare4"));
+
+class ClockedImport : public ::testing::TestWithParam<const char*> {};
+
+// Each cycle: new inputs, as many Evaluates as the circuit has devices (at
+// least its depth, so the logic settles), a Clock, as many Evaluates
+// again; the report of the last Evaluate is the cycle's.
+TEST_P(ClockedImport, ClockedDesignsFollowIcarusCycleByCycle) {
+    TempDir dir;
+    const std::string name = GetParam();
+    const ImportReport report = SynthesiseAndImport(dir, name);
+    ASSERT_FALSE(report.clock.empty());
+    std::mt19937 random(7);
+    std::string script, statements, expected;
+    const std::string settle(static_cast<size_t>(report.devices), 'e');
+    for (int cycle = 0; cycle < 24; ++cycle) {
+        script += 'i';
+        for (const std::string& input : report.inputs) {
+            const int value = cycle < 18 ? static_cast<int>(random() % 4 != 0) : 0;
+            script += value ? '1' : '0';
+            statements += "        " + input + std::string(" = ").append(std::to_string(value)) + ";\n";
+        }
+        script += settle + "c" + settle;
+        statements += "        #1 " + report.clock + " = 1; #1 " + report.clock + " = 0; #1;\n";
+        statements += "        $display(\"%b\", " + HighestFirst(report.outputs) + ");\n";
+    }
+    const std::string icarus = RunIcarus(dir, name, "module tb;\n" + BenchPorts(name, report) + "    initial begin\n" +
+                                                        statements + "        $finish;\n    end\nendmodule\n");
+    const std::vector<std::string> reports = ReportedOutputs(KorvaneTranscript(dir, name + ".KVN", script + "qy"));
+    const size_t per_cycle = 2 * settle.size() + 1;
+    ASSERT_EQ(reports.size(), 24 * per_cycle);
+    std::string korvane;
+    for (size_t cycle = 0; cycle < 24; ++cycle) {
+        const std::string& last = reports[(cycle + 1) * per_cycle - 1];
+        korvane += std::string(last.rbegin(), last.rend()) + "\n";
+    }
+    EXPECT_EQ(korvane, icarus);
+}
+
+INSTANTIATE_TEST_SUITE_P(Designs, ClockedImport, ::testing::Values("counter4", "shift4"));
+
+// Boxes of two devices overlap.
+bool Overlap(const ImportedDevice& a, const ImportedDevice& b) {
+    const SymbolBox p = SymbolBoxOf(a), q = SymbolBoxOf(b);
+    return a.x - p.left_px < b.x + q.right_px && b.x - q.left_px < a.x + p.right_px && a.y < b.y + q.height_px &&
+           b.y < a.y + p.height_px;
+}
+
+TEST(NetlistPlacement, EveryDesignIsPlacedLeftToRightByLevelInsideTheScreenWithoutOverlaps) {
+    TempDir dir;
+    for (const char* name : {"half_adder", "adder4", "mux4", "decoder3", "compare4", "counter4", "shift4"}) {
+        SynthesiseAndImport(dir, name);
+        ImportedCircuit circuit;
+        std::string why;
+        ASSERT_TRUE(ImportNetlist(ReadFile(dir.File(std::string(name) + ".json")), &circuit, &why)) << why;
+        for (size_t i = 0; i < circuit.devices.size(); ++i) {
+            const ImportedDevice& d = circuit.devices[i];
+            const SymbolBox box = SymbolBoxOf(d);
+            EXPECT_GE(d.x - box.left_px, 0) << name << " device " << i + 1;
+            EXPECT_GE(d.y, PlacementTop_px) << name << " device " << i + 1;
+            EXPECT_LE(d.x + box.right_px, PlacementWidth_px) << name << " device " << i + 1;
+            EXPECT_LE(d.y + box.height_px, PlacementHeight_px) << name << " device " << i + 1;
+            for (size_t j = 0; j < i; ++j) EXPECT_FALSE(Overlap(d, circuit.devices[j])) << name << " " << i + 1 << " " << j + 1;
+            for (const ImportedPin& pin : d.inputs)
+                if (pin.device >= 1 && d.kind != 7) {
+                    EXPECT_LT(pin.device, static_cast<int>(i) + 1) << name << ": driven by a later device";
+                    EXPECT_LE(circuit.devices[static_cast<size_t>(pin.device - 1)].x, d.x) << name << ": drawn right to left";
+                }
+        }
+    }
+}
+
+// A netlist of one top module with the given ports and cells (JSON text).
+std::string Netlist(const std::string& ports, const std::string& cells) {
+    return "{\"modules\": {\"t\": {\"attributes\": {\"top\": \"00000000000000000000000000000001\"},\n"
+           "\"ports\": {" + ports + "},\n\"cells\": {" + cells + "}}}}\n";
+}
+
+std::string Port(const std::string& name, const char* direction, const std::string& bits) {
+    return "\"" + name + "\": {\"direction\": \"" + direction + "\", \"bits\": [" + bits + "]}";
+}
+
+std::string Cell(const std::string& name, const std::string& type, const std::string& connections) {
+    return "\"" + name + "\": {\"type\": \"" + type + "\", \"connections\": {" + connections + "}}";
+}
+
+std::string ManyXors(int count) {
+    std::string cells;
+    for (int n = 0; n < count; ++n)
+        cells.append(n ? ", " : "")
+            .append(Cell(std::string("x").append(std::to_string(n)), "$_XOR_",
+                         std::string("\"A\": [2], \"B\": [").append(std::to_string(n + 2)).append("], \"Y\": [")
+                             .append(std::to_string(n + 3)).append("]")));
+    return cells;
+}
+
+std::string ManyBits(int first, int count) {
+    std::string bits;
+    for (int n = 0; n < count; ++n) bits += (n ? ", " : "") + std::to_string(first + n);
+    return bits;
+}
+
+TEST(NetlistImport, WhatKorvaneCannotHoldIsRefusedInOneLineBeforeAnythingIsWritten) {
+    const std::string in_a = Port("a", "input", "2"), out_y = Port("y", "output", "3");
+    const struct {
+        std::string json, message;
+    } cases[] = {
+        {Netlist(in_a + ", " + Port("s", "input", "4") + ", " + out_y,
+                 Cell("m", "$_MUX_", "\"A\": [2], \"B\": [2], \"S\": [4], \"Y\": [3]")),
+         "cell m: type $_MUX_ has no Korvane equivalent"},
+        {Netlist(in_a + ", " + out_y, Cell("bad\\nname\\u001b[2J", "$_DFF_N_", "\"C\": [2], \"D\": [2], \"Q\": [3]")),
+         "cell bad?name?[2J: type $_DFF_N_ has no Korvane equivalent"},
+        {Netlist(Port("c1", "input", "2") + ", " + Port("c2", "input", "4") + ", " + Port("q", "output", "5, 6"),
+                 Cell("f1", "$_DFF_P_", "\"C\": [2], \"D\": [5], \"Q\": [5]") + ", " +
+                     Cell("f2", "$_DFF_P_", "\"C\": [4], \"D\": [6], \"Q\": [6]")),
+         "cell f2: a second clock (net 4); Korvane has one clock"},
+        {Netlist(Port("a", "input", ManyBits(2, 16)) + ", " + out_y, ""), "port a[15]: more than 15 circuit inputs"},
+        {Netlist(Port("y", "output", "\"1\""), ""), "port y: a constant 1, and the design has no input a gate could make it from"},
+        {Netlist(in_a + ", " + Port("y", "output", "103"), ManyXors(101)), "the design needs 101 devices; Korvane holds 100"},
+        {Netlist(in_a + ", " + Port("y", "output", ManyBits(2, 51)), ""), "port y[50]: more than 50 circuit outputs"},
+        {Netlist(in_a + ", " + out_y, Cell("n", "$_NOT_", "\"A\": [9], \"Y\": [3]")), "cell n: net 9 has no driver"},
+        {Netlist(in_a + ", " + Port("y", "inout", "3"), ""), "port y: an inout port, which Korvane cannot hold"},
+        {Netlist(in_a + ", " + out_y, Cell("n", "$_NOT_", "\"A\": [\"x\"], \"Y\": [3]")),
+         "cell n pin A: the value 'x' is neither 0 nor 1"},
+        {"{\"modules\": [1,", "not JSON: line 1: unexpected end of the file"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        WriteFile(dir.File("x.json"), c.json);
+        std::string out;
+        EXPECT_EQ(RunIn(dir.path(), Korvane + " import x.json", &out), 1) << c.message;
+        EXPECT_EQ(out, "korvane: x.json: " + c.message + "\n");
+        std::string listing;
+        RunIn(dir.path(), "ls", &listing);
+        EXPECT_EQ(listing, "x.json\n") << c.message;
+    }
+}
+
+TEST(NetlistImport, WithoutDashOTheCircuitIsNamedAfterTheTopModuleCutToEightCharacters) {
+    TempDir dir;
+    SynthesiseAndImport(dir, "half_adder");
+    std::string out;
+    ASSERT_EQ(RunIn(dir.path(), Korvane + " import half_adder.json", &out), 0) << out;
+    EXPECT_EQ(out.substr(0, out.find('\n')), "half_add.KVN: 2 devices, 2 circuit inputs, 2 circuit outputs");
+    EXPECT_EQ(ReadFile(dir.File("half_add.KVN")), ReadFile(dir.File("half_adder.KVN")));
+    EXPECT_EQ(RunIn(dir.path(), Korvane + " import half_adder.json", &out), 1);
+    EXPECT_EQ(out, "korvane: half_add.KVN: the file exists; give -o half_add.KVN to write over it\n");
+    EXPECT_EQ(RunIn(dir.path(), Korvane + " import -o half_add.KVN half_adder.json >/dev/null", &out), 0) << out;
+}
+
+// The README's worked example: the half adder out to Verilog in the
+// settled form, through yosys and back in has the original's truth table.
+TEST(NetlistImport, AHalfAdderGoesOutToVerilogAndBackThroughYosysWithItsTruthTable) {
+    TempDir dir;
+    const std::string example = std::string(KORVANE_SOURCE_DIR) + "/examples/HALFADD.KVN";
+    std::string out;
+    ASSERT_EQ(RunIn(dir.path(), Korvane + " verilog --settled " + example + " >halfadd.v && yosys -q -p 'read_verilog halfadd.v; script " +
+                                    Script + "; write_json halfadd.json' && " + Korvane + " import halfadd.json",
+                    &out),
+              0)
+        << out;
+    EXPECT_EQ(out, "halfadd.KVN: 2 devices, 2 circuit inputs, 2 circuit outputs\ncircuit input 1: in1\n"
+                   "circuit input 2: in2\ncircuit output 1: out1\ncircuit output 2: out2\n");
+    const std::string rows = "Inputs: 00 Outputs: 00\nInputs: 01 Outputs: 01\nInputs: 10 Outputs: 01\nInputs: 11 Outputs: 10\n";
+    EXPECT_EQ(TruthRows(KorvaneTranscript(dir, "halfadd.KVN", "tqy")), rows);
+    EXPECT_EQ(TruthRows(KorvaneTranscript(dir, example, "tqy")), rows);
+}
+
+}  // namespace

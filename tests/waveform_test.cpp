@@ -1,0 +1,172 @@
+// Waveforms: --vcd writes one time step per evaluate pass with the values
+// the transcript reports; Icarus Verilog's dump of the exported module for
+// the same commands has the same values at the same steps; GTKWave's
+// vcd2fst reads the file; a killed session leaves a file whole up to its
+// last step.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <random>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "tests/support/files.h"
+#include "tests/support/hdl_tools.h"
+
+namespace {
+
+const std::string Korvane = KORVANE_BINARY;
+
+// The steps of the session at which each report stands: an Evaluate is one
+// pass, a Clock two.
+std::vector<long> ReportSteps(const std::vector<TestCommand>& commands) {
+    std::vector<long> steps;
+    long step = 0;
+    for (const TestCommand& command : commands) {
+        if (command.key == 'E') steps.push_back(step += 1);
+        if (command.key == 'C') steps.push_back(step += 2);
+    }
+    return steps;
+}
+
+// What each circuit input and the clock level read at every step.
+void ExpectInputsAndClock(const Waveform& vcd, const TestCircuit& circuit, const std::vector<TestCommand>& commands) {
+    std::vector<int> inputs(static_cast<size_t>(circuit.inputs), 0);
+    long step = 0;
+    for (const TestCommand& command : commands) {
+        if (command.key == 'I') inputs = command.values;
+        for (int pass = 0; pass < (command.key == 'C' ? 2 : command.key == 'E' ? 1 : 0); ++pass) {
+            ++step;
+            EXPECT_EQ(vcd.ValueAt("clock_level", step), command.key == 'C' && pass == 0 ? 1 : 0) << step;
+            for (int k = 1; k <= circuit.inputs; ++k)
+                EXPECT_EQ(vcd.ValueAt(std::string("in").append(std::to_string(k)), step), inputs[static_cast<size_t>(k - 1)]) << step;
+        }
+    }
+}
+
+// Icarus runs the exported module `name` through the commands and dumps it.
+Waveform IcarusWaveform(const TempDir& dir, const std::string& name, const TestCircuit& circuit,
+                        const std::vector<TestCommand>& commands) {
+    const int outputs = static_cast<int>(circuit.outputs.size());
+    std::string out;
+    EXPECT_EQ(RunIn(dir.path(), Korvane + " verilog -o " + name + ".v " + name + ".KVN", &out), 0) << out;
+    WriteFile(dir.File("tb.v"), "module tb;\n" + BenchInstance(name, "dut", circuit.inputs, outputs) +
+                                    "    initial begin\n        $dumpfile(\"icarus.vcd\");\n        $dumpvars(0, dut);\n" +
+                                    BenchStatements("dut", circuit.inputs, outputs, commands) +
+                                    "        $finish;\n    end\nendmodule\n");
+    EXPECT_EQ(RunIn(dir.path(), "iverilog -o sim tb.v " + name + ".v && vvp -n sim >/dev/null", &out), 0) << out;
+    return ReadWaveform(ReadFile(dir.File("icarus.vcd")));
+}
+
+TEST(Waveform, TheSessionsVcdHoldsTheTranscriptsValuesAndIcarusDumpsTheSameAtEveryStep) {
+    std::mt19937 random(4242);
+    for (int n = 0; n < 8; ++n) {
+        TempDir dir;
+        const TestCircuit circuit = RandomCircuit(&random);
+        const std::vector<TestCommand> commands = RandomCommands(&random, circuit.inputs, 16);
+        const std::string name = std::string("w").append(std::to_string(n));
+        WriteFile(dir.File(name + ".KVN"), CircuitFileText(circuit));
+        WriteFile(dir.File("keys"), KeyScriptOf(commands));
+        std::string out;
+        ASSERT_EQ(RunIn(dir.path(), Korvane + " --keys keys --transcript transcript --vcd session.vcd " + name + ".KVN", &out), 0) << out;
+        const Waveform vcd = ReadWaveform(ReadFile(dir.File("session.vcd")));
+        ASSERT_TRUE(vcd.ok);
+        const std::vector<std::string> reports = ReportedOutputs(ReadFile(dir.File("transcript")));
+        const std::vector<long> steps = ReportSteps(commands);
+        ASSERT_EQ(reports.size(), steps.size());
+        for (size_t r = 0; r < reports.size(); ++r)
+            for (size_t k = 0; k < reports[r].size(); ++k)
+                EXPECT_EQ(vcd.ValueAt(std::string("out").append(std::to_string(k + 1)), steps[r]), reports[r][k] - '0') << name << " step " << steps[r];
+        ExpectInputsAndClock(vcd, circuit, commands);
+        const Waveform icarus = IcarusWaveform(dir, name, circuit, commands);
+        const long last = steps.empty() ? 0 : steps.back();
+        for (const auto& [signal, changes] : vcd.changes) {
+            ASSERT_TRUE(icarus.changes.count(signal)) << signal;
+            for (long step = 1; step <= last; ++step)
+                EXPECT_EQ(vcd.ValueAt(signal, step), icarus.ValueAt(signal, 10 * step - 5)) << name << " " << signal << " step " << step;
+        }
+        EXPECT_EQ(RunIn(dir.path(), "vcd2fst session.vcd session.fst >/dev/null && test -s session.fst", &out), 0) << out;
+    }
+}
+
+TEST(Waveform, TheVcdNamesReadablySignalsInScopes) {
+    TempDir dir;
+    WriteFile(dir.File("ha.KVN"), CircuitFileText({2, {{1, 1}, {2, 1}}, {{5, {{0, 1}, {0, 2}}}, {1, {{0, 1}, {0, 2}}}}}));
+    WriteFile(dir.File("keys"), "i11ecqy");
+    std::string out;
+    ASSERT_EQ(RunIn(dir.path(), Korvane + " --keys keys --vcd ha.vcd ha.KVN", &out), 0) << out;
+    EXPECT_EQ(ReadFile(dir.File("ha.vcd")),
+              "$version Korvane $end\n$comment one time unit is one evaluate pass $end\n$timescale 1 ns $end\n"
+              "$scope module korvane $end\n$scope module inputs $end\n$var wire 1 ! in1 $end\n$var wire 1 \" in2 $end\n"
+              "$var wire 1 # clock_level $end\n$upscope $end\n$scope module devices $end\n$var wire 1 $ d1_q $end\n"
+              "$var wire 1 % d2_q $end\n$upscope $end\n$scope module outputs $end\n$var wire 1 & out1 $end\n"
+              "$var wire 1 ' out2 $end\n$upscope $end\n$upscope $end\n$enddefinitions $end\n"
+              "#1\n$dumpvars\n1!\n1\"\n0#\n0$\n1%\n0&\n1'\n$end\n#2\n1#\n#3\n0#\n");
+}
+
+// Only evaluate passes are steps: the truth table's sweep is none, and a
+// session with no pass still leaves a file with its signals declared.
+TEST(Waveform, TheTruthTableIsNoStepAndASessionWithoutAPassLeavesTheHeader) {
+    TempDir dir;
+    WriteFile(dir.File("t.KVN"), CircuitFileText({1, {{1, 1}}, {{8, {{0, 1}, {0, 0}}}}}));
+    const struct {
+        const char* keys;
+        long steps;
+        int q_at_last;
+    } cases[] = {
+        {"qy", 0, -1},
+        {"i1eteqy", 2, 1},   // the table's two rows toggle the T flip-flop once (row 1 only)
+        {"i1ccqy", 4, 0},
+    };
+    for (const auto& c : cases) {
+        WriteFile(dir.File("keys"), c.keys);
+        std::string out;
+        ASSERT_EQ(RunIn(dir.path(), Korvane + " --keys keys --vcd t.vcd t.KVN", &out), 0) << out;
+        const std::string text = ReadFile(dir.File("t.vcd"));
+        const Waveform vcd = ReadWaveform(text);
+        ASSERT_TRUE(vcd.ok) << c.keys;
+        long steps = 0;
+        for (size_t at = text.find("\n#"); at != std::string::npos; at = text.find("\n#", at + 1)) ++steps;
+        EXPECT_EQ(steps, c.steps) << c.keys;
+        EXPECT_EQ(vcd.ValueAt("d1_q", c.steps), c.q_at_last) << c.keys;
+        EXPECT_EQ(RunIn(dir.path(), "vcd2fst t.vcd t.fst >/dev/null", &out), 0) << c.keys << out;
+    }
+}
+
+TEST(Waveform, AKilledSessionLeavesAFileWholeUpToItsLastStep) {
+    TempDir dir;
+    WriteFile(dir.File("inv.KVN"), CircuitFileText({1, {{1, 1}}, {{6, {{1, 1}}}}}));
+    WriteFile(dir.File("keys"), std::string(2000000, 'e'));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (chdir(dir.path().c_str()) != 0) _exit(127);
+        execl(Korvane.c_str(), "korvane", "--keys", "keys", "--vcd", "inv.vcd", "inv.KVN", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    for (int wait_ms = 0; wait_ms < 20000 && ReadFile(dir.File("inv.vcd")).find("#200\n") == std::string::npos; wait_ms += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the session ended before it was killed";
+    const std::string text = ReadFile(dir.File("inv.vcd"));
+    ASSERT_EQ(text.back(), '\n');
+    const Waveform vcd = ReadWaveform(text);
+    ASSERT_TRUE(vcd.ok);
+    const long last = vcd.changes.at("d1_q").back().first;
+    EXPECT_GE(last, 200);
+    for (long step = 1; step <= last; ++step) EXPECT_EQ(vcd.ValueAt("d1_q", step), static_cast<int>(step % 2)) << step;
+    std::string out;
+    EXPECT_EQ(RunIn(dir.path(), "vcd2fst inv.vcd inv.fst >/dev/null && test -s inv.fst", &out), 0) << out;
+}
+
+TEST(Waveform, AFileThatCannotBeWrittenStopsTheStartWithOneLine) {
+    TempDir dir;
+    std::string out;
+    EXPECT_EQ(RunIn(dir.path(), Korvane + " --keys /dev/null --vcd no/such/folder.vcd", &out), 1);
+    EXPECT_EQ(out, "korvane: no/such/folder.vcd: cannot write the waveform: No such file or directory\n");
+}
+
+}  // namespace
