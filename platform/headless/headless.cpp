@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -97,8 +98,14 @@ struct HeadlessState {
     std::string screen_path;
     std::string screenshot_path;
     bool finished = false;
+    std::chrono::steady_clock::time_point last_flush{};   // when the outputs were last written out at a key wait
 };
 HeadlessState State;
+
+// At most this long passes between two key waits that write the outputs
+// out: a session killed at any moment has written all but that much of
+// what it did, and a script of many keys costs no write per key.
+constexpr auto KeyWaitFlushEvery = std::chrono::milliseconds(20);
 
 // Says on standard error that an output could not be written, and marks the
 // run so that an end with status 0 becomes 1.
@@ -181,8 +188,12 @@ bool RunScriptItem(const ScriptItem& item) {
 // then hand over its next key; with none left the run ends with 124.
 void PollInput(int) {
     if (MachineKeyWaiting()) return;
-    State.transcript.Flush();
-    State.events.Flush();
+    const auto now = std::chrono::steady_clock::now();
+    if (now - State.last_flush >= KeyWaitFlushEvery) {
+        State.transcript.Flush();
+        State.events.Flush();
+        State.last_flush = now;
+    }
     ScriptItem item{ScriptItem::Key, 0, {}};
     std::string error;
     for (;;) {
