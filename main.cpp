@@ -28,27 +28,50 @@
 
 namespace {
 
+// What a front-end's reason for not starting says after its own heading:
+// "cannot open a window: no display answers" gives "no display answers".
+std::string ReasonOnly(const std::string& why) {
+    const size_t colon = why.find(": ");
+    return why.rfind("cannot open a window: ", 0) == 0 ? why.substr(colon + 2) : why;
+}
+
 // Starts the front-end the options ask for; auto tries the window, then
 // the terminal, then headless (but not with --record, which keeps no keys
-// headless). When none starts, writes the reason on standard error and
-// returns nullptr.
+// headless), and says in one line on standard error, before the next one
+// starts, which it passed over and why ("korvane: no window (REASON);
+// using the terminal"). When none starts, writes the reason on standard
+// error and returns nullptr.
 const FrontendOps* StartFrontend(Options* options) {
     std::string why;
     const DisplayChoice display = options->display;
     const bool automatic = display == DisplayChoice::Auto;
+    const bool headless_next = automatic && options->record.empty();   // auto's last resort
     const FrontendOps* ops = nullptr;
 #if KORVANE_WINDOW
     if (display == DisplayChoice::Window || automatic) ops = StartWindowFrontend(options, &why);
 #else
-    if (display == DisplayChoice::Window) why = "this Korvane was built without the window front-end";
+    why = "this Korvane was built without the window front-end";
 #endif
     // A record that cannot be written stops the start: no other front-end is tried.
+    if (ops || KeyRecordRefused()) {
+        if (!ops) std::fprintf(stderr, "korvane: %s\n", why.c_str());
+        return ops;
+    }
+    const std::string no_window = "no window (" + ReasonOnly(why) + ")";
 #if KORVANE_TERMINAL
-    if (!ops && !KeyRecordRefused() &&
-        (display == DisplayChoice::Terminal || (automatic && isatty(0) && isatty(1))))
+    const bool terminals = isatty(0) && isatty(1);
+    if (automatic && terminals) std::fprintf(stderr, "korvane: %s; using the terminal\n", no_window.c_str());
+    if (display == DisplayChoice::Terminal || (automatic && terminals)) {
         ops = StartTerminalFrontend(options, &why);
+        if (!ops && headless_next && !KeyRecordRefused())
+            std::fprintf(stderr, "korvane: no terminal (%s); using headless\n", why.c_str());
+    } else if (headless_next) {
+        std::fprintf(stderr, "korvane: %s, no terminal (standard input or output is not a terminal); using headless\n",
+                     no_window.c_str());
+    }
 #else
     if (display == DisplayChoice::Terminal) why = "this Korvane was built without the terminal front-end";
+    if (headless_next) std::fprintf(stderr, "korvane: %s; using headless\n", no_window.c_str());
 #endif
     if (!ops && automatic && !options->record.empty() && !KeyRecordRefused())
         why = "--record is for the window and the terminal, and neither started (" + why + ")";
@@ -56,6 +79,19 @@ const FrontendOps* StartFrontend(Options* options) {
         ops = StartHeadlessFrontend(options, &why);
     if (!ops) std::fprintf(stderr, "korvane: %s\n", why.c_str());
     return ops;
+}
+
+// A circuit named with its folder (as the desktop names a file it opens)
+// makes that folder the working one, so that Save and the file list use
+// it, and is then loaded by its own name. Outputs named relative to the
+// folder Korvane started in stay there (the front-end has opened them or
+// knows that folder). Where the folder cannot be entered, the name is
+// kept as it was given.
+void EnterFolderOfFile(Options* options) {
+    const size_t slash = options->file.rfind('/');
+    if (slash == std::string::npos) return;
+    const std::string folder = slash == 0 ? "/" : options->file.substr(0, slash);
+    if (chdir(folder.c_str()) == 0) options->file.erase(0, slash + 1);
 }
 
 // Runs Korvane: the options, the front-end, the program; the exit status.
@@ -74,6 +110,7 @@ int Run(int argc, char** argv) {
     }
     const FrontendOps* frontend = StartFrontend(&options);
     if (!frontend) return 2;
+    EnterFolderOfFile(&options);
     const AdapterInfo* adapter = FindAdapter(options.adapter.empty() ? "vga" : options.adapter.c_str());
     PowerOn(adapter, frontend);
     SessionSetStartFile(options.file.c_str());
@@ -83,8 +120,9 @@ int Run(int argc, char** argv) {
     } catch (const ProgramExit& exit) {
         status = exit.code;
     }
-    if (!EndSessionWaveform()) {
-        std::fprintf(stderr, "korvane: %s: cannot write the waveform\n", options.vcd.c_str());
+    if (!EndSessionWaveform(&why)) {
+        std::fprintf(stderr, "korvane: %s: cannot write the waveform: %s\n", QuoteOutsideText(options.vcd).c_str(),
+                     why.c_str());
         if (status == 0) status = 1;
     }
     return status;

@@ -1,5 +1,5 @@
-// The engine's passes over a full circuit of 100 devices: the Evaluate
-// pass, the clock pulse, and the work of one truth table row.
+// The engine over a full circuit of 100 devices: the Evaluate pass, the
+// clock pulse, and the whole truth table.
 //
 // The circuit is the one bench/truth_table_bench.sh types in: every tenth
 // device a D flip-flop on the clock fed by the device before it, the others
@@ -7,19 +7,19 @@
 // 15 circuit inputs and the rest on devices i-1 and i-8. It has no SR
 // flip-flop, so no pass sounds a tone and nothing but the tables is touched.
 //
-// Each pass is timed twice: /Reference on the plain passes of engine.cpp,
-// /Compiled on the compiled form that the program runs.
+// The single commands run the reference passes; the truth table is timed
+// in its reference form and in the fastest form that fits.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 
 #include "shell/circuit.h"
 #include "simulation/engine.h"
+#include "simulation/truth_table_forms.h"
 
 namespace {
 
 void BuildBenchCircuit() {
-    NoteWiringChanged();
     std::memset(Devices, 0, sizeof Devices);
     std::memset(Sources, 0, sizeof Sources);
     std::memset(InputValues, 0, sizeof InputValues);
@@ -49,8 +49,7 @@ void SetInputs(unsigned n) {
     for (int k = 1; k <= 15; ++k) CircuitInputValues[k] = (n >> (k - 1)) & 1;
 }
 
-void BM_EvaluateCircuit(benchmark::State& state, EnginePath path) {
-    ActiveEnginePath = path;
+void BM_EvaluateCircuit(benchmark::State& state) {
     BuildBenchCircuit();
     unsigned n = 0;
     for (auto _ : state) {
@@ -59,11 +58,9 @@ void BM_EvaluateCircuit(benchmark::State& state, EnginePath path) {
         benchmark::DoNotOptimize(OutputValues);
     }
 }
-BENCHMARK_CAPTURE(BM_EvaluateCircuit, Reference, EnginePath::Reference);
-BENCHMARK_CAPTURE(BM_EvaluateCircuit, Compiled, EnginePath::Compiled);
+BENCHMARK(BM_EvaluateCircuit);
 
-void BM_ClockCycle(benchmark::State& state, EnginePath path) {
-    ActiveEnginePath = path;
+void BM_ClockCycle(benchmark::State& state) {
     BuildBenchCircuit();
     unsigned n = 0;
     for (auto _ : state) {
@@ -72,38 +69,24 @@ void BM_ClockCycle(benchmark::State& state, EnginePath path) {
         benchmark::DoNotOptimize(OutputValues);
     }
 }
-BENCHMARK_CAPTURE(BM_ClockCycle, Reference, EnginePath::Reference);
-BENCHMARK_CAPTURE(BM_ClockCycle, Compiled, EnginePath::Compiled);
+BENCHMARK(BM_ClockCycle);
 
-void BM_EvaluateInDeviceOrder(benchmark::State& state, EnginePath path) {
-    ActiveEnginePath = path;
+// Text that goes nowhere, counted so that it cannot be left out.
+void CountText(const char*, int length, void* context) { *static_cast<long*>(context) += length; }
+void CountLineEnd(void* context) { *static_cast<long*>(context) += 1; }
+
+// The whole table of 32768 rows, to no console: by the reference passes
+// row by row, and in the fastest form that fits the circuit.
+void BM_TruthTable(benchmark::State& state, TableForm form) {
     BuildBenchCircuit();
-    unsigned n = 0;
+    long written = 0;
+    const TruthTableOutput out = {CountText, CountLineEnd, &written};
     for (auto _ : state) {
-        SetInputs(n++);
-        EvaluateInDeviceOrder();
-        benchmark::DoNotOptimize(OutputValues);
+        WriteTruthTableBy(form, out);
+        benchmark::DoNotOptimize(written);
     }
 }
-BENCHMARK_CAPTURE(BM_EvaluateInDeviceOrder, Reference, EnginePath::Reference);
-BENCHMARK_CAPTURE(BM_EvaluateInDeviceOrder, Compiled, EnginePath::Compiled);
-
-// The engine's share of one truth table row: clock 1, a pass, clock 0 and
-// the pass in device order.
-void BM_TruthTableRowPasses(benchmark::State& state, EnginePath path) {
-    ActiveEnginePath = path;
-    BuildBenchCircuit();
-    unsigned n = 0;
-    for (auto _ : state) {
-        SetInputs(n++);
-        SetClockPins(1);
-        EvaluateCircuit();
-        SetClockPins(0);
-        EvaluateInDeviceOrder();
-        benchmark::DoNotOptimize(OutputValues);
-    }
-}
-BENCHMARK_CAPTURE(BM_TruthTableRowPasses, Reference, EnginePath::Reference);
-BENCHMARK_CAPTURE(BM_TruthTableRowPasses, Compiled, EnginePath::Compiled);
+BENCHMARK_CAPTURE(BM_TruthTable, Reference, TableForm::Reference)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TruthTable, Fastest, TableForm::Fastest)->Unit(benchmark::kMillisecond);
 
 }  // namespace

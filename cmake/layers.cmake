@@ -50,8 +50,37 @@ function(korvane_link_into layer name file)
   file(CREATE_LINK ${file} ${link} SYMBOLIC)
 endfunction()
 
+# Puts the one header of `entry` (used:header, a file of the HEADERS of the
+# library `used`) into the view of `layer`, and links korvane_`used` into
+# korvane_`name` unless `view_only` is true. Stops the configure when the
+# library is not made yet or has no such header.
+function(korvane_use_headers name layer entry view_only)
+  string(REPLACE ":" ";" parts "${entry}")
+  list(GET parts 0 used)
+  list(GET parts 1 header)
+  get_property(used_headers GLOBAL PROPERTY korvane_${used}_headers)
+  set(found FALSE)
+  foreach(pair ${used_headers})
+    string(REPLACE "=" ";" pair "${pair}")
+    list(GET pair 0 link)
+    list(GET pair 1 file)
+    get_filename_component(file_name ${link} NAME)
+    if(file_name STREQUAL header)
+      korvane_link_into(${layer} ${link} ${file})
+      set(found TRUE)
+    endif()
+  endforeach()
+  if(NOT found)
+    message(FATAL_ERROR "korvane_${name} uses ${entry}, which is no header of a library made yet")
+  endif()
+  if(NOT view_only)
+    target_link_libraries(korvane_${name} PRIVATE korvane_${used})
+  endif()
+endfunction()
+
 # korvane_library(NAME [LAYER layer] SOURCES file... [HEADERS file...]
-#                 [PRIVATE_HEADERS file...] [USES name...] [LINKS target...]
+#                 [PRIVATE_HEADERS file...] [USES name...]
+#                 [USES_HEADERS name:header...] [LINKS target...]
 #                 [VIEW_ONLY])
 #
 # Makes the static library korvane_NAME of the current folder. Its files
@@ -59,14 +88,17 @@ endfunction()
 # folder's name) under the folder's name; HEADERS are what the libraries
 # that use it may include, PRIVATE_HEADERS only its own. USES names the
 # libraries (as NAME) it calls: it links them, and the HEADERS of those in
-# another layer join its view. They must have been made before. LINKS are
+# another layer join its view. They must have been made before.
+# USES_HEADERS takes a few headers of a library of a lower layer that the
+# rest of that library stays hidden from (machine:outside_text.h): it links
+# the library, and only the headers named join the view. LINKS are
 # outside libraries (SDL2, ncursesw, libpng) it links, and whoever links it
 # (their headers may be named in its own). Every header also
 # joins the view "all"; the library is linked into korvane_all. VIEW_ONLY
 # makes the view and no library (the web's, in the native build, for the
 # test of the layers).
 function(korvane_library name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "VIEW_ONLY" "LAYER" "SOURCES;HEADERS;PRIVATE_HEADERS;USES;LINKS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "VIEW_ONLY" "LAYER" "SOURCES;HEADERS;PRIVATE_HEADERS;USES;USES_HEADERS;LINKS")
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   set(layer ${arg_LAYER})
   if(NOT layer)
@@ -119,6 +151,9 @@ function(korvane_library name)
     if(NOT arg_VIEW_ONLY)
       target_link_libraries(korvane_${name} PRIVATE korvane_${used})
     endif()
+  endforeach()
+  foreach(entry ${arg_USES_HEADERS})
+    korvane_use_headers(${name} ${layer} ${entry} ${arg_VIEW_ONLY})
   endforeach()
   if(arg_VIEW_ONLY)
     return()

@@ -48,7 +48,6 @@ void AddGate() {
         WriteLine("The device count is below 0: no device was added.");
         return;
     }
-    NoteWiringChanged();
     const int i = ++DeviceCount;
     WriteCountLine("For device ", i);
     WriteLine(GateTypesLine);
@@ -62,7 +61,6 @@ void ChangeGateType() {
     WriteCountLine("For device ", i);
     WriteLine(GateTypesLine);
     Device& device = Devices[i];
-    NoteWiringChanged();
     device.Kind = static_cast<uint8_t>(AskNumber("Enter the type of gate: "));
     device.NumOutputs = 1;
     if (device.Kind == KindInverter) {
@@ -80,7 +78,6 @@ void AddGateInput() {
         WriteCountLine(" already has ", device.NumInputs, " inputs: no input was added.");
         return;
     }
-    NoteWiringChanged();
     const int j = ++device.NumInputs;
     WriteCountLine("There is now ", j, " inputs.");
     // No line end: AskInputSource's first prompt follows on the same line.
@@ -98,7 +95,6 @@ void ChangeGateInput() {
         j = ConsoleReadNumber();
     }
     InputSource& source = Sources[i][j];
-    NoteWiringChanged();
     source.SourceDevice = AskByteWithin("Enter device number for changed input. ", 0, MaxDevices);
     // A device source names one of its output pins; device 0 a circuit
     // input, or 0 for the clock.

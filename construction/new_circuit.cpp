@@ -28,7 +28,6 @@ uint8_t AskByteWithin(const char* prompt, int lo, int hi) {
 }
 
 void AskInputSource(int i, int j) {
-    NoteWiringChanged();
     InputSource& source = Sources[i][j];
     source.SourceDevice = AskByteWithin("Enter device number: ", 0, MaxDevices);
     if (source.SourceDevice != 0) {
@@ -89,7 +88,6 @@ void AskDevice(int i) {
     ConsoleWriteLineEnd();
     ConsoleWriteText("       7-D Flip Flop, 8-T Flip Flop, 9-SR Flip Flop, 10-JK Flip Flop");
     ConsoleWriteLineEnd();
-    NoteWiringChanged();
     Devices[i].Kind = static_cast<uint8_t>(AskNumber("Enter the type of gate: "));
     AskPinCounts(Devices[i]);
     AskInputSources(i);

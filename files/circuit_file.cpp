@@ -240,7 +240,6 @@ bool ReadStagedCircuit() {
 // Stores the staged circuit field by field, as far as its counts reach;
 // everything beyond them keeps what it held.
 void StoreStagedCircuit() {
-    NoteWiringChanged();
     DeviceCount = Staged.DeviceCount;
     CircuitInputCount = Staged.CircuitInputCount;
     CircuitOutputCount = Staged.CircuitOutputCount;
@@ -269,6 +268,13 @@ bool WriteNewCircuitFile(const char* disk_name) {
     }
     FormatCircuit();
     return CreateFileWith(disk_name, OutText.bytes, OutText.length);
+}
+
+bool FormatCircuitFile(std::string* bytes) {
+    if (!FitsTheTables()) return false;
+    FormatCircuit();
+    bytes->assign(reinterpret_cast<const char*>(OutText.bytes), static_cast<size_t>(OutText.length));
+    return true;
 }
 
 void KeepCircuitAsSaved() {

@@ -1,6 +1,8 @@
 // Circuit files: one whole number per line, CR LF line ends, no header.
 #pragma once
 
+#include <string>
+
 // Writes the circuit tables to the file `name` (CP437, as typed), through a
 // new file beside it that is flushed and renamed over it only when
 // complete; only a new file or a regular file someone may write is replaced
@@ -48,6 +50,12 @@ bool ReadCircuitFrom(FileReader* reader, CircuitFileFault* fault);
 // name. disk_name is as the disk holds it (UTF-8), not CP437. Does not
 // change the circuit kept as saved.
 bool WriteNewCircuitFile(const char* disk_name);
+
+// The bytes WriteCircuitFile would write for the circuit in the tables,
+// into *bytes, for a caller that writes them itself (the command-line jobs,
+// by a name as the disk holds it). False, *bytes untouched, for a circuit
+// the file could not carry. Does not change the circuit kept as saved.
+bool FormatCircuitFile(std::string* bytes);
 
 // Notes the circuit in the tables as the one last saved or loaded.
 void KeepCircuitAsSaved();

@@ -48,7 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!file || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) std::abort();
     // A known, non-empty starting circuit, so that a refused load that
     // changed anything shows.
-    NoteWiringChanged();
     DeviceCount = 3;
     CircuitInputCount = 2;
     CircuitOutputCount = 1;

@@ -16,10 +16,8 @@ Position Positions[MaxDevices + 1];
 int16_t DeviceCount;
 int16_t CircuitInputCount;
 int16_t CircuitOutputCount;
-uint32_t WiringChanges;
 
 void ClearCircuit() {
-    NoteWiringChanged();
     std::memset(OutputValues, 0, sizeof OutputValues);
     std::memset(InputValues, 0, sizeof InputValues);
     std::memset(Devices, 0, sizeof Devices);

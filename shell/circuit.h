@@ -65,18 +65,8 @@ extern int16_t DeviceCount;
 extern int16_t CircuitInputCount;
 extern int16_t CircuitOutputCount;
 
-// A count of the writes to Devices, Sources and DeviceCount: every writer
-// (ClearCircuit, New, Alter, Load, and tests and benchmarks that set the
-// tables up themselves) calls NoteWiringChanged before its first write,
-// with no pass between the call and the writes (writes that follow
-// ClearCircuit are covered by its call), so the engine's compiled form of
-// the circuit knows to rebuild.
-extern uint32_t WiringChanges;
-inline void NoteWiringChanged() { ++WiringChanges; }
-
 // Empties the whole circuit: every table entry and count to zero,
 // CommandKey to a blank, and clears the current text window.
-// Called at start-up and for the New command.
 void ClearCircuit();
 
 // Bounded views of the stored numbers, for every loop and index: the

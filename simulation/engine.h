@@ -1,24 +1,13 @@
-// The evaluation engine: one synchronous step of the whole circuit per
-// pass, the clock pulse, and the in-order pass of the truth table.
-// Works on the circuit tables only and keeps no state of its own: a
-// flip-flop's state is its own OutputValues[i][1]. Devices, pins and
-// circuit inputs beyond the tables are skipped, or read as 0 where a pin
-// is driven by one.
+// The evaluation engine: the reference passes of every single command (one
+// synchronous step of the whole circuit per evaluate pass, the clock pulse,
+// and the pass in device order). They keep nothing of their own between
+// calls: all they read and write is in the circuit tables, a flip-flop's
+// state being its own OutputValues[i][1]. Devices, pins and circuit inputs
+// beyond the tables are skipped, or read as 0 where a pin is driven by one.
 #pragma once
 
-#include <cstdint>
-
-// Which form the passes below run on. Compiled, the program's default: the
-// same passes on the compiled form of the circuit (simulation/
-// compiled_engine.h), with the same values, tones and delays. Reference:
-// the plain passes of engine.cpp as written out there, which the tests
-// and the fuzz target hold the compiled form to.
-enum class EnginePath : uint8_t { Compiled, Reference };
-extern EnginePath ActiveEnginePath;
-
 // Copies circuit input values into every device input pin wired to one;
-// pins wired to the clock or a device stay. Called by EvaluateCircuit,
-// EvaluateInDeviceOrder and the graphic view's I key.
+// pins wired to the clock or a device stay.
 void ApplyCircuitInputs();
 // Copies into device i's input pins the present outputs of the devices
 // driving them; pins wired to a circuit input or the clock stay.
@@ -31,12 +20,10 @@ void EvaluateDevice(int i);
 void SetClockPins(int v);
 // One evaluate pass: circuit inputs applied, all device inputs gathered,
 // then all devices computed, so a signal crosses one device per pass.
-// Called by the Evaluate command, ClockCycle and the truth table.
 void EvaluateCircuit();
 // One clock pulse: clock 1, evaluate, clock 0, evaluate. Leaves 0 in every
-// pin wired to the clock. Called by the Clock command and the graphic view.
+// pin wired to the clock.
 void ClockCycle();
 // One pass that gathers and computes device by device in number order, so
-// each device sees the fresh outputs of lower-numbered ones. Called by the
-// truth table.
+// each device sees the fresh outputs of lower-numbered ones.
 void EvaluateInDeviceOrder();

@@ -1,5 +1,6 @@
 // The table of circuit output values written after Evaluate and Clock.
 #pragma once
 
-// Called by the command loop after EvaluateCircuit and ClockCycle.
+// Writes the table of circuit outputs (TRUE or FALSE for each, up to the
+// first empty entry or entry 50) from the cursor, then a blank line.
 void ReportCircuitOutputs();

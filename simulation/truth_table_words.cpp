@@ -6,6 +6,9 @@
 #include <cstring>
 
 #include "shell/circuit.h"
+#include "simulation/device_rules.h"
+#include "simulation/truth_table_rows.h"
+#include "simulation/truth_table_sequential.h"
 
 namespace {
 
@@ -19,33 +22,33 @@ int QSlot(int i) { return MaxRowInputs + 2 * i; }
 int QBarSlot(int i) { return MaxRowInputs + 2 * i + 1; }
 constexpr int SlotCount = MaxRowInputs + 2 * MaxDevices + 2;
 
-enum class WordOp : uint8_t { And, Or, Nand, Nor, Xor, Inverter, Hold };
-
-// A device of the program: its op and the slots its input pins read in
-// the pass in device order (the pins that op reads: a fold's pins 1, 2
-// and 3..NumInputs, XOR's 1 and 2, the INVERTER's 1, none for Hold, a
-// code that is no kind, whose Q stays as it is, in slot hold_slot).
+// A device of the program: its kind and the slots its input pins read in
+// the pass in device order, pin j in slots[j] (the pins its rule reads), or
+// for a code that is no kind, whose Q stays as it is, the slot hold_slot.
 struct WordDevice {
-    WordOp op;
-    int pin_count;
-    uint8_t slots[MaxPins];
+    uint8_t kind;
+    int read;
+    uint8_t slots[MaxPins + 1];   // index 0 unused
     uint8_t hold_slot;
 };
 
 // A circuit output's digit: a slot of a device in use, or a digit that
 // no row changes.
 struct WordTap {
-    bool fixed;
-    char digit;
-    int slot;
+    int slot;   // a device's Q or Q-bar, or for a digit no row changes the slot of all 0 or all 1
 };
 
 struct WordProgram {
     int inputs;
     int devices;
+    bool in_cone[MaxDevices + 1];        // the devices the outputs need; index 0 unused
+    bool by_words[MaxDevices + 1];       // the devices computed here, the cone among them; index 0 unused
+    bool whole_circuit;                  // every device in use is computed here
     WordDevice device[MaxDevices + 1];   // index 0 unused
     int outputs;
     WordTap tap[MaxCircuitOutputs + 1];  // index 0 unused
+    int fed_count;                       // the cone's devices that those outside it read
+    const uint8_t* fed;
 };
 WordProgram Program;
 uint64_t Slots[SlotCount];
@@ -86,32 +89,23 @@ bool CompileDevice(int i) {
     WordDevice& device = Program.device[i];
     const uint8_t kind = Devices[i].Kind;
     const int pins = InputPinsOf(i);
-    if (kind >= KindDFlipFlop && kind <= KindJKFlipFlop) return false;
-    device.pin_count = 0;
-    if (kind >= KindAnd && kind <= KindNor) {
-        device.op = static_cast<WordOp>(static_cast<int>(WordOp::And) + (kind - KindAnd));
-        device.pin_count = pins > 2 ? pins : 2;
-    } else if (kind == KindXor) {
-        device.op = WordOp::Xor;
-        device.pin_count = 2;
-    } else if (kind == KindInverter) {
-        device.op = WordOp::Inverter;
-        device.pin_count = 1;
-    } else {
-        device.op = WordOp::Hold;
+    if (IsFlipFlop(kind)) return false;
+    device.kind = kind;
+    device.read = PinsReadByGate(kind, pins);
+    if (!IsGate(kind)) {
         int slot;
         if (!FixedSlot(OutputValues[i][1], &slot)) return false;
         device.hold_slot = static_cast<uint8_t>(slot);
     }
-    for (int j = 1; j <= device.pin_count; ++j) {
+    for (int j = 1; j <= device.read; ++j) {
         int slot;
         if (!PinSlot(i, j, &slot)) return false;
-        device.slots[j - 1] = static_cast<uint8_t>(slot);
+        device.slots[j] = static_cast<uint8_t>(slot);
     }
     // The pins the device gathers but does not compute with must read this
     // row's values too: a back reference there leaves in the pin what the
-    // rows before made, which the last row's replay would not.
-    for (int j = device.pin_count + 1; j <= pins; ++j) {
+    // rows before made, which the last row's run would not.
+    for (int j = device.read + 1; j <= pins; ++j) {
         int slot;
         if (!PinSlot(i, j, &slot)) return false;
     }
@@ -121,36 +115,77 @@ bool CompileDevice(int i) {
 void CompileTap(int k) {
     const int d = CircuitOutputs[k].Device, p = CircuitOutputs[k].Pin;
     WordTap& tap = Program.tap[k];
-    tap.fixed = !(d >= 1 && d <= Program.devices && (p == 1 || p == 2));
-    tap.digit = OutputValueAt(d, p) != 0 ? '1' : '0';
-    tap.slot = tap.fixed ? FalseSlot : (p == 1 ? QSlot(d) : QBarSlot(d));
+    if (d >= 1 && d <= Program.devices && (p == 1 || p == 2))
+        tap.slot = p == 1 ? QSlot(d) : QBarSlot(d);
+    else
+        tap.slot = OutputValueAt(d, p) != 0 ? TrueSlot : FalseSlot;
 }
 
+// The cone of the circuit outputs: the devices in use whose Q or Q-bar an
+// output shows, and every device in use that drives a pin of one in the
+// cone, down to the circuit inputs.
+void FindCone() {
+    for (bool& in : Program.in_cone) in = false;
+    for (int k = 1; k <= Program.outputs; ++k) {
+        const int d = CircuitOutputs[k].Device, p = CircuitOutputs[k].Pin;
+        if (d >= 1 && d <= Program.devices && (p == 1 || p == 2)) Program.in_cone[d] = true;
+    }
+    for (int i = Program.devices; i >= 1; --i) {   // a forward cone: drivers are numbered below
+        if (!Program.in_cone[i]) continue;
+        for (int j = 1; j <= InputPinsOf(i); ++j) {
+            const int d = Sources[i][j].SourceDevice;
+            if (d >= 1 && d <= Program.devices) Program.in_cone[d] = true;
+        }
+    }
+}
+
+// Whether every device that drives a pin of device i in use is computed here.
+bool DriversByWords(int i) {
+    for (int j = 1; j <= InputPinsOf(i); ++j) {
+        const int d = Sources[i][j].SourceDevice;
+        if (d >= 1 && d <= Program.devices && !Program.by_words[d]) return false;
+    }
+    return true;
+}
+
+// The devices computed here: those the program can compute, each from
+// devices computed here. The cone must be among them.
+bool ChooseDevices() {
+    Program.whole_circuit = true;
+    for (int i = 1; i <= Program.devices; ++i) {
+        Program.by_words[i] = DriversByWords(i) && CompileDevice(i);
+        if (Program.in_cone[i] && !Program.by_words[i]) return false;
+        Program.whole_circuit = Program.whole_circuit && Program.by_words[i];
+    }
+    return true;
+}
+
+// The program of the cone, and the rows of the devices outside it beside
+// it; false when the cone is not forward and free of flip-flops, or the
+// devices outside cannot be run beside it.
 bool CompileProgram() {
     Program.inputs = CircuitInputsInUse();
     Program.devices = DevicesInUse();
     Program.outputs = CircuitOutputsInUse();
     if (Program.inputs > MaxRowInputs) return false;
-    for (int i = 1; i <= Program.devices; ++i)
-        if (!CompileDevice(i)) return false;
+    FindCone();
+    if (!ChooseDevices()) return false;
     for (int k = 1; k <= Program.outputs; ++k) CompileTap(k);
-    return true;
+    Program.fed_count = 0;
+    if (Program.whole_circuit) return true;
+    bool outside[MaxDevices + 1];
+    for (int i = 0; i <= MaxDevices; ++i) outside[i] = !Program.by_words[i];
+    Program.fed_count = PlanRowsBesides(outside, &Program.fed);
+    return Program.fed_count >= 0;
 }
 
-uint64_t Fold(const WordDevice& device) {
-    const bool is_and = device.op == WordOp::And || device.op == WordOp::Nand;
-    uint64_t q = Slots[device.slots[0]];
-    for (int j = 1; j < device.pin_count; ++j) q = is_and ? (q & Slots[device.slots[j]]) : (q | Slots[device.slots[j]]);
-    return (device.op == WordOp::Nand || device.op == WordOp::Nor) ? ~q : q;
-}
-
+// A device's Q over 64 rows by its gate's rule, or the Q it holds.
 uint64_t DeviceWord(const WordDevice& device) {
-    switch (device.op) {
-    case WordOp::Xor: return Slots[device.slots[0]] ^ Slots[device.slots[1]];
-    case WordOp::Inverter: return ~Slots[device.slots[0]];
-    case WordOp::Hold: return Slots[device.hold_slot];
-    default: return Fold(device);
-    }
+    if (!IsGate(device.kind)) return Slots[device.hold_slot];
+    uint64_t pin[MaxPins + 1];
+    for (int j = 1; j <= device.read; ++j) pin[j] = Slots[device.slots[j]];
+    if (device.read < 2) pin[2] = 0;   // read by no rule that reads one pin; kept defined
+    return GateQ<WordLogic>(device.kind, pin, device.read);
 }
 
 // Circuit input k over rows base..base+63 (base a multiple of 64): the
@@ -167,62 +202,54 @@ void EvaluateBlock(int base) {
     Slots[TrueSlot] = ~uint64_t{0};
     for (int k = 1; k <= Program.inputs; ++k) Slots[CircuitInputSlot(k)] = InputWord(k, base);
     for (int i = 1; i <= Program.devices; ++i) {
+        if (!Program.by_words[i]) continue;
         const uint64_t q = DeviceWord(Program.device[i]);
         Slots[QSlot(i)] = q;
         Slots[QBarSlot(i)] = ~q;
     }
 }
 
-// The lines of one block of rows, written to the output in one piece:
-// "Inputs: 0101 Outputs: 10" and a line end for each, highest numbers first.
-constexpr int MaxLineBytes = 8 + MaxRowInputs + 10 + MaxCircuitOutputs + 2;
-char Block[64 * MaxLineBytes + 1];
-
-int PutText(char* at, const char* text) {
-    const size_t length = std::strlen(text);
-    std::memcpy(at, text, length);
-    return static_cast<int>(length);
+// Row base + b's line (bit b of the slots) to `out`.
+void WriteRowLine(const TruthTableOutput& out, int base, int b) {
+    char digits[MaxCircuitOutputs] = {};
+    for (int k = Program.outputs; k >= 1; --k)
+        digits[Program.outputs - k] = static_cast<char>('0' + ((Slots[Program.tap[k].slot] >> b) & 1));
+    char line[MaxRowTextLength];
+    out.text(line, PutRowText(line, base + b, Program.inputs, digits, Program.outputs), out.context);
+    out.line_end(out.context);
 }
 
-// "Inputs: " and the digits of the circuit inputs above 6, the same for
-// all 64 rows of a block.
-char BlockHead[8 + MaxRowInputs + 1];
-int BlockHeadLength;
-
-void MakeBlockHead(int base) {
-    BlockHeadLength = PutText(BlockHead, "Inputs: ");
-    for (int k = Program.inputs; k > 6; --k) BlockHead[BlockHeadLength++] = ((base >> (k - 1)) & 1) ? '1' : '0';
+// Row base + b of the devices outside the cone, given the Q the cone's
+// devices they read end the row with.
+void RunRowOutsideCone(int base, int b) {
+    uint8_t fed_q[MaxDevices];
+    for (int n = 0; n < Program.fed_count; ++n) fed_q[n] = (Slots[QSlot(Program.fed[n])] >> b) & 1;
+    RunRowBesides(base + b, fed_q);
 }
 
-// The line of row b of the block (bit b of the slots), the block's head
-// first; returns its length.
-int PutRowLine(char* line, int b) {
-    std::memcpy(line, BlockHead, static_cast<size_t>(BlockHeadLength));
-    int length = BlockHeadLength;
-    for (int k = Program.inputs < 6 ? Program.inputs : 6; k >= 1; --k) line[length++] = ((b >> (k - 1)) & 1) ? '1' : '0';
-    length += PutText(line + length, " Outputs: ");
-    for (int k = Program.outputs; k >= 1; --k) {
-        const WordTap& tap = Program.tap[k];
-        line[length++] = tap.fixed ? tap.digit : (((Slots[tap.slot] >> b) & 1) ? '1' : '0');
+// Leaves in OutputValues the Q and Q-bar of every device in use as row
+// base + b leaves them.
+void LeaveOutputs(int b) {
+    for (int i = 1; i <= Program.devices; ++i) {
+        if (!Program.by_words[i]) continue;
+        OutputValues[i][1] = (Slots[QSlot(i)] >> b) & 1;
+        OutputValues[i][2] = OutputValues[i][1] ^ 1;
     }
-    return length + PutText(line + length, "\r\n");
-}
-
-// Rows base .. base + rows - 1, evaluated into the slots, to the output.
-void WriteBlock(int base, int rows) {
-    MakeBlockHead(base);
-    int length = 0;
-    for (int b = 0; b < rows; ++b) length += PutRowLine(Block + length, b);
-    WriteTruthText(Block, length);
+    if (!Program.whole_circuit) LeaveRowsBesides();
 }
 
 }  // namespace
 
-bool WriteTruthRowsByWords(int last_row) {
+bool WriteRowsByWords(const TruthTableOutput& out, int last_row) {
     if (last_row < 0 || !CompileProgram()) return false;
     for (int base = 0; base <= last_row; base += 64) {
         EvaluateBlock(base);
-        WriteBlock(base, last_row - base < 63 ? last_row - base + 1 : 64);
+        const int rows = last_row - base < 63 ? last_row - base + 1 : 64;
+        for (int b = 0; b < rows; ++b) {
+            if (!Program.whole_circuit) RunRowOutsideCone(base, b);
+            WriteRowLine(out, base, b);
+        }
+        if (base + rows - 1 == last_row) LeaveOutputs(rows - 1);
     }
     return true;
 }

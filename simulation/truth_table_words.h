@@ -9,13 +9,9 @@
 // devices not in use) must be 0 or 1, as the engine stores them.
 #pragma once
 
-// Writes the lines of rows 0 to last_row (at most 32767), each as the
-// truth table writes it, and returns true; touches no table. Returns false,
-// writing nothing, when the circuit is not one of those above. Called by
-// PrintTruthTable, which then runs the last row on the tables to leave
-// them in the state the last row leaves.
-bool WriteTruthRowsByWords(int last_row);
+#include "simulation/truth_table.h"
 
-// Writes text (rows that end in CR LF) to the truth table's output of the
-// moment: each CR LF becomes one line end there. Defined by the truth table.
-void WriteTruthText(const char* text, int length);
+// Writes the lines of rows 0 to last_row (below 32768) to `out`, each as
+// the truth table writes it, and returns true; touches no table. Returns
+// false, writing nothing, when the circuit is not one of those above.
+bool WriteRowsByWords(const TruthTableOutput& out, int last_row);

@@ -92,7 +92,7 @@ TEST(CheckJob, AClassFolderGivesTheSameReportInEveryFormAndForAnyNumberOfJobs) {
               "FAIL  class/dave.kvn: Not a circuit file.\n"
               "FAIL  class/eve.kvn: Cannot read the file.\n"
               "PASS  class/late/zed.kvn  3/3 points\n"
-              "FAIL  class/mal\\x1B[2Jlory\"&<.kvn  1/3 points\n"
+              "FAIL  class/mal\\e[2Jlory\"&<.kvn  1/3 points\n"
               "      case sum and carry: step 1, line 4: expects 2 inputs; the circuit has 3 inputs\n"
               "2 passed, 5 failed\n");
 
@@ -120,7 +120,7 @@ TEST(CheckJob, AClassFolderGivesTheSameReportInEveryFormAndForAnyNumberOfJobs) {
               "file 'class/late/zed.kvn' True 3 -\n"
               "  case 'sum and carry' True 2 - - - -\n"
               "  case 'carry' True 1 - - - -\n"
-              "file 'class/mal\\\\x1B[2Jlory\"&<.kvn' False 1 -\n"
+              "file 'class/mal\\\\e[2Jlory\"&<.kvn' False 1 -\n"
               "  case 'sum and carry' False 0 4 - - expects 2 inputs; the circuit has 3 inputs\n"
               "  case 'carry' True 1 - - - -\n");
 
@@ -135,7 +135,7 @@ TEST(CheckJob, AClassFolderGivesTheSameReportInEveryFormAndForAnyNumberOfJobs) {
         << suites;
     EXPECT_NE(suites.find("suite 'class/eve.kvn' 2 0 2\n  case 'sum and carry' error: Cannot read the file.\n"),
               std::string::npos);
-    EXPECT_NE(suites.find("suite 'class/mal\\\\x1B[2Jlory\"&<.kvn' 2 1 0\n"), std::string::npos) << suites;
+    EXPECT_NE(suites.find("suite 'class/mal\\\\e[2Jlory\"&<.kvn' 2 1 0\n"), std::string::npos) << suites;
 
     const std::string csv = Check(dir, "--format csv halfadd.kvt class", &status);
     const std::string rows = ReadBack(dir, "csv", csv);
@@ -226,7 +226,7 @@ TEST(CheckJob, ATestFileMistakeNamesItsLineAndColumnBeforeAnyCircuitRuns) {
         {"case a\ncase b\nexpect 1\n", "t.kvt:1:1: expected a step in the case 'a'"},
         {"# nothing\n", "t.kvt:2:1: expected a step: the test file has none"},
         {"expect 1 # caf\xc3\xa9\ninputs \xc3\xa9\n", "t.kvt:2:8: expected 0 or 1, found '\xc3\xa9'"},
-        {"evaluate\nexpect 1\xff\n", "t.kvt:2:9: expected UTF-8 text, found the byte \\xFF"},
+        {"evaluate\nexpect 1\xff\n", "t.kvt:2:9: expected UTF-8 text, found the byte \\xff"},
         {"01 1\n", "t.kvt:1:1: expected a step; a truth table row belongs below a truth line"},
     };
     for (const auto& c : cases) {

@@ -2,8 +2,10 @@
 // outputs, run as a user runs them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/files.h"
 
@@ -58,6 +60,21 @@ TEST(CommandLine, ScriptRunningOutEndsWith124) {
     EXPECT_NE(err.find("korvane: key script ended"), std::string::npos);
 }
 
+// --display auto that passes over the window says why, in one line, and
+// what it uses instead: here no display is named and standard input is a
+// pipe, so the run is headless and ends as its keys ask.
+TEST(CommandLine, AutoSaysWhyItPassesOverTheWindow) {
+    TempDir dir;
+    std::string err;
+    const int status = RunCommand("printf 'qy' | env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u DISPLAY XDG_STATE_HOME=" +
+                                      dir.File("state") + " " + Korvane + " 2>&1 >/dev/null",
+                                  &err);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(err.rfind("korvane: no window (no display answers; SDL: ", 0), 0u) << err;
+    EXPECT_NE(err.find("), no terminal (standard input or output is not a terminal); using headless\n"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
 }  // namespace
 
 namespace {
@@ -94,7 +111,10 @@ TEST(CommandLine, TheStartFileIsOpenedByTheNameItWasGivenWhateverItsCharacters) 
                                  ".hidden.KVN", "sub folder/\xC3\xA9t\xC3\xA9.kvn", deep + "DEEP.KVN"};
     for (const std::string& name : names) {
         WriteFile(dir.File(name), circuit);
-        std::filesystem::remove(dir.File("COPY.KVN"));
+        // A name with a folder makes that folder the one Save writes in.
+        const size_t slash = name.rfind('/');
+        const std::string copy = dir.File(slash == std::string::npos ? "COPY.KVN" : name.substr(0, slash + 1) + "COPY.KVN");
+        std::filesystem::remove(copy);
         std::string said;
         EXPECT_EQ(RunCommand("cd " + dir.path() + " && " + Korvane + " --display headless --keys keys --transcript t '" +
                                  name + "' 2>&1",
@@ -103,7 +123,7 @@ TEST(CommandLine, TheStartFileIsOpenedByTheNameItWasGivenWhateverItsCharacters) 
             << name;
         EXPECT_EQ(said, "") << name;
         EXPECT_EQ(ReadFile(dir.File("t")).find("Not a valid file name."), std::string::npos) << name;
-        EXPECT_EQ(ReadFile(dir.File("COPY.KVN")), circuit) << name;
+        EXPECT_EQ(ReadFile(copy), circuit) << name;
     }
 }
 
@@ -125,6 +145,54 @@ TEST(CommandLine, AStartFileKorvaneCannotUseIsRefusedBeforeAnythingStarts) {
         EXPECT_EQ(said, c.said);
         EXPECT_FALSE(std::filesystem::exists(dir.File("e"))) << "nothing started";
     }
+}
+// The circuit files a file-list screen shows, in reading order.
+std::vector<std::string> ListedNames(const std::string& screen) {
+    std::vector<std::string> names;
+    std::string word;
+    for (const char c : screen + "\n") {
+        if (c != ' ' && c != '\n' && static_cast<unsigned char>(c) < 0x80) {
+            word += c;
+            continue;
+        }
+        if (word.size() > 4 && word.compare(word.size() - 4, 4, ".KVN") == 0) names.push_back(word);
+        word.clear();
+    }
+    return names;
+}
+
+// A circuit named with its folder (as the desktop names the file it
+// opens) makes that folder the one Save and the file list use; outputs
+// named relative to where Korvane started stay there.
+TEST(CommandLine, ACircuitNamedWithItsFolderMakesItTheFolderOfSaveAndTheList) {
+    TempDir dir;
+    std::string out;
+    WriteFile(dir.File("make.keys"), "n1\n1\n1\n6\n0\n1\n1\nfsINV\nqy");
+    ASSERT_EQ(RunCommand("mkdir " + dir.File("sub") + " && cd " + dir.File("sub") + " && " + Korvane +
+                             " --display headless --keys ../make.keys",
+                         &out),
+              0);
+    WriteFile(dir.File("k"), "fsNEW\nfl{screen list.txt}");
+    RunCommand("cd " + dir.path() + " && " + Korvane + " --display headless --keys k --screen end.txt sub/INV.KVN 2>&1", &out);
+    EXPECT_NE(ReadFile(dir.File("sub/NEW.KVN")), "");
+    EXPECT_EQ(ReadFile(dir.File("NEW.KVN")), "");
+    EXPECT_EQ(ListedNames(ReadFile(dir.File("list.txt"))), (std::vector<std::string>{"INV.KVN", "NEW.KVN"}));
+    EXPECT_NE(ReadFile(dir.File("end.txt")).find("Enter file name:"), std::string::npos);
+}
+
+// The file list shows names in the order ls lists them in the same locale.
+TEST(CommandLine, TheFileListIsSortedAsLsSortsIt) {
+    TempDir dir;
+    std::string out;
+    for (const char* name : {"b", "A", "a", "B", "_x", "10", "9", "Z", "a1", "a-2"})
+        WriteFile(dir.File(std::string(name) + ".KVN"), "");
+    WriteFile(dir.File("k"), "fl{screen list.txt}{Esc}qy");
+    RunCommand("cd " + dir.path() + " && LC_ALL=C.UTF-8 " + Korvane + " --display headless --keys k", &out);
+    RunCommand("cd " + dir.path() + " && LC_ALL=C.UTF-8 ls -1 -- *.KVN", &out);
+    std::vector<std::string> by_ls;
+    for (size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1) by_ls.push_back(out.substr(at, end - at));
+    ASSERT_EQ(by_ls.size(), 10u);
+    EXPECT_EQ(ListedNames(ReadFile(dir.File("list.txt"))), by_ls);
 }
 
 }  // namespace

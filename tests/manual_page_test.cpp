@@ -18,8 +18,8 @@ TEST(ManualPage, GroffReadsItWithNoWarning) {
 
 TEST(ManualPage, HasEverySectionAndEveryOptionOfTheHelp) {
     const std::string page = ReadFile(Build + "/korvane.1");
-    for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "COMMANDS", "KEY SCRIPTS", "FILES",
-                                "EXIT STATUS", "EXAMPLES"})
+    for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "COMMANDS", "KEY SCRIPTS", "ENVIRONMENT",
+                                "FILES", "EXIT STATUS", "DIAGNOSTICS", "EXAMPLES", "SEE ALSO"})
         EXPECT_NE(page.find(std::string(".SH ") + section + "\n"), std::string::npos) << section;
     std::string help;
     RunCommand(std::string(KORVANE_BINARY) + " --help", &help);
@@ -35,6 +35,85 @@ TEST(ManualPage, HasEverySectionAndEveryOptionOfTheHelp) {
     std::string unpacked;
     EXPECT_EQ(RunCommand("gzip -dc " + Build + "/korvane.1.gz", &unpacked), 0);
     EXPECT_EQ(unpacked, page);
+}
+
+// Text with every run of blanks and line ends made one blank, and the
+// hyphenation man adds at line ends undone (man is asked for no
+// hyphenation, so a "-" at a line end is the text's own).
+std::string OneLine(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        const bool blank = c == ' ' || c == '\n' || c == '\t';
+        if (!blank || (!out.empty() && out.back() != ' ')) out += blank ? ' ' : c;
+    }
+    return out;
+}
+
+// What the user reads: the README, the manual page as man shows it, the
+// usage text.
+struct Documents {
+    std::string readme, manual, help;
+};
+
+Documents ReadDocuments() {
+    Documents docs;
+    docs.readme = OneLine(ReadFile(std::string(KORVANE_SOURCE_DIR) + "/README.md"));
+    std::string out;
+    RunCommand("MANWIDTH=200 MAN_KEEP_FORMATTING= LC_ALL=C.UTF-8 man --nh --nj -l " + Build + "/korvane.1 2>/dev/null | col -b", &out);
+    docs.manual = OneLine(out);
+    RunCommand(std::string(KORVANE_BINARY) + " --help", &docs.help);
+    return docs;
+}
+
+// README, manual page and --help say the same as the program on the points
+// a user trips over, and the usage text fits 80 columns.
+TEST(Documents, AgreeWithTheProgram) {
+    const Documents docs = ReadDocuments();
+    ASSERT_FALSE(docs.manual.empty());
+    struct Fact {
+        const char* what;
+        const std::string& text;
+        const char* says;
+    } facts[] = {
+        {"README: the smallest terminal", docs.readme, "Korvane needs a terminal of at least 80 x 24 characters."},
+        {"manual: the smallest terminal", docs.manual, "The terminal needs at least 80 by 24 characters"},
+        {"help: the smallest terminal", OneLine(docs.help), "The terminal needs 80 x 24 characters."},
+        {"README: flip-flops", docs.readme, "level-triggered**: they act while their clock pin reads 1"},
+        {"manual: flip-flops", docs.manual, "level-triggered: they act while their clock pin reads 1"},
+        {"README: the window's first size", docs.readme, "640 x 480 on a 1366 x 768 desktop, 1280 x 960 on 1920 x 1080"},
+        {"manual: the window's first size", docs.manual, "640 by 480 on a 1366 by 768 desktop, 1280 by 960 on 1920 by 1080"},
+        {"README: the folder of FILE", docs.readme, "makes that folder the current directory, so Save and the list use"},
+        {"manual: the folder of FILE", docs.manual, "makes that folder the current one: Save and the file list then use it"},
+        {"help: the folder of FILE", OneLine(docs.help), "its folder becomes the one that Save and the file list use"},
+        {"README: the passed-over window", docs.readme, "korvane: no window (no display answers; SDL: x11 not available); using the terminal"},
+        {"manual: the passed-over window", docs.manual, "korvane: no window (REASON); using the terminal"},
+    };
+    for (const Fact& fact : facts) EXPECT_NE(fact.text.find(fact.says), std::string::npos) << fact.what;
+    EXPECT_EQ(docs.readme.find("80 x 25 characters"), std::string::npos);
+    EXPECT_EQ(docs.manual.find("80 by 25"), std::string::npos);
+    for (size_t at = 0, end; (end = docs.help.find('\n', at)) != std::string::npos; at = end + 1)
+        EXPECT_LE(end - at, 80u) << docs.help.substr(at, end - at);
+}
+
+// Korvane is MIT: the licence file, the package's copyright file in
+// Debian's form, --version and the AppStream metainfo say so.
+TEST(Documents, TheLicenceIsMitEverywhere) {
+    const std::string source = KORVANE_SOURCE_DIR;
+    const std::string licence = ReadFile(source + "/LICENSE");
+    EXPECT_EQ(licence.rfind("MIT License\n\nCopyright (c) 2026 The Korvane developers\n", 0), 0u);
+    EXPECT_NE(licence.find("Permission is hereby granted, free of charge"), std::string::npos);
+    const std::string copyright = ReadFile(source + "/package/copyright");
+    EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0), 0u);
+    EXPECT_NE(copyright.find("Files: *\nCopyright: 2026 The Korvane developers\nLicense: Expat\n"), std::string::npos);
+    EXPECT_NE(copyright.find("\nLicense: Expat\n Permission is hereby granted"), std::string::npos);
+    EXPECT_EQ(copyright.find("rights are reserved"), std::string::npos);
+    std::string version;
+    RunCommand(std::string(KORVANE_BINARY) + " --version", &version);
+    EXPECT_NE(version.find("License: MIT"), std::string::npos) << version;
+    const std::string metainfo = ReadFile(Build + "/org.korvane.Korvane.metainfo.xml");
+    for (const char* says : {"<project_license>MIT</project_license>", "<developer_name>The Korvane developers</developer_name>",
+                             "<url type=\"homepage\">", "<screenshot type=\"default\">"})
+        EXPECT_NE(metainfo.find(says), std::string::npos) << says;
 }
 
 // The width and height of a PNG, from its header.

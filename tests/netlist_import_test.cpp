@@ -241,7 +241,7 @@ TEST(NetlistImport, WhatKorvaneCannotHoldIsRefusedInOneLineBeforeAnythingIsWritt
                  Cell("m", "$_MUX_", "\"A\": [2], \"B\": [2], \"S\": [4], \"Y\": [3]")),
          "cell m: type $_MUX_ has no Korvane equivalent"},
         {Netlist(in_a + ", " + out_y, Cell("bad\\nname\\u001b[2J", "$_DFF_N_", "\"C\": [2], \"D\": [2], \"Q\": [3]")),
-         "cell bad?name?[2J: type $_DFF_N_ has no Korvane equivalent"},
+         "cell bad\\nname\\e[2J: type $_DFF_N_ has no Korvane equivalent"},
         {Netlist(Port("c1", "input", "2") + ", " + Port("c2", "input", "4") + ", " + Port("q", "output", "5, 6"),
                  Cell("f1", "$_DFF_P_", "\"C\": [2], \"D\": [5], \"Q\": [5]") + ", " +
                      Cell("f2", "$_DFF_P_", "\"C\": [4], \"D\": [6], \"Q\": [6]")),
@@ -278,6 +278,36 @@ TEST(NetlistImport, WithoutDashOTheCircuitIsNamedAfterTheTopModuleCutToEightChar
     EXPECT_EQ(RunIn(dir.path(), Korvane + " import half_adder.json", &out), 1);
     EXPECT_EQ(out, "korvane: half_add.KVN: the file exists; give -o half_add.KVN to write over it\n");
     EXPECT_EQ(RunIn(dir.path(), Korvane + " import -o half_add.KVN half_adder.json >/dev/null", &out), 0) << out;
+}
+
+// Names on the command line are the disk's own (UTF-8 as given): the
+// netlist, -o and the circuit it makes, which Verilog out reads back by
+// the same name. -o - puts the circuit on standard output and the names on
+// standard error; a file the import names itself is made with the
+// permissions the umask leaves, like any other.
+TEST(NetlistImport, FileNamesAreUsedAsGivenAndDashOWritesWhereItIsTold) {
+    TempDir dir;
+    const std::string netlist = Netlist(Port("a", "input", "2") + ", " + Port("y", "output", "3"),
+                                        Cell("n", "$_NOT_", "\"A\": [2], \"Y\": [3]"));
+    const std::string inverter = "1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n6\r\n0\r\n1\r\n";
+    WriteFile(dir.File("Netz-\xc3\xbc.json"), netlist);
+    std::string out;
+    ASSERT_EQ(RunIn(dir.path(), Korvane + " import -o 'Schaltung-\xc3\xbc.KVN' 'Netz-\xc3\xbc.json'", &out), 0) << out;
+    EXPECT_EQ(out.substr(0, out.find('\n')), "Schaltung-\xc3\xbc.KVN: 1 devices, 1 circuit inputs, 1 circuit outputs");
+    EXPECT_EQ(ReadFile(dir.File("Schaltung-\xc3\xbc.KVN")).substr(0, inverter.size()), inverter);
+    ASSERT_EQ(RunIn(dir.path(), Korvane + " verilog -o 'Modul-\xc3\xbc.v' 'Schaltung-\xc3\xbc.KVN'", &out), 0) << out;
+    EXPECT_NE(ReadFile(dir.File("Modul-\xc3\xbc.v")).find("module schaltung_"), std::string::npos);
+    RunIn(dir.path(), "ls", &out);
+    EXPECT_EQ(out, "Modul-\xc3\xbc.v\nNetz-\xc3\xbc.json\nSchaltung-\xc3\xbc.KVN\n");
+
+    ASSERT_EQ(RunIn(dir.path(), Korvane + " import -o - 'Netz-\xc3\xbc.json' 2>names", &out), 0) << out;
+    EXPECT_EQ(out, ReadFile(dir.File("Schaltung-\xc3\xbc.KVN")));
+    EXPECT_EQ(ReadFile(dir.File("names")), "-: 1 devices, 1 circuit inputs, 1 circuit outputs\ncircuit input 1: a\n"
+                                           "circuit output 1: y\n");
+    ASSERT_EQ(RunIn(dir.path(), "umask 022 && " + Korvane + " import 'Netz-\xc3\xbc.json' >/dev/null && stat -c %a t.KVN", &out), 0);
+    EXPECT_EQ(out, "644\n");
+    EXPECT_EQ(RunIn(dir.path(), Korvane + " import -o . 'Netz-\xc3\xbc.json'", &out), 1);
+    EXPECT_EQ(out, "korvane: .: cannot write the circuit file: it is a folder\n");
 }
 
 // The README's worked example: the half adder out to Verilog in the

@@ -72,7 +72,8 @@ TEST(Options, EveryWrongOptionOrValueSaysWhatInOneLineAndExitsWith2) {
 TEST(Options, VersionAndHelpPrintOneTextAndSucceed) {
     std::string out;
     EXPECT_EQ(RunCommand(Korvane + " --version 2>&1", &out), 0);
-    EXPECT_EQ(out, std::string("korvane ") + KORVANE_VERSION + "\n");
+    EXPECT_EQ(out.substr(0, out.find('\n') + 1), std::string("korvane ") + KORVANE_VERSION + "\n");
+    EXPECT_NE(out.find("\nCopyright (c) 2026 The Korvane developers\nLicense: MIT"), std::string::npos) << out;
     std::string help, short_help;
     EXPECT_EQ(RunCommand(Korvane + " --help", &help), 0);
     EXPECT_EQ(RunCommand(Korvane + " -h", &short_help), 0);

@@ -311,21 +311,22 @@ std::string WordsOfRow(const std::vector<PictureCell>& cells, int cols, int row)
     return words;
 }
 
-TEST(TerminalPicture, TextDenserThanTheCellsMovesIntoFreeCellsOrStaysDots) {
+TEST(TerminalPicture, TextIsLaidOutAsTextOneCellACharacterWhateverTheCellSize) {
     // 40 x 25 cells: 16 x 19.2 pixels each, room for two glyphs side by side.
     TestImage image(640, 480);
-    image.Text(96, 96, "10", 15);      // both centres in cell (6, 5); cell 7 is free
+    image.Text(96, 96, "10", 15);      // both centres in cell (6, 5): the "0" takes the next cell
     image.Text(200, 200, "1", 15);
-    image.Text(96, 300, "10", 15);     // the same, with a wire through the next cell
+    image.Text(96, 300, "10", 15);     // the same, with a wire through the next cell: underlined
     image.VLine(120, 290, 320, 14);
-    image.Text(0, 400, "10000000", 15);   // far denser than the cells: no room
+    image.Text(0, 400, "10000000", 15);   // far denser than the cells: one cell each all the same
     std::vector<PictureCell> cells = Cells(image, 40, 25, true);
     EXPECT_EQ(cells[5 * 40 + 6].ch, U'1');
     EXPECT_EQ(cells[5 * 40 + 7].ch, U'0');
     EXPECT_EQ(cells[10 * 40 + 12].ch, U'1');              // the lone one is text
-    EXPECT_GT(DotsOf(cells[15 * 40 + 6]), 0);             // no free cell: dots, and the wire stays
-    EXPECT_GT(DotsOf(cells[15 * 40 + 7]), 0);
-    EXPECT_GT(DotsOf(cells[20 * 40 + 0]), 0);
+    EXPECT_EQ(cells[15 * 40 + 6], (PictureCell{U'1', 15, false}));
+    EXPECT_EQ(cells[15 * 40 + 7], (PictureCell{U'0', 15, true}));
+    EXPECT_EQ(WordsOfRow(cells, 40, 21), "10000000");
+    EXPECT_GT(DotsOf(cells[16 * 40 + 7]), 0);             // the wire goes on below
     // The menu bar of the schematic on the 64 x 24 cells of an 80 x 24
     // terminal: 80 columns of text on 64 cells still read as its words.
     TestImage menu(640, 480);
@@ -473,16 +474,50 @@ TEST(TerminalProbeAnswers, SixelFromDa1AndTheCellSize) {
     EXPECT_FALSE(ParseCellSizeAnswer("\033[6;0;10t", &w, &h));
 }
 
+TEST(TerminalProbeAnswers, GraphicsAttributesAndTheQuestionsAsked) {
+    int a = -1, b = -1;
+    EXPECT_TRUE(ParseGraphicsAttribute("\033[?1;0;256S\033[?2;0;1000;1000S", 2, &a, &b));
+    EXPECT_EQ(a, 1000);
+    EXPECT_EQ(b, 1000);
+    EXPECT_TRUE(ParseGraphicsAttribute("\033[?1;0;256S\033[?2;0;1000;1000S", 1, &a, &b));
+    EXPECT_EQ(a, 256);
+    EXPECT_FALSE(ParseGraphicsAttribute("\033[?2;3;0;0S", 2, &a, &b));     // status 3: failure
+    EXPECT_FALSE(ParseGraphicsAttribute("\033[?2;0;1000;10", 2, &a, &b));   // cut short
+    EXPECT_FALSE(ParseGraphicsAttribute("\033[?62;4c", 2, &a, &b));
+    struct Case {
+        const char* choice;
+        const char* term;
+        bool multiplexed;
+        bool kitty, sixel_limits;
+    } cases[] = {
+        {"auto", "xterm-kitty", false, true, true},  {"auto", "tmux-256color", true, false, true},
+        {"auto", "linux", false, false, true},       {"braille", "xterm-kitty", false, false, false},
+        {"sixel", "xterm", false, false, true},      {"kitty", "xterm-kitty", false, false, false},
+    };
+    for (const Case& c : cases) {
+        const ProbeQuestions got = QuestionsFor(c.choice, c.term, c.multiplexed);
+        EXPECT_EQ(got.kitty, c.kitty) << c.choice << " " << c.term;
+        EXPECT_EQ(got.sixel_limits, c.sixel_limits) << c.choice << " " << c.term;
+    }
+    // Fewer registers than colours: the nearest colour's register.
+    std::vector<uint8_t> pixels = {0, 15, 12, 4, 15};
+    std::vector<uint32_t> colours;
+    FitToRegisters(&pixels, PcPalette, 16, 3, &colours);
+    EXPECT_EQ(pixels, (std::vector<uint8_t>{0, 1, 2, 2, 1}));   // red (4) takes light red's (12)
+    EXPECT_EQ(colours, (std::vector<uint32_t>{PcPalette[0], PcPalette[15], PcPalette[12]}));
+}
+
 TEST(TerminalProbeAnswers, KittyGraphicsAndTheChoiceOfPicture) {
     EXPECT_TRUE(AnswersKittyGraphics("\033_Gi=31;OK\033\\\033[?62;22c"));
     EXPECT_FALSE(AnswersKittyGraphics("\033_Gi=31;ENOTSUPPORTED:no\033\\\033[?62;22c"));
     EXPECT_FALSE(AnswersKittyGraphics("\033_Gi=31;OK"));   // cut short
     EXPECT_FALSE(AnswersKittyGraphics("\033[?62;4;22c"));
-    TerminalProbe kitty, sixel, sixel_no_cell, plain;
-    kitty.kitty = sixel.sixel = sixel_no_cell.sixel = true;
+    TerminalProbe kitty, sixel, sixel_no_cell, sixel_no_limit, plain;
+    kitty.kitty = sixel.sixel = sixel_no_cell.sixel = sixel_no_limit.sixel = true;
     kitty.sixel = true;
-    sixel.cell_width_px = 8;
-    sixel.cell_height_px = 16;
+    sixel.cell_width_px = sixel_no_limit.cell_width_px = 8;
+    sixel.cell_height_px = sixel_no_limit.cell_height_px = 16;
+    sixel.sixel_max_width_px = sixel.sixel_max_height_px = 1000;
     struct Case {
         const char* choice;
         const TerminalProbe& probe;
@@ -490,6 +525,7 @@ TEST(TerminalProbeAnswers, KittyGraphicsAndTheChoiceOfPicture) {
     } cases[] = {
         {"auto", kitty, PictureKind::Kitty},   {"auto", sixel, PictureKind::Sixel},
         {"auto", sixel_no_cell, PictureKind::Braille},   // sixel needs the cell size to fit its image
+        {"auto", sixel_no_limit, PictureKind::Braille},  // and the terminal's largest picture
         {"auto", plain, PictureKind::Braille}, {"braille", kitty, PictureKind::Braille},
         {"sixel", plain, PictureKind::Sixel},  {"kitty", plain, PictureKind::Kitty},
     };
@@ -499,17 +535,17 @@ TEST(TerminalProbeAnswers, KittyGraphicsAndTheChoiceOfPicture) {
 
 // ---------------------------------------------------------------- layout
 
-TEST(TerminalLayout, TheLargestCentredFourByThreeAreaOnTheRealCells) {
+TEST(TerminalLayout, TheLargestFourByThreeAreaOnTheRealCellsCentredAcrossFromTheTop) {
     struct Case {
         int cols, lines, cell_w, cell_h;
         CellArea want;
     } cases[] = {
-        {80, 50, 0, 0, {0, 10, 80, 30}},      // no cell size told: 1:2 cells
-        {80, 50, 8, 16, {0, 10, 80, 30}},
+        {80, 50, 0, 0, {0, 0, 80, 30}},       // no cell size told: 1:2 cells; from the first line down
+        {80, 50, 8, 16, {0, 0, 80, 30}},
         {80, 24, 0, 0, {8, 0, 64, 24}},       // as tall as the terminal, centred across
         {200, 60, 0, 0, {20, 0, 160, 60}},
         {80, 25, 8, 8, {23, 0, 33, 25}},      // square cells
-        {100, 40, 9, 20, {0, 3, 100, 34}},    // 900 pixels wide: 675 high, the nearest 34 rows
+        {100, 40, 9, 20, {0, 0, 100, 34}},    // 900 pixels wide: 675 high, the nearest 34 rows
     };
     for (const Case& c : cases) {
         const CellArea got = FourByThreeCells(c.cols, c.lines, c.cell_w, c.cell_h);
@@ -711,6 +747,30 @@ TEST(TerminalInTmux, StartsByItselfAndRunsASessionAtEightyByFifty) {
     EXPECT_TRUE(pane.WaitForText("modes-restored")) << pane.Screen();
     EXPECT_EQ(pane.Screen().find(MenuBar), std::string::npos);   // the shell's own screen is back
     EXPECT_EQ(pane.Flags(), "0 1\n");
+    // Why there was no window stays on the shell's screen, in one line
+    // (joined where the pane wrapped it).
+    const std::string screen = pane.Tmux("capture-pane -p -J");
+    const size_t said = screen.find("korvane: no window (");
+    ASSERT_NE(said, std::string::npos) << screen;
+    EXPECT_NE(screen.substr(said, screen.find('\n', said) - said).find("); using the terminal"), std::string::npos) << screen;
+}
+
+// tmux keeps the kitty graphics query for itself and would take it as the
+// pane's title: Korvane asks nothing tmux does not pass on, with every
+// choice of picture, and the title stays as it was.
+TEST(TerminalInTmux, ThePaneTitleStaysWhateverThePicture) {
+    SKIP_WITHOUT_TMUX();
+    for (const char* picture : {"auto", "braille", "sixel"}) {
+        TmuxPane pane(80, 50);
+        pane.Tmux("select-pane -T korvane-title");
+        ASSERT_EQ(pane.Tmux("display -p '#{pane_title}'"), "korvane-title\n");
+        pane.StartKorvane(std::string("--display terminal --picture ") + picture);
+        ASSERT_TRUE(pane.WaitFor([&](const std::string&) { return pane.Row(1) == MenuBar; })) << picture << "\n" << pane.Screen();
+        EXPECT_EQ(pane.Tmux("display -p '#{pane_title}'"), "korvane-title\n") << picture;
+        pane.Keys("q y");
+        EXPECT_TRUE(pane.WaitForText("status=0")) << pane.Screen();
+        EXPECT_EQ(pane.Tmux("display -p '#{pane_title}'"), "korvane-title\n") << picture;
+    }
 }
 
 TEST(TerminalInTmux, SigtermGivesTheTerminalBack) {
@@ -1013,7 +1073,7 @@ TEST(TerminalInTmux, TheSchematicKeepsItsShapeOnTwoByOneCells) {
     ASSERT_TRUE(pane.WaitFor(HasBraille)) << pane.Screen();
     std::string screen = pane.Screen();
     ASSERT_TRUE(pane.WaitFor([&](const std::string& now) {   // settled: both gates and their marks drawn
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         const bool same = now == screen;
         screen = now;
         return same;
@@ -1046,6 +1106,54 @@ TEST(TerminalInTmux, TheSchematicKeepsItsShapeOnTwoByOneCells) {
     ASSERT_TRUE(pane.WaitFor([&](const std::string&) { return pane.Row(1) == MenuBar; })) << pane.Screen();
     pane.Keys("q y");
     EXPECT_TRUE(pane.WaitForText("status=0")) << pane.Screen();
+}
+
+// A row of the screen with its runs of blanks made one and its ends trimmed.
+std::string WordsOf(const std::string& row) {
+    std::string words;
+    for (char c : row)
+        if (c != ' ' || (!words.empty() && words.back() != ' ')) words += c;
+    while (!words.empty() && words.back() == ' ') words.pop_back();
+    return words;
+}
+
+// Text that the graphics library draws reads as it is on the braille
+// picture, whatever the terminal's size: the placement prompt and the
+// digits typed, without dots among them nor blanks inside words, and the
+// menu bar's words on the first line.
+TEST(TerminalInTmux, TextInGraphicsModeReadsAsItIsAtEverySize) {
+    SKIP_WITHOUT_TMUX();
+    const std::string menu_words = "New Inputs Alter Evaluate Clock Gates Show Truth File Quit";
+    for (const auto& [cols, lines] : {std::pair{80, 24}, std::pair{80, 50}, std::pair{132, 43}}) {
+        const std::string size = std::to_string(cols) + " x " + std::to_string(lines);
+        TmuxPane pane(cols, lines);
+        pane.StartKorvane("--display terminal --picture braille");
+        ASSERT_TRUE(pane.WaitForText("New   Inputs")) << size << "\n" << pane.Screen();
+        pane.Keys("n");
+        for (const PromptAnswer& step : HalfAdderDialogue)
+            pane.Tmux(std::string("send-keys -l ") + step.answer + " \\; send-keys Enter");
+        pane.Keys("i 1 1 e s");
+        ASSERT_TRUE(pane.WaitForText("Enter X coordinate:")) << size << "\n" << pane.Screen();
+        pane.Tmux("send-keys -l 250");
+        ASSERT_TRUE(pane.WaitForText("Enter X coordinate: 250")) << size << "\n" << pane.Screen();
+        // The line and the blank after it are free of the grid's dots.
+        const std::string prompt_row = WordsOf(pane.Row(1)) + " ";
+        EXPECT_EQ(prompt_row.rfind("Enter X coordinate: 250 ", 0), 0u) << size << "\n" << pane.Screen();
+        pane.Keys("Enter");
+        ASSERT_TRUE(pane.WaitForText("Enter Y coordinate:")) << size << "\n" << pane.Screen();
+        pane.Tmux("send-keys -l 150");
+        ASSERT_TRUE(pane.WaitForText("Enter Y coordinate: 150")) << size << "\n" << pane.Screen();
+        pane.Keys("Enter");
+        for (const char* answer : {"250", "250"}) pane.Tmux(std::string("send-keys -l ") + answer + " \\; send-keys Enter");
+        // The schematic: its menu bar on the first line, every word whole.
+        ASSERT_TRUE(pane.WaitFor([&](const std::string&) { return WordsOf(pane.Row(1)) == menu_words; }))
+            << size << "\n" << pane.Screen();
+        EXPECT_FALSE(HasBraille(pane.Row(1))) << size;
+        pane.Keys("Escape");
+        ASSERT_TRUE(pane.WaitForText("Circuit Outputs")) << size << "\n" << pane.Screen();
+        pane.Keys("q y");
+        EXPECT_TRUE(pane.WaitForText("status=0")) << size << "\n" << pane.Screen();
+    }
 }
 
 TEST(TerminalInTmux, FortyThreeLinesTakeTheEgaTextScreenAndKeysAreRecorded) {
@@ -1249,12 +1357,14 @@ TEST(TerminalInTmux, ARecordThatCannotBeWrittenStopsTheStartWithOneLine) {
 
 // Korvane on a pseudo-terminal of 80 x 50 cells of 8 x 16 pixels, whose
 // other end this test plays: it answers the device attributes query as
-// told and reads everything Korvane writes.
+// told (each time it comes), the graphics attribute queries with
+// `graphics` when given, and reads everything Korvane writes.
 class AnsweringTerminal {
 public:
     // `answer` is written when the device attributes query comes; picture
-    // is the --picture value.
-    explicit AnsweringTerminal(const std::string& answer, const char* picture = "auto") : da1_answer_(answer) {
+    // is the --picture value; `graphics` answers the sixel limits queries.
+    explicit AnsweringTerminal(const std::string& answer, const char* picture = "auto", const std::string& graphics = "")
+        : da1_answer_(answer), graphics_answer_(graphics) {
         winsize size{};
         size.ws_row = 50;
         size.ws_col = 80;
@@ -1266,6 +1376,8 @@ public:
             setenv("LANG", "C.UTF-8", 1);
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
+            unsetenv("TMUX");
+            unsetenv("STY");
             execl(KORVANE_BINARY, "korvane", "--display", "terminal", "--picture", picture, static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -1278,8 +1390,8 @@ public:
         if (master_ >= 0) close(master_);
     }
     bool started() const { return pid_ > 0; }
-    // Reads until the output holds `text` (answering DA1 on the way); false
-    // after timeout_ms.
+    // Reads until the output holds `text` (answering the queries on the
+    // way); false after timeout_ms.
     bool ReadUntil(const std::string& text, int timeout_ms = 10000) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
         while (output_.find(text) == std::string::npos) {
@@ -1291,10 +1403,7 @@ public:
             const ssize_t n = read(master_, bytes, sizeof bytes);
             if (n <= 0) return false;
             output_.append(bytes, static_cast<size_t>(n));
-            if (!answered_ && output_.find("\033[c") != std::string::npos) {
-                answered_ = true;
-                if (write(master_, da1_answer_.data(), da1_answer_.size()) < 0) return false;
-            }
+            if (!Answer()) return false;
         }
         return true;
     }
@@ -1310,31 +1419,77 @@ public:
     const std::string& output() const { return output_; }
 
 private:
+    // Answers each query that has come whole since the last answer.
+    bool Answer() {
+        for (;;) {
+            const size_t da1 = output_.find("\033[c", answered_to_);
+            const size_t graphics = output_.find("\033[?2;1;0S", answered_to_);
+            if (graphics != std::string::npos && graphics < da1 && !graphics_answer_.empty()) {
+                answered_to_ = graphics + 1;
+                if (write(master_, graphics_answer_.data(), graphics_answer_.size()) < 0) return false;
+                continue;
+            }
+            if (da1 == std::string::npos) return true;
+            answered_to_ = da1 + 1;
+            if (write(master_, da1_answer_.data(), da1_answer_.size()) < 0) return false;
+        }
+    }
+
     std::string da1_answer_;
+    std::string graphics_answer_;
     int master_ = -1;
     pid_t pid_ = -1;
-    bool answered_ = false;
+    size_t answered_to_ = 0;
     bool reaped_ = false;
     std::string output_;
 };
 
-TEST(TerminalAnswering, SixelWhereTheTerminalHasIt) {
-    AnsweringTerminal terminal("\033[?62;4;22c");
-    ASSERT_TRUE(terminal.started());
-    // The title screen: 640 x 480 fits 80 x 49 cells of 8 x 16 pixels as it is.
-    ASSERT_TRUE(terminal.ReadUntil("\033Pq\"1;1;640;480")) << terminal.output().size() << " bytes";
-    ASSERT_TRUE(terminal.ReadUntil("\033\\"));
-    EXPECT_EQ(terminal.Terminate(SIGTERM), 128 + SIGTERM);
-    const std::string& out = terminal.output();
-    EXPECT_LT(out.find("\033Pq"), out.rfind("\033[?1049l"));   // the normal screen back at the end
+// Sixel within the largest picture and the colour registers the terminal
+// tells; braille where it tells none or too small a limit.
+TEST(TerminalAnswering, SixelWithinTheTerminalsLimitsOrBraille) {
+    struct Case {
+        const char* graphics;   // the answer to the limits queries
+        const char* want;       // in what Korvane writes
+        int most_registers;     // of the image; 0 for no image
+    } cases[] = {
+        // 640 x 480 fits 80 x 49 cells of 8 x 16 pixels and xterm's 1000 x 1000 as it is.
+        {"\033[?2;0;1000;1000S\033[?1;0;16S", "\033[1;1H\033Pq\"1;1;640;480", 16},
+        // A smaller limit: scaled down, centred across from the first line.
+        {"\033[?2;0;400;300S\033[?1;0;16S", "\033[1;16H\033Pq\"1;1;400;300", 16},
+        {"\033[?2;0;1000;1000S\033[?1;0;2S", "\033Pq\"1;1;640;480", 2},   // two registers
+        {"", "\u28FF", 0},                                                // no answer
+        {"\033[?2;3;0;0S", "\u28FF", 0},                                  // a failure status
+        {"\033[?2;0;300;200S\033[?1;0;16S", "\u28FF", 0},                 // too small to read
+    };
+    for (const Case& c : cases) {
+        AnsweringTerminal terminal("\033[?62;4;22c", "auto", c.graphics);
+        ASSERT_TRUE(terminal.started());
+        ASSERT_TRUE(terminal.ReadUntil(c.want)) << c.graphics << ": " << terminal.output().size() << " bytes";
+        if (c.most_registers > 0) {
+            ASSERT_TRUE(terminal.ReadUntil("\033\\"));
+            const std::string& out = terminal.output();
+            const size_t image = out.find("\033Pq");
+            const std::string text = out.substr(image, out.find("\033\\", image) - image);
+            int defined = 0;   // the colour registers the image defines: #R;2;...
+            while (text.find("#" + std::to_string(defined) + ";2;") != std::string::npos) ++defined;
+            EXPECT_GE(defined, 2) << c.graphics;
+            EXPECT_LE(defined, c.most_registers) << c.graphics;
+            EXPECT_EQ(text.find("#" + std::to_string(defined) + ";2;"), std::string::npos) << c.graphics;
+        } else {
+            EXPECT_EQ(terminal.output().find("\033Pq"), std::string::npos) << c.graphics;
+        }
+        EXPECT_EQ(terminal.Terminate(SIGTERM), 128 + SIGTERM);
+        const std::string& out = terminal.output();
+        EXPECT_LT(out.find("\033[c"), out.rfind("\033[?1049l"));   // the normal screen back at the end
+    }
 }
 
 TEST(TerminalAnswering, KittyGraphicsWhereTheTerminalAnswersItsQuery) {
     AnsweringTerminal terminal("\033_Gi=31;OK\033\\\033[?62;4;22c");   // sixel too: kitty comes first
     ASSERT_TRUE(terminal.started());
     // The title screen at its own 640 x 480 pixels, in the 80 x 50 terminal's
-    // 4:3 area of 8 x 16 cells: 80 x 30 cells from row 11.
-    ASSERT_TRUE(terminal.ReadUntil("\033[11;1H\033_Ga=T,i=1,p=1,q=2,C=1,f=24,o=z,s=640,v=480,c=80,r=30,")) << terminal.output().size() << " bytes";
+    // 4:3 area of 8 x 16 cells: 80 x 30 cells from the first row.
+    ASSERT_TRUE(terminal.ReadUntil("\033[1;1H\033_Ga=T,i=1,p=1,q=2,C=1,f=24,o=z,s=640,v=480,c=80,r=30,")) << terminal.output().size() << " bytes";
     ASSERT_TRUE(terminal.ReadUntil("m=0;"));
     EXPECT_EQ(terminal.Terminate(SIGTERM), 128 + SIGTERM);
     const std::string& out = terminal.output();

@@ -162,6 +162,30 @@ TEST(Waveform, AKilledSessionLeavesAFileWholeUpToItsLastStep) {
     EXPECT_EQ(RunIn(dir.path(), "vcd2fst inv.vcd inv.fst >/dev/null && test -s inv.fst", &out), 0) << out;
 }
 
+// A dump to standard output belongs to the headless display: it chooses
+// it under --display auto (the keys come from standard input then), and
+// the window and the terminal refuse it before anything starts.
+TEST(Waveform, ADumpToStandardOutputIsForTheHeadlessDisplayOnly) {
+    TempDir dir;
+    WriteFile(dir.File("inv.KVN"), CircuitFileText({1, {{1, 1}}, {{6, {{0, 1}}}}}));
+    const std::string dump = "#1\n$dumpvars\n0!\n0\"\n1#\n1$\n$end\n#2\n1\"\n#3\n0\"\n";
+    std::string out;
+    ASSERT_EQ(RunIn(dir.path(), "printf ecqy | " + Korvane + " --vcd - inv.KVN 2>/dev/null", &out), 0) << out;
+    EXPECT_EQ(out.substr(0, 16), "$version Korvane");
+    EXPECT_EQ(out.substr(out.find("#1\n")), dump);
+    ASSERT_EQ(RunIn(dir.path(), "printf ecqy >keys; " + Korvane + " --display headless --keys keys --vcd=- inv.KVN", &out), 0);
+    EXPECT_EQ(out.substr(out.find("#1\n")), dump);
+    for (const char* display : {"window", "terminal"}) {
+        EXPECT_EQ(RunIn(dir.path(), Korvane + " --display " + display + " --vcd - inv.KVN </dev/null", &out), 2) << display;
+        EXPECT_EQ(out, std::string("korvane: --vcd - is for the headless display, not --display ") + display +
+                           "\nTry 'korvane --help'.\n");
+    }
+    EXPECT_EQ(RunIn(dir.path(), Korvane + " --record rec --vcd - inv.KVN </dev/null", &out), 2);
+    EXPECT_EQ(out, "korvane: --record is for the window and the terminal, not the headless display\nTry 'korvane --help'.\n");
+    RunIn(dir.path(), "ls", &out);
+    EXPECT_EQ(out, "inv.KVN\nkeys\n");
+}
+
 TEST(Waveform, AFileThatCannotBeWrittenStopsTheStartWithOneLine) {
     TempDir dir;
     std::string out;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/files.h"
+#include "tests/support/xwd.h"
 
 namespace {
 
@@ -26,38 +27,12 @@ bool HaveXTools() {
 #define SKIP_WITHOUT_X_TOOLS() \
     if (!HaveXTools()) GTEST_SKIP() << "Xvfb, xdotool or xwd is not installed: the window is not run on a display"
 
-// A window's picture as xwd wrote it, 0xRRGGBB.
-struct XShot {
-    int w = 0;
-    int h = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * w + x]; }
-};
-
-uint32_t BigEndian32(const std::string& data, size_t at) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(data[at])) << 24 | static_cast<uint32_t>(static_cast<uint8_t>(data[at + 1])) << 16 |
-           static_cast<uint32_t>(static_cast<uint8_t>(data[at + 2])) << 8 | static_cast<uint8_t>(data[at + 3]);
-}
-
-// Reads an xwd file of a 24-bit TrueColor window, 32 bits a pixel.
-bool ParseXwd(const std::string& data, XShot* shot) {
-    if (data.size() < 100) return false;
-    const uint32_t header_size = BigEndian32(data, 0), width = BigEndian32(data, 16), height = BigEndian32(data, 20);
-    const uint32_t byte_order = BigEndian32(data, 28), bits_per_pixel = BigEndian32(data, 44);
-    const uint32_t bytes_per_line = BigEndian32(data, 48), colours = BigEndian32(data, 76);
-    const size_t start = header_size + static_cast<size_t>(colours) * 12;
-    if (bits_per_pixel != 32 || data.size() < start + static_cast<size_t>(bytes_per_line) * height) return false;
-    shot->w = static_cast<int>(width);
-    shot->h = static_cast<int>(height);
-    shot->pixels.resize(static_cast<size_t>(width) * height);
-    for (uint32_t y = 0; y < height; ++y)
-        for (uint32_t x = 0; x < width; ++x) {
-            const size_t at = start + static_cast<size_t>(y) * bytes_per_line + 4 * x;
-            const uint32_t big = BigEndian32(data, at);
-            const uint32_t value = byte_order == 0 ? __builtin_bswap32(big) : big;
-            shot->pixels[static_cast<size_t>(y) * width + x] = value & 0xFFFFFF;
-        }
-    return true;
+// Whether the process runs: not gone, and not ended and waiting to be
+// reaped by whoever adopted it.
+bool Running(const std::string& pid) {
+    const std::string stat = ReadFile("/proc/" + pid + "/stat");
+    const size_t name_end = stat.rfind(')');
+    return name_end != std::string::npos && name_end + 2 < stat.size() && stat[name_end + 2] != 'Z';
 }
 
 // A private X display on Xvfb, 1366 x 768 like a common laptop, with
@@ -139,6 +114,27 @@ public:
             if (Run("xdotool windowmove " + window_ + " 0 0 windowfocus --sync " + window_) == 0) return true;
         }
         return false;
+    }
+    // Starts Korvane's window once, with no second try, waits until it is
+    // shown, then ends it with SIGTERM and waits for it to go. False, with
+    // what it wrote on standard error, when no window was shown.
+    bool StartOnceAndEnd(std::string* err) {
+        std::string out;
+        Run("XDG_STATE_HOME=" + dir_.File("state") + " sh -c 'cd " + dir_.path() + " && exec " KORVANE_BINARY
+            " --display window >/dev/null 2>" + dir_.File("stderr") + "' & echo $!",
+            &out);
+        korvane_pid_ = out.substr(0, out.find('\n'));
+        bool shown = false;
+        for (int i = 0; i < 500 && !shown; ++i) {
+            shown = Run("xdotool search --onlyvisible --name '^Korvane$'") == 0;
+            if (!shown && Run("kill -0 " + korvane_pid_) != 0) break;
+            if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        Run("kill " + korvane_pid_ + " 2>/dev/null");
+        for (int i = 0; i < 250 && Running(korvane_pid_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        korvane_pid_.clear();
+        *err = ReadFile(dir_.File("stderr"));
+        return shown;
     }
     // The X server dies (SIGKILL) under Korvane; waits until Korvane has
     // ended. False when it is still running after 15 s.
@@ -258,6 +254,25 @@ bool ShowsSchematic(const XShot& shot, int place_x, int place_w, int place_y, in
     LitSpan(shot, place_y + 10 * place_h / 480 + 1, place_y + 20 * place_h / 480, &first, &end);
     BackLine(shot, place_x, place_w, place_y, place_h, &lit, &blended);
     return end == 0 && lit > 0;
+}
+
+// Fifty starts in a row on one display, each tried once: the window opens
+// every time (the renderer is chosen before SDL's video starts, which
+// starts once).
+TEST(WindowOnADisplay, OpensEveryTimeInFiftyStartsInARow) {
+    SKIP_WITHOUT_X_TOOLS();
+    XDisplay display;
+    ASSERT_TRUE(display.ready());
+    int failed = 0;
+    std::string last_error;
+    for (int start = 1; start <= 50; ++start) {
+        std::string err;
+        if (!display.StartOnceAndEnd(&err)) {
+            ++failed;
+            last_error = err;
+        }
+    }
+    EXPECT_EQ(failed, 0) << last_error;
 }
 
 TEST(WindowOnADisplay, ResizedTo1000x750TheSchematicFillsItWithSharpEdges) {

@@ -9,8 +9,8 @@
 #include "check/check_workers.h"
 #include "check/circuit_paths.h"
 #include "check/job_arguments.h"
-#include "check/outside_text.h"
 #include "check/report.h"
+#include "machine/outside_text.h"
 
 const char CheckJobUsage[] = "korvane check [--format text|csv|json|junit] [--jobs N] TESTS PATH...";
 

@@ -11,7 +11,6 @@
 #include "services/directory.h"
 
 void ClearCircuitTables() {
-    NoteWiringChanged();
     std::memset(OutputValues, 0, sizeof OutputValues);
     std::memset(InputValues, 0, sizeof InputValues);
     std::memset(Devices, 0, sizeof Devices);
@@ -64,7 +63,6 @@ void TakeCircuitSnapshot(CircuitSnapshot* copy) {
 }
 
 void RestoreCircuitSnapshot(const CircuitSnapshot& copy) {
-    NoteWiringChanged();
     std::memcpy(Devices, copy.devices, sizeof Devices);
     std::memcpy(Sources, copy.sources, sizeof Sources);
     std::memcpy(InputValues, copy.input_values, sizeof InputValues);

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "check/outside_text.h"
+#include "machine/outside_text.h"
 
 namespace {
 

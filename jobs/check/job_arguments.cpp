@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "check/outside_text.h"
+#include "machine/outside_text.h"
 
 int JobUsageError(const char* job, const std::string& what) {
     std::fprintf(stderr, "korvane %s: %s\nTry 'korvane %s --help'.\n", job, QuoteOutsideText(what).c_str(), job);

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "check/outside_text.h"
+#include "machine/outside_text.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "check/outside_text.h"
+#include "machine/outside_text.h"
 
 namespace {
 

@@ -9,9 +9,10 @@
 #include "check/check_jobs.h"
 #include "check/circuit_load.h"
 #include "check/job_arguments.h"
-#include "check/outside_text.h"
 #include "check/test_run.h"
 #include "check/truth_capture.h"
+#include "machine/output_file.h"
+#include "machine/outside_text.h"
 
 const char TestsJobUsage[] = "korvane tests [-o FILE] REFERENCE [STEPS]";
 

@@ -6,8 +6,9 @@
 #include "check/check_jobs.h"
 #include "check/circuit_load.h"
 #include "check/job_arguments.h"
-#include "check/outside_text.h"
 #include "check/truth_capture.h"
+#include "machine/output_file.h"
+#include "machine/outside_text.h"
 
 const char TruthJobUsage[] = "korvane truth [--format text|csv|markdown|json] FILE";
 

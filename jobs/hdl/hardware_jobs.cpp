@@ -5,14 +5,15 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "files/circuit_file.h"
 #include "hdl/netlist_import.h"
-#include "hdl/output_file.h"
 #include "hdl/verilog_writer.h"
+#include "machine/disk_file.h"
+#include "machine/output_file.h"
+#include "machine/outside_text.h"
 
 namespace {
 
@@ -56,38 +57,36 @@ JobArguments ParseJob(const std::vector<std::string>& args, bool verilog) {
             if (verilog && arg == "--settled") job.settled = true;
             else if (verilog && OptionValue(args, &i, "--module", &job.module)) continue;
             else if (OptionValue(args, &i, "-o", &job.output) || OptionValue(args, &i, "--output", &job.output)) continue;
-            else throw std::string(std::string("unknown option '") + arg + std::string("' for '") + (verilog ? "verilog" : "import") + "'");
+            else throw std::string("unknown option '") + QuoteOutsideText(arg) + "' for '" + (verilog ? "verilog" : "import") + "'";
         } else if (job.operand.empty()) {
             job.operand = arg;
         } else {
-            throw std::string(std::string("more than one file: '") + job.operand + std::string("' and '") + arg + "'");
+            throw std::string("more than one file: '") + QuoteOutsideText(job.operand) + "' and '" + QuoteOutsideText(arg) + "'";
         }
     }
     if (job.operand.empty()) throw std::string(verilog ? "'verilog' needs a circuit file" : "'import' needs a netlist file");
     return job;
 }
 
-// Writes `text` to `path` (standard output for "" or "-").
+// Writes `text` whole to `path`, as the disk names it (standard output for
+// "" or "-"); what stood there stays as it was when the write fails.
 int WriteText(const std::string& path, const std::string& text) {
     std::string why;
-    std::FILE* file = OpenOutputFile(path.empty() ? "-" : path, &why);
-    if (!file) return Fail(1, path + std::string(": cannot write the file: ") + why);
-    std::fputs(text.c_str(), file);
-    if (!CloseOutputFile(file)) return Fail(1, path + ": cannot write the file");
-    return 0;
+    if (WriteOutputFile(path.empty() ? "-" : path, text, &why)) return 0;
+    return Fail(1, QuoteOutsideText(path.empty() ? "-" : path) + ": cannot write the file: " + why);
 }
 
 // korvane verilog: loads the circuit file, writes the module.
 int RunVerilog(const JobArguments& job) {
     if (!job.module.empty() && !IsVerilogIdentifier(job.module))
-        return Fail(2, std::string("'") + job.module + "' is no Verilog module name (a letter or _, then letters, digits, _ or $)");
+        return Fail(2, "'" + QuoteOutsideText(job.module) + "' is no Verilog module name (a letter or _, then letters, digits, _ or $)");
     CircuitFileFault fault = NoFault;
-    if (!ReadCircuitFile(job.operand.c_str(), &fault))
-        return Fail(1, job.operand + (fault == NotACircuitFile ? ": not a circuit file" : ": cannot read the file"));
+    if (!ReadCircuitFileOnDisk(job.operand.c_str(), &fault))
+        return Fail(1, QuoteOutsideText(job.operand) + (fault == NotACircuitFile ? ": not a circuit file" : ": cannot read the file"));
     const std::string name = job.module.empty() ? ModuleNameOfFile(job.operand) : job.module;
     std::string text, why;
     if (!WriteVerilogModule(job.settled ? VerilogForm::Settled : VerilogForm::Exact, name, &text, &why))
-        return Fail(1, job.operand + std::string(": no settled form: ") + why);
+        return Fail(1, QuoteOutsideText(job.operand) + ": no settled form: " + why);
     return WriteText(job.output, text);
 }
 
@@ -101,44 +100,59 @@ std::string DefaultCircuitName(const std::string& top) {
     return (name.empty() ? "NETLIST" : name) + ".KVN";
 }
 
-// The whole file into *text; false when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::string* text) {
+// The file into *text, at most `limit` bytes and one more, so that a
+// file too large (or endless, as a device may be) is read no further than
+// needed to tell. False when it cannot be read.
+bool ReadFileUpTo(const std::string& path, long limit, std::string* text) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    *text = buffer.str();
+    std::vector<char> block(1 << 16);
+    text->clear();
+    while (static_cast<long>(text->size()) <= limit && in.read(block.data(), static_cast<std::streamsize>(block.size())).gcount() > 0)
+        text->append(block.data(), static_cast<size_t>(in.gcount()));
     return !in.bad();
 }
 
-// The names of the circuit's inputs, outputs and clock, one line each.
-void PrintNames(const ImportedCircuit& circuit) {
+// The summary of the circuit made: the counts, then the names of its
+// inputs, outputs and clock, one line each, to `out`.
+void PrintSummary(std::FILE* out, const std::string& output, const ImportedCircuit& circuit) {
+    std::fprintf(out, "%s: %zu devices, %zu circuit inputs, %zu circuit outputs\n", QuoteOutsideText(output).c_str(),
+                 circuit.devices.size(), circuit.input_names.size(), circuit.outputs.size());
     for (size_t k = 0; k < circuit.input_names.size(); ++k)
-        std::printf("circuit input %zu: %s\n", k + 1, circuit.input_names[k].c_str());
+        std::fprintf(out, "circuit input %zu: %s\n", k + 1, circuit.input_names[k].c_str());
     for (size_t k = 0; k < circuit.output_names.size(); ++k)
-        std::printf("circuit output %zu: %s\n", k + 1, circuit.output_names[k].c_str());
-    if (!circuit.clock_name.empty()) std::printf("clock: %s\n", circuit.clock_name.c_str());
+        std::fprintf(out, "circuit output %zu: %s\n", k + 1, circuit.output_names[k].c_str());
+    if (!circuit.clock_name.empty()) std::fprintf(out, "clock: %s\n", circuit.clock_name.c_str());
 }
 
-// korvane import: reads the netlist, writes the circuit file, names its pins.
+// Writes the circuit in the tables to `output`, a name as the disk holds
+// it. A name the user did not give (`given` false) never writes over
+// anything that stands there. Status 0, or 1 after saying why.
+int WriteImportedCircuit(const std::string& output, bool given) {
+    std::string bytes, why;
+    if (!FormatCircuitFile(&bytes)) return Fail(1, QuoteOutsideText(output) + ": the circuit file cannot carry this circuit");
+    if (given && WriteOutputFile(output, bytes, &why)) return 0;
+    if (given) return Fail(1, QuoteOutsideText(output) + ": cannot write the circuit file: " + why);
+    if (ReplaceWholeFile(output, bytes, true)) return 0;
+    if (errno == EEXIST)
+        return Fail(1, QuoteOutsideText(output) + ": the file exists; give -o " + QuoteOutsideText(output) + " to write over it");
+    return Fail(1, QuoteOutsideText(output) + ": cannot write the circuit file: " + std::strerror(errno));
+}
+
+// korvane import: reads the netlist, writes the circuit file, names its
+// pins (on standard error when the circuit itself goes to standard output).
 int RunImport(const JobArguments& job) {
     std::string text, why;
-    if (!ReadWholeFile(job.operand, &text)) return Fail(1, job.operand + ": cannot read the file");
-    if (static_cast<long>(text.size()) > MaxNetlistBytes) return Fail(1, job.operand + ": larger than 64 MB");
+    if (!ReadFileUpTo(job.operand, MaxNetlistBytes, &text)) return Fail(1, QuoteOutsideText(job.operand) + ": cannot read the file");
+    if (static_cast<long>(text.size()) > MaxNetlistBytes) return Fail(1, QuoteOutsideText(job.operand) + ": larger than 64 MB");
     ImportedCircuit circuit;
-    if (!ImportNetlist(text, &circuit, &why)) return Fail(1, job.operand + std::string(": ") + why);
+    if (!ImportNetlist(text, &circuit, &why)) return Fail(1, QuoteOutsideText(job.operand) + ": " + why);
     const std::string output = job.output.empty() ? DefaultCircuitName(circuit.top) : job.output;
     StoreImportedCircuit(circuit);
-    // A name the user did not give never writes over a file that is there.
-    errno = 0;
-    const bool written = job.output.empty() ? WriteNewCircuitFile(output.c_str()) : WriteCircuitFile(output.c_str());
-    if (!written && job.output.empty() && errno == EEXIST)
-        return Fail(1, output + std::string(": the file exists; give -o ") + output + " to write over it");
-    if (!written) return Fail(1, output + ": cannot write the circuit file");
-    std::printf("%s: %zu devices, %zu circuit inputs, %zu circuit outputs\n", output.c_str(), circuit.devices.size(),
-                circuit.input_names.size(), circuit.outputs.size());
-    PrintNames(circuit);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    if (const int status = WriteImportedCircuit(output, !job.output.empty()); status != 0) return status;
+    std::FILE* summary = output == "-" ? stderr : stdout;
+    PrintSummary(summary, output, circuit);
+    return std::fflush(summary) == 0 ? 0 : 1;
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include "shell/circuit.h"
 
 void StoreImportedCircuit(const ImportedCircuit& circuit) {
-    NoteWiringChanged();
     std::memset(Devices, 0, sizeof Devices);
     std::memset(Sources, 0, sizeof Sources);
     std::memset(InputValues, 0, sizeof InputValues);

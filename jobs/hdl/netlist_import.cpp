@@ -12,6 +12,7 @@
 
 #include "hdl/json_value.h"
 #include "hdl/netlist_placement.h"
+#include "machine/outside_text.h"
 #include "shell/circuit.h"
 
 namespace {
@@ -55,15 +56,6 @@ struct Design {
     std::string clock_name;
 };
 
-// A name of the netlist as it may be shown in one line: every control
-// character (a line end, an escape) turned into '?'.
-std::string Printable(const std::string& name) {
-    std::string shown = name;
-    for (char& c : shown)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    return shown;
-}
-
 // Puts `text` into *why; false, for the refusals to return.
 bool Refuse(std::string* why, const std::string& text) {
     *why = text;
@@ -81,7 +73,7 @@ bool ReadBit(const JsonValue& bit, int* net, const std::string& where, std::stri
     }
     if (bit.IsString() && bit.text == "0") return *net = ConstZero, true;
     if (bit.IsString() && bit.text == "1") return *net = ConstOne, true;
-    if (bit.IsString()) return Refuse(why, where + std::string(": the value '") + Printable(bit.text) + "' is neither 0 nor 1");
+    if (bit.IsString()) return Refuse(why, where + std::string(": the value '") + QuoteOutsideText(bit.text) + "' is neither 0 nor 1");
     return Refuse(why, where + ": a bit that is no net number");
 }
 
@@ -119,7 +111,7 @@ bool ReadPorts(const JsonValue& module, Design* design, std::string* why) {
     const JsonValue* ports = module.Member("ports");
     if (!ports || !ports->IsObject()) return true;
     for (const auto& [raw_name, port] : ports->members) {
-        const std::string name = Printable(raw_name);
+        const std::string name = QuoteOutsideText(raw_name);
         const JsonValue* direction = port.Member("direction");
         const JsonValue* bits = port.Member("bits");
         if (!direction || !direction->IsString() || !bits || !bits->IsArray())
@@ -127,7 +119,7 @@ bool ReadPorts(const JsonValue& module, Design* design, std::string* why) {
         const JsonValue* offset_value = port.Member("offset");
         const int offset = offset_value && offset_value->IsNumber() ? static_cast<int>(offset_value->number) : 0;
         if (direction->text != "input" && direction->text != "output")
-            return Refuse(why, std::string("port ") + name + std::string(": an ") + Printable(direction->text) + " port, which Korvane cannot hold");
+            return Refuse(why, std::string("port ") + name + std::string(": an ") + QuoteOutsideText(direction->text) + " port, which Korvane cannot hold");
         auto* list = direction->text == "input" ? &design->inputs : &design->outputs;
         for (size_t i = 0; i < bits->items.size(); ++i) {
             const std::string bit_name = BitName(name, i, bits->items.size(), offset);
@@ -164,7 +156,7 @@ const CellType CellTypes[] = {
 // Reads one cell into a node; refuses a type Korvane has no device for.
 bool ReadCell(const std::string& name, const JsonValue& cell, Design* design, std::string* why) {
     const JsonValue* type = cell.Member("type");
-    const std::string type_name = type && type->IsString() ? Printable(type->text) : "?";
+    const std::string type_name = type && type->IsString() ? QuoteOutsideText(type->text) : "?";
     const CellType* known = nullptr;
     for (const CellType& candidate : CellTypes)
         if (type_name == candidate.name) known = &candidate;
@@ -193,7 +185,7 @@ bool ReadCells(const JsonValue& module, Design* design, std::string* why) {
         return Refuse(why, std::string("more than ") + std::to_string(MaxCells) + std::string(" cells; Korvane holds ") +
                                std::to_string(MaxDevices) + " devices");
     for (const auto& [name, cell] : cells->members)
-        if (!ReadCell(Printable(name), cell, design, why)) return false;
+        if (!ReadCell(QuoteOutsideText(name), cell, design, why)) return false;
     return true;
 }
 

@@ -2,8 +2,8 @@
 // hands the values to the VCD writer.
 #include "hdl/session_waveform.h"
 
-#include "hdl/output_file.h"
 #include "hdl/vcd_writer.h"
+#include "machine/output_file.h"
 #include "services/waveform.h"
 #include "shell/circuit.h"
 
@@ -39,7 +39,7 @@ std::vector<uint8_t> Values(int clock_level) {
 
 // The pass listener: one step of the dump per pass.
 void RecordPass(int clock_level) {
-    if (!Session.file) return;
+    if (!Session.stream) return;
     if (!Session.header_written) DeclareSignals();
     VcdWriteStep(&Session, ++Steps, Values(clock_level));
 }
@@ -50,20 +50,20 @@ bool StartSessionWaveform(const std::string& path, std::string* why) {
     Session = VcdFile();
     Session.top = "korvane";
     Steps = 0;
-    Session.file = OpenOutputFile(path, why);
-    if (!Session.file) return false;
+    Session.stream = OpenOutputStream(path, why);
+    if (!Session.stream) return false;
     SetPassListener(RecordPass);
     return true;
 }
 
-bool EndSessionWaveform() {
+bool EndSessionWaveform(std::string* why) {
     SetPassListener(nullptr);
-    if (!Session.file) return true;
+    if (!Session.stream) return true;
     if (!Session.header_written) {
         DeclareSignals();
         VcdWriteHeader(&Session);
     }
-    const bool closed = CloseOutputFile(Session.file);
-    Session.file = nullptr;
-    return closed && !Session.failed;
+    const bool closed = CloseOutputStream(Session.stream, why);
+    Session.stream = nullptr;
+    return closed;
 }

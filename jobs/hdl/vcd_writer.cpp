@@ -1,5 +1,7 @@
 #include "hdl/vcd_writer.h"
 
+#include "machine/output_file.h"
+
 std::string VcdIdentifier(size_t index) {
     std::string id;
     do {
@@ -25,7 +27,7 @@ void VcdWriteHeader(VcdFile* vcd) {
     }
     if (!open_scope.empty()) text += "$upscope $end\n";
     text += "$upscope $end\n$enddefinitions $end\n";
-    if (std::fputs(text.c_str(), vcd->file) < 0) vcd->failed = true;
+    WriteOutputStream(vcd->stream, text);
     vcd->header_written = true;
 }
 
@@ -42,5 +44,5 @@ void VcdWriteStep(VcdFile* vcd, long time, const std::vector<uint8_t>& values) {
         text.append(value ? "1" : "0").append(VcdIdentifier(i)).append("\n");
     }
     if (first) text += "$end\n";
-    if (std::fputs(text.c_str(), vcd->file) < 0 || std::fflush(vcd->file) != 0) vcd->failed = true;
+    WriteOutputStream(vcd->stream, text);
 }

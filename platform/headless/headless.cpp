@@ -3,12 +3,14 @@
 #include "headless/headless.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -97,6 +99,7 @@ struct HeadlessState {
     Output events;
     std::string screen_path;
     std::string screenshot_path;
+    std::string launch_folder;     // the working folder at the start, absolute; "" when unknown
     bool finished = false;
     std::chrono::steady_clock::time_point last_flush{};   // when the outputs were last written out at a key wait
 };
@@ -114,10 +117,18 @@ void OutputFailed(const std::string& what) {
     State.output_failed = true;
 }
 
+// Where an output named relative to the folder Korvane started in lies,
+// also once a circuit named on the command line has made its own folder
+// the working one.
+std::string InLaunchFolder(const std::string& path) {
+    if (path.empty() || path == "-" || path[0] == '/' || State.launch_folder.empty()) return path;
+    return State.launch_folder + "/" + path;
+}
+
 // Writes the text screen to path, or says why it could not.
 void WriteScreenFile(const std::string& path) {
     std::string reason;
-    if (!WriteOutputFile(path, HeadlessScreenText(), &reason))
+    if (!WriteOutputFile(InLaunchFolder(path), HeadlessScreenText(), &reason))
         OutputFailed("cannot write the screen to " + QuoteOutsideText(path) + ": " + reason);
 }
 
@@ -126,7 +137,7 @@ void WriteScreenshotFile(const std::string& path) {
     RenderedDisplay image;
     RenderDisplay(&image, true);
     std::string reason;
-    if (!WritePng(path.c_str(), image, &reason))
+    if (!WritePng(InLaunchFolder(path).c_str(), image, &reason))
         OutputFailed("cannot write the screenshot to " + QuoteOutsideText(path) + ": " + reason);
 }
 
@@ -139,18 +150,34 @@ void WriteFinalOutputs() {
     State.events.Close();
 }
 
+// Whether the events and the transcript both go to standard output.
+bool EventsShareTheTranscript() {
+    return OutputStreamIsStandardOutput(State.events.stream) && OutputStreamIsStandardOutput(State.transcript.stream);
+}
+
 // An event line. Where the events and the transcript share standard output
 // (both "-"), the transcript's buffered text goes first, so the two stay
 // in the order they happened.
 void Event(const char* line) {
     if (!State.events.stream && !State.events.in_memory) return;
-    const bool shared =
-        OutputStreamIsStandardOutput(State.events.stream) && OutputStreamIsStandardOutput(State.transcript.stream);
+    const bool shared = EventsShareTheTranscript();
     if (shared) State.transcript.Flush();
     State.events.Append(line, std::strlen(line));
     State.events.Put('\n');
     if (shared) State.events.Flush();
 }
+
+// Event lines in one piece, as Event takes them one at a time.
+void EventLines(const char* lines, size_t length) {
+    const bool shared = EventsShareTheTranscript();
+    if (shared) State.transcript.Flush();
+    State.events.Append(lines, length);
+    if (shared) State.events.Flush();
+}
+
+// The events and the transcript share no output, and nothing else shows
+// the order of the two.
+bool EventsApart() { return !EventsShareTheTranscript(); }
 
 void Present() {}
 
@@ -287,7 +314,8 @@ void Finish(int exit_code) {
     if (exit_code == 0 && State.output_failed) throw ProgramExit{1};
 }
 
-const FrontendOps HeadlessOps = {"headless", Present, PollInput, Speaker, Delay, Event, Transcript, Finish, TranscriptText};
+const FrontendOps HeadlessOps = {"headless", Present,        PollInput, Speaker, Delay, Event,
+                                 Transcript, Finish, TranscriptText, EventLines, EventsApart};
 
 // The name of the script in messages.
 std::string ScriptName(const std::string& path) { return path.empty() || path == "-" ? "standard input" : path; }
@@ -377,6 +405,10 @@ const FrontendOps* StartHeadlessFrontend(Options* options, std::string* why) {
         return nullptr;
     State.screen_path = options->screen;
     State.screenshot_path = options->screenshot;
+    if (char* folder = getcwd(nullptr, 0)) {
+        State.launch_folder = folder;
+        std::free(folder);
+    }
     return &HeadlessOps;
 }
 

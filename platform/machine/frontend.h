@@ -47,6 +47,17 @@ struct FrontendOps {
     // codes, for a front-end that keeps the transcript and would rather
     // take it whole. When null, the run goes to transcript a code at a time.
     void (*transcript_text)(const char* cp437, size_t length) = nullptr;
+
+    // Optional: a run of event lines at once (each ended by a line feed),
+    // for a front-end that waits for no delay and would rather take them
+    // whole. When null, each line goes to event and each tone and delay
+    // among them to speaker and delay.
+    void (*event_lines)(const char* lines, size_t length) = nullptr;
+
+    // Optional: whether the events are kept apart from the transcript and
+    // the screen, with no delay taking time, so that the order of text and
+    // tones cannot be seen. When null, it can.
+    bool (*events_apart)() = nullptr;
 };
 
 // A front-end whose hooks do nothing: for tests of the program's parts.

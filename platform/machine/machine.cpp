@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "machine/frontend.h"
 
@@ -206,6 +207,66 @@ void MachineDelay(unsigned ms) {
     attached->delay(ms);
     Machine.clock_ms += ms;
 }
+
+namespace {
+
+// The event lines of the last run of tones played, for the front-ends that
+// take them whole: made again only for a run unlike the last.
+constexpr int MaxRunTones = 16;
+struct ToneLines {
+    MachineTone tones[MaxRunTones] = {};
+    int count = -1;
+    std::string lines;
+    uint64_t ms = 0;
+};
+ToneLines LastTones;
+
+bool SameAsLastTones(const MachineTone* tones, int count) {
+    if (count != LastTones.count) return false;
+    for (int n = 0; n < count; ++n)
+        if (tones[n].hz != LastTones.tones[n].hz || tones[n].ms != LastTones.tones[n].ms) return false;
+    return true;
+}
+
+void MakeToneLines(const MachineTone* tones, int count) {
+    LastTones.count = count;
+    LastTones.lines.clear();
+    LastTones.ms = 0;
+    for (int n = 0; n < count; ++n) LastTones.tones[n] = tones[n];
+    char line[48];
+    for (int n = 0; n < count; ++n) {
+        if (tones[n].hz == 0)
+            std::snprintf(line, sizeof line, "tone off\ndelay %u\n", tones[n].ms);
+        else
+            std::snprintf(line, sizeof line, "tone %u\ndelay %u\n", tones[n].hz, tones[n].ms);
+        LastTones.lines += line;
+        LastTones.ms += tones[n].ms;
+    }
+    LastTones.lines += "tone off\n";
+}
+
+}  // namespace
+
+void MachinePlayTones(const MachineTone* tones, int count, int times) {
+    if (!attached->event_lines || count > MaxRunTones) {
+        for (int run = 0; run < times; ++run) {
+            for (int n = 0; n < count; ++n) {
+                MachineSetSpeaker(tones[n].hz);
+                MachineDelay(tones[n].ms);
+            }
+            MachineSetSpeaker(0);
+        }
+        return;
+    }
+    if (times < 1) return;
+    if (!SameAsLastTones(tones, count)) MakeToneLines(tones, count);
+    if (presented_generation != Machine.generation) Present();
+    for (int run = 0; run < times; ++run) attached->event_lines(LastTones.lines.data(), LastTones.lines.size());
+    Machine.speaker_hz = 0;
+    Machine.clock_ms += LastTones.ms * static_cast<uint64_t>(times);
+}
+
+bool MachineEventsApart() { return attached->events_apart && attached->events_apart(); }
 
 void MachineTouchDisplay() {
     ++Machine.generation;

@@ -103,6 +103,19 @@ void MachinePollInput(int wait_ms);
 void MachineSetSpeaker(unsigned hz);
 // Lets ms milliseconds pass (the front-end decides how). Emits "delay MS".
 void MachineDelay(unsigned ms);
+// A tone held for a time.
+struct MachineTone {
+    unsigned hz;
+    unsigned ms;
+};
+// Plays `count` tones, each for its time, then silence: what
+// MachineSetSpeaker and MachineDelay give one after the other, with the
+// same events, handed over in one piece to a front-end that takes them so.
+// With `times` above 1, the whole run is played that many times.
+void MachinePlayTones(const MachineTone* tones, int count, int times = 1);
+// Whether the order of text and tones can be seen by no one (the
+// front-end's events_apart).
+bool MachineEventsApart();
 
 // Marks the display as changed; front-ends present at most about 60 times a
 // second while the program works.

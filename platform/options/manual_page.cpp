@@ -36,6 +36,9 @@ in a terminal (ncursesw), or headless for scripts and tests.
 .PP
 The gates are AND, OR, NAND and NOR with up to 8 inputs, the two\-input XOR
 and the INVERTER; the flip\-flops are D, T, SR and JK.
+The flip\-flops are level\-triggered: they act while their clock pin reads 1,
+not on its edges, so a D flip\-flop that feeds a T flip\-flop on the same
+clock passes its new value on within the same pulse.
 Every device input is wired to a circuit input, to the clock or to an output
 pin of a device; up to 50 device pins are named as circuit outputs.
 .PP
@@ -45,6 +48,12 @@ When a circuit
 is named, it is then loaded as File, Load loads a typed name: a file that is
 not a circuit file is refused with the same message and tone, and Korvane
 starts with an empty circuit.
+A
+.I FILE
+named with its folder (as a file manager names the file it opens) makes that
+folder the current one: Save and the file list then use it.
+Outputs named relative to the folder Korvane was started in are still
+written there.
 A
 .I FILE
 that does not exist ends Korvane at once with status 2.
@@ -348,7 +357,10 @@ and
 .B Load
 list the
 .I .KVN
-files of the current directory and ask for a name of up to 8 characters
+files of the current directory, sorted as
+.BR ls (1)
+sorts them in the same locale (byte order in C and C.UTF\-8), and ask for a
+name of up to 8 characters
 without the extension, which is added.
 Load also finds a name that differs only in case.
 Save replaces the file only once the new one is completely written.
@@ -375,9 +387,22 @@ asks each circuit input's value (0 or 1) on the graphics screen.
 any other key
 goes back to the text screen, where that key runs as a command.
 .SS The window and the terminal
-In the window, Alt+Enter toggles full screen and closing the window ends
-Korvane with status 0.
-The terminal needs at least 80 by 25 characters.
+The window first opens at the largest whole multiple of the emulated
+screen's 4:3 frame (640 by 480 for most adapters) that the desktop has room
+for: 640 by 480 on a 1366 by 768 desktop, 1280 by 960 on 1920 by 1080.
+Alt+Enter toggles full screen and closing the window ends Korvane with
+status 0.
+.PP
+The terminal needs at least 80 by 24 characters; a smaller one shows the
+size it needs until it is made larger.
+Graphics mode takes the largest 4:3 area of the terminal from its first
+line down: a kitty graphics image where the terminal answers that
+protocol's query (never asked through tmux or screen, which keep it), a
+sixel picture within the largest size and the colour registers the terminal
+tells, else braille dots.
+Text that the graphics library draws (the menu bar, the prompts, the digits
+typed, the value marks) is shown as characters, one cell each, whatever the
+size of the terminal.
 )roff";
 }
 
@@ -444,11 +469,148 @@ inputs, its number of outputs, its kind (1 AND, 2 OR, 3 NAND, 4 NOR, 5 XOR,
 (device 0: circuit input, pin 0 the clock), and its X and Y position in
 pixels.
 .TP
+.IB $XDG_STATE_HOME /korvane/RECOVER\- YYYYMMDD\-HHMMSS .KVN
+Where Korvane ends other than by a confirmed Quit (a signal, a closed
+terminal or window) with changes that were not saved, it keeps the circuit
+here, in the form Save writes, and says where on standard error.
+Without
+.BR XDG_STATE_HOME ,
+.I ~/.local/state
+is used.
+.TP
 .I )roff" KORVANE_EXAMPLES_DIR R"roff(/
 Example circuits: a half adder (HALFADD), a full adder (FULLADD), a 2\-to\-1
 multiplexer (MUX2), an SR latch (SRLATCH), a 4\-bit shift register (SHIFT4)
 and a 3\-bit counter (COUNT3), with a README that names their inputs and
 outputs.
+)roff";
+}
+
+std::string EnvironmentSection() {
+    return R"roff(.SH ENVIRONMENT
+.TP
+.B DISPLAY
+The X display the window opens on
+.RB ( WAYLAND_DISPLAY
+for a Wayland session).
+Without either,
+.B \-\-display auto
+uses the terminal.
+.TP
+.B TERM
+The terminal's type, for the terminal front\-end.
+.BR TMUX ,
+.B STY
+or a
+.B TERM
+of screen or tmux say that a multiplexer sits between Korvane and the
+terminal: the kitty graphics query is then not sent.
+.TP
+.B LINES
+The terminal's height where the terminal does not tell it, for the choice of
+adapter.
+.TP
+.BR LC_ALL ", " LC_COLLATE ", " LANG
+The order of the file list (as
+.BR ls (1)),
+and the character set of the terminal (Korvane writes UTF\-8 in any case).
+.TP
+.B XDG_STATE_HOME
+The folder of the recovery files (below).
+.TP
+.B HOME
+Holds
+.I .local/state
+where
+.B XDG_STATE_HOME
+is not set.
+.TP
+.B SDL_VIDEODRIVER
+The SDL video driver for the window (x11, wayland, ...), tried as named.
+.TP
+.B SDL_RENDER_DRIVER
+The SDL renderer (software, opengl, ...), taken as named; without it
+Korvane uses SDL's choice, or SDL's software renderer where OpenGL would
+only be emulated on the processor.
+.TP
+.B SDL_AUDIODRIVER
+The SDL sound driver for the window's tones
+.RB ( dummy
+for none).
+)roff";
+}
+
+std::string DiagnosticsSection() {
+    return R"roff(.SH DIAGNOSTICS
+In the File menu's name box, each with a tone:
+.TP
+.B "File not found."
+Load found no file of that name.
+.TP
+.B "Not a circuit file."
+The file is not a circuit file, or goes beyond the capacities; nothing was
+changed.
+.TP
+.B "Cannot read the file."
+The file could not be read; nothing was changed.
+.TP
+.B "Save failed."
+The circuit could not be written; the old file is as it was.
+.TP
+.B "Not a valid file name."
+A name with
+.B *
+or
+.BR ? ,
+an empty name, or one the file system refuses.
+.PP
+On the screen:
+.TP
+.B "No graphics card detected!"
+with
+.BR "\-\-adapter none" :
+Korvane ends.
+.TP
+.B "Runtime error NNN at SSSS:OOOO."
+A run\-time error ends Korvane with status NNN.
+.PP
+On standard error, each on one line:
+.TP
+.BI "korvane: no window (" REASON "); using the terminal"
+.B \-\-display auto
+passed over the window (or, with
+.BR "using headless" ,
+the window and the terminal) and says why.
+.TP
+.B "korvane: key script ended"
+A headless key script ran out while Korvane waited for a key (status 124).
+.TP
+.BI "korvane: the circuit was not saved; it is kept in " PATH
+Korvane ended without a confirmed Quit and kept the changed circuit.
+.TP
+.BI "korvane: cannot write " FILE
+A headless output could not be written (status 1).
+.TP
+.BI "korvane: " FILE ": no such file"
+The circuit named on the command line does not exist (status 2).
+.TP
+.B "Try 'korvane \-\-help'."
+follows the line that names a wrong option or value (status 2).
+)roff";
+}
+
+std::string SeeAlsoSection() {
+    return R"roff(.SH SEE ALSO
+.BR ls (1),
+.BR tmux (1),
+.BR xterm (1),
+.BR kitty (1),
+.BR Xvfb (1)
+.PP
+The README of the package,
+.IR /usr/share/doc/korvane/ ,
+and the example circuits in
+.IR )roff" KORVANE_EXAMPLES_DIR R"roff( .
 )roff";
 }
 
@@ -566,7 +728,11 @@ as in
 and writes a circuit file, by default the top module's
 name cut to 8 characters with
 .B .KVN
-in the current folder.
+in the current folder, never over a file that is there;
+.B \-o
+writes over one, and
+.B "\-o \-"
+writes the circuit file to standard output and the names to standard error.
 The cells $_AND_, $_OR_, $_NAND_, $_NOR_, $_XOR_, $_NOT_ and $_BUF_ become
 gates (like gates merged up to 8 inputs), $_DFF_P_ on the one clock becomes
 a D flip\-flop on Korvane's clock; the input and output port bits in order
@@ -590,12 +756,18 @@ passes are not recorded.
 Each step is flushed at once, so a killed session leaves a file that
 GTKWave reads up to its last step.
 A file that cannot be opened ends Korvane at once with status 1.
+.B \-\-vcd \-
+writes the dump to standard output, with the headless display only: under
+.B \-\-display auto
+it chooses headless, and with the window or the terminal it is refused
+with status 2.
 )roff";
 }
 
 }  // namespace
 
 std::string ManualPage() {
-    return HeaderSection() + OptionsSection() + SubcommandsSection() + HardwareSection() + TestFilesSection() + CommandsSection() + KeyScriptsSection() + FilesSection() +
-           ExitStatusSection() + ExamplesSection();
+    return HeaderSection() + OptionsSection() + SubcommandsSection() + HardwareSection() + TestFilesSection() +
+           CommandsSection() + KeyScriptsSection() + EnvironmentSection() + FilesSection() + ExitStatusSection() +
+           DiagnosticsSection() + ExamplesSection() + SeeAlsoSection();
 }

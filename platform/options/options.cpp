@@ -71,7 +71,7 @@ const OptionInfo OptionTable[] = {
      "window and terminal: write every key pressed to FILE as a key script"},
     {"--vcd", nullptr, "FILE", &Options::vcd, nullptr, nullptr, false,
      "every front-end: write the session's waveform to FILE as a Value Change Dump, one time step per "
-     "evaluate pass"},
+     "evaluate pass (- for standard output, headless only)"},
     {"--version", nullptr, nullptr, nullptr, nullptr, nullptr, false, "print the version and exit"},
     {"--help", "-h", nullptr, nullptr, nullptr, nullptr, false, "print the usage text and exit"},
 };
@@ -295,9 +295,12 @@ bool ParseOption(int argc, char** argv, int* i, Options* options, std::string* h
     return true;
 }
 
-// --keys and the headless outputs choose headless under --display auto and
-// cannot go with another display; --record cannot go with headless.
-bool ApplyHeadlessOptions(Options* options, const std::string& headless_given) {
+// --keys, the headless outputs and a waveform to standard output (which
+// would run into the terminal's screen, and which no window needs) choose
+// headless under --display auto and cannot go with another display;
+// --record cannot go with headless.
+bool ApplyHeadlessOptions(Options* options, std::string headless_given) {
+    if (headless_given.empty() && options->vcd == "-") headless_given = "--vcd -";
     if (!headless_given.empty()) {
         if (options->display == DisplayChoice::Auto) options->display = DisplayChoice::Headless;
         if (options->display != DisplayChoice::Headless)
@@ -351,9 +354,10 @@ const char* UsageText() {
         text =
             "usage: korvane [options] [FILE]\n"
             "A simulator of digital logic circuits on an emulated PC display. FILE, a\n"
-            "circuit file, is loaded after the title screen. See korvane(1) for the\n"
-            "commands and key scripts. A long option may be shortened while it stays\n"
-            "unambiguous.\n\n";
+            "circuit file, is loaded after the title screen, and its folder becomes the\n"
+            "one that Save and the file list use. The terminal needs 80 x 24 characters.\n"
+            "A long option may be shortened while it stays unambiguous. See korvane(1)\n"
+            "for the commands, key scripts and messages.\n\n";
         for (const auto& option : OptionTable) {
             std::string label = "  " + OptionLabel(option);
             label.resize(std::max<size_t>(label.size() + 1, 22), ' ');
@@ -385,7 +389,13 @@ std::vector<std::string> OptionNames() {
 
 const char* KorvaneVersion() { return KORVANE_VERSION; }
 
-const char* VersionText() { return "korvane " KORVANE_VERSION "\n"; }
+const char* VersionText() {
+    return "korvane " KORVANE_VERSION "\n"
+           "Copyright (c) 2026 The Korvane developers\n"
+           "License: MIT <https://opensource.org/licenses/MIT>\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
+}
 
 std::string SubcommandsManualSection() {
     std::string page;

@@ -56,8 +56,8 @@ std::vector<std::string> OptionNames();
 // The usage text of --help, one screen, no line wider than 80 columns.
 const char* UsageText();
 
-// "korvane " and the version of the project, one line with its line end:
-// what --version prints.
+// "korvane " and the version of the project on its first line, then the
+// copyright and the licence (MIT): what --version prints.
 const char* VersionText();
 
 // The version alone, "1.1.0".

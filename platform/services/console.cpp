@@ -610,4 +610,13 @@ void ConsoleSound(unsigned hz) { MachineSetSpeaker(hz); }
 void ConsoleNoSound() { MachineSetSpeaker(0); }
 void ConsoleDelay(unsigned ms) { MachineDelay(ms); }
 
+void ConsolePlayTones(const ConsoleTone* tones, int count, int times) {
+    MachineTone run[16];
+    if (count > 16) count = 16;
+    for (int n = 0; n < count; ++n) run[n] = {tones[n].hz, tones[n].ms};
+    MachinePlayTones(run, count, times);
+}
+
+bool ConsoleTonesApart() { return MachineEventsApart(); }
+
 uint8_t* ConsoleTextMemory() { return MachineTextMemory(); }

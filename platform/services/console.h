@@ -81,6 +81,17 @@ void ConsoleSound(unsigned hz);
 void ConsoleNoSound();
 // Waits ms milliseconds.
 void ConsoleDelay(unsigned ms);
+// A run of tones, each held for its time, then silence: as ConsoleSound
+// and ConsoleDelay one after the other.
+struct ConsoleTone {
+    unsigned hz;
+    unsigned ms;
+};
+// With `times` above 1, the whole run is played that many times.
+void ConsolePlayTones(const ConsoleTone* tones, int count, int times = 1);
+// Whether the order of text and tones can be seen by no one: the tones
+// take no time, and their record is kept apart from the text.
+bool ConsoleTonesApart();
 
 // The text video memory of the current text mode: 2-byte cells
 // (character, attribute), 80 to a row, from the top left, complete (rows

@@ -3,6 +3,7 @@
 #include "services/directory.h"
 
 #include <dirent.h>
+#include <locale.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "machine/cp437.h"
 #include "machine/disk_file.h"
@@ -103,26 +105,57 @@ bool MatchesNamePattern(const char* pattern, const char* name) {
     return *pattern == '\0';
 }
 
+namespace {
+
+// The names a search found, as the disk holds them, in the order they are
+// reported, and the next to report.
+struct FoundFiles {
+    std::vector<std::string> names;
+    size_t next = 0;
+};
+
+// Whether disk name a sorts before b as `ls` sorts them: by the collation
+// of the user's locale (LC_ALL, LC_COLLATE or LANG; byte order in C and
+// C.UTF-8), byte order breaking ties.
+bool SortsBefore(const std::string& a, const std::string& b) {
+    static const locale_t collation = newlocale(LC_COLLATE_MASK, "", static_cast<locale_t>(0));
+    const int order = collation ? strcoll_l(a.c_str(), b.c_str(), collation) : 0;
+    return order != 0 ? order < 0 : a < b;
+}
+
+}  // namespace
+
 int FindFirstFile(const char* pattern, DirectorySearch* search) {
     const char* slash = std::strrchr(pattern, '/');
     const size_t folder_length = slash ? static_cast<size_t>(slash - pattern) + 1 : 0;
     CopyCut(search->Folder, pattern, std::min(folder_length, static_cast<size_t>(SearchPatternMax)));
     CopyCut(search->Pattern, pattern + folder_length, SearchPatternMax);
     search->Name[0] = '\0';
+    search->Handle = nullptr;
     const int folder = DiskOpenAt(AT_FDCWD, folder_length ? DiskName(search->Folder) : ".", O_RDONLY | O_DIRECTORY);
     if (folder >= 0) RemoveStaleSaveFiles(folder);   // what interrupted saves left there
-    search->Handle = folder >= 0 ? fdopendir(folder) : nullptr;
-    if (folder >= 0 && !search->Handle) close(folder);
+    DIR* directory = folder >= 0 ? fdopendir(folder) : nullptr;
+    if (folder >= 0 && !directory) close(folder);
+    if (!directory) return 1;
+    auto* found = new FoundFiles;
+    while (const dirent* entry = readdir(directory)) {
+        char name[NAME_MAX * 2 + 2];   // no longer than the UTF-8 it came from
+        ProgramName(entry->d_name, name, sizeof name);
+        if (MatchesNamePattern(search->Pattern, name) && IsOrdinaryFile(dirfd(directory), entry->d_name))
+            found->names.push_back(entry->d_name);
+    }
+    closedir(directory);
+    std::sort(found->names.begin(), found->names.end(), SortsBefore);
+    search->Handle = found;
     return FindNextFile(search);
 }
 
 int FindNextFile(DirectorySearch* search) {
-    DIR* directory = static_cast<DIR*>(search->Handle);
-    if (!directory) return 1;
-    while (const dirent* entry = readdir(directory)) {
-        char name[NAME_MAX * 2 + 2];   // no longer than the UTF-8 it came from
-        ProgramName(entry->d_name, name, sizeof name);
-        if (!MatchesNamePattern(search->Pattern, name) || !IsOrdinaryFile(dirfd(directory), entry->d_name)) continue;
+    auto* found = static_cast<FoundFiles*>(search->Handle);
+    if (!found) return 1;
+    if (found->next < found->names.size()) {
+        char name[NAME_MAX * 2 + 2];
+        ProgramName(found->names[found->next++].c_str(), name, sizeof name);
         CopyCut(search->Name, (std::string(search->Folder) + name).c_str(), FoundNameMax);
         return 0;
     }
@@ -131,7 +164,7 @@ int FindNextFile(DirectorySearch* search) {
 }
 
 void EndFileSearch(DirectorySearch* search) {
-    if (search->Handle) closedir(static_cast<DIR*>(search->Handle));
+    delete static_cast<FoundFiles*>(search->Handle);
     search->Handle = nullptr;
 }
 

@@ -22,21 +22,23 @@ struct DirectorySearch {
     char Name[FoundNameMax + 1];          // CP437, as the directory holds it
     char Folder[SearchPatternMax + 1];    // the pattern up to its last "/", that included; "" for none
     char Pattern[SearchPatternMax + 1];   // CP437, the part after the folder
-    void* Handle;                         // the open directory; nullptr when ended
+    void* Handle;                         // the names found, sorted; nullptr when ended
 };
 
 // True when name matches pattern: "*" matches any run of characters,
 // "?" any one character, and ASCII letters match in either case.
 bool MatchesNamePattern(const char* pattern, const char* name);
 
-// Starts a search of the current directory (or of the folder the pattern
-// names before its last "/") for ordinary files (regular files, or links
-// to them, whose names do not begin with a point) whose names match the
-// rest of the pattern; a found name keeps the folder in front. Returns 0 with the first name in search->Name, or
-// 1 when there is none (the search has then ended). The folder's stale
-// temporary files of interrupted saves are removed first
-// (RemoveStaleSaveFiles in machine/disk_file.h). Used by the File menu's
-// listing and by Load's check that the file exists.
+// Starts a search of the current directory (or of the folder the pattern names
+// before its last "/") for ordinary files (regular files, or links to them,
+// whose names do not begin with a point) whose names match the rest of the
+// pattern; a found name keeps the folder in front. The names come in the
+// order `ls` lists them: by the collation of the user's locale (LC_ALL,
+// LC_COLLATE, LANG; byte order in C and C.UTF-8), equal ones in byte order.
+// Returns 0 with the first name in search->Name, or 1 when there is none
+// (the search has then ended). The folder's stale temporary files of
+// interrupted saves are removed first (RemoveStaleSaveFiles in
+// machine/disk_file.h).
 int FindFirstFile(const char* pattern, DirectorySearch* search);
 // Continues the search: 0 with the next name, or 1 (and the search ended)
 // when no further file matches.

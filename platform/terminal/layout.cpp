@@ -24,7 +24,7 @@ CellArea FourByThreeCells(int cols, int lines, int cell_w_px, int cell_h_px) {
     }
     width = std::max(1, width);
     rows = std::max(1, rows);
-    return CellArea{(cols - width) / 2, (lines - rows) / 2, width, rows};
+    return CellArea{(cols - width) / 2, 0, width, rows};
 }
 
 int TextViewTop(int rows, int lines, int cursor_row) {

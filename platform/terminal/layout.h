@@ -12,8 +12,10 @@ struct CellArea {
 };
 
 // The largest area of a terminal of cols x lines cells whose shape in
-// pixels is 4:3, centred, on cells cell_w_px x cell_h_px (taken as 1:2
-// when either is unknown, 0): 80 x 30 of an 80 x 50 terminal of 1:2 cells.
+// pixels is 4:3, centred across and from the first line down (so the menu
+// bar of graphics mode is on the first line, as in text mode), on cells
+// cell_w_px x cell_h_px (taken as 1:2 when either is unknown, 0): 80 x 30
+// of an 80 x 50 terminal of 1:2 cells.
 // Called for every picture of graphics mode.
 CellArea FourByThreeCells(int cols, int lines, int cell_w_px, int cell_h_px);
 

@@ -128,83 +128,117 @@ struct CellGrid {
     const std::vector<int>& y_end;
 };
 
-// How far a character of a line of text may move right of the cell under
-// its centre, where the text is denser than the cells.
-constexpr int MostDrift_cells = 2;
 // Glyphs on one pixel row at most this far apart (three blanks between)
-// are one line of text, placed together.
+// are one line of text, laid out together.
 constexpr int LineGap_px = 4 * GlyphSize;
 
-// Whether the pixels of the cell hold ink that is no glyph's.
-bool CellHasOtherInk(const IndexedImage& image, const std::vector<uint8_t>& in_glyph, const CellGrid& grid, int cell) {
-    const int col = cell % grid.cols, row = cell / grid.cols;
-    for (int y = grid.y_first[static_cast<size_t>(row) * 4]; y < grid.y_end[static_cast<size_t>(row) * 4 + 3]; ++y)
-        for (int x = grid.x_first[static_cast<size_t>(col) * 2]; x < grid.x_end[static_cast<size_t>(col) * 2 + 1]; ++x) {
-            const size_t at = static_cast<size_t>(y) * image.width_px + x;
-            if (image.pixels[at] != 0 && !in_glyph[at]) return true;
-        }
-    return false;
+// What a cell of the picture shows of the text (owner_of_cell): a glyph's
+// index, or one of these.
+constexpr int NoText = -1;
+constexpr int TextBlank = -2;   // a blank within a line of text
+
+// The cell row under the middle of a glyph, and the cell column under the
+// middle of its left half.
+int RowUnder(const FoundGlyph& glyph, const IndexedImage& image, const CellGrid& grid) {
+    return std::min(grid.rows - 1, static_cast<int>(static_cast<int64_t>(glyph.y_px + GlyphSize / 2) * grid.rows / image.height_px));
+}
+int ColumnUnder(const FoundGlyph& glyph, const IndexedImage& image, const CellGrid& grid) {
+    return std::min(grid.cols - 1, static_cast<int>(static_cast<int64_t>(glyph.x_px + GlyphSize / 4) * grid.cols / image.width_px));
 }
 
-// The cell under the centre of a glyph.
-int CellUnder(const FoundGlyph& glyph, const IndexedImage& image, const CellGrid& grid) {
-    const int dots_x = grid.cols * 2, dots_y = grid.rows * 4;
-    const int col = std::min(grid.cols - 1, static_cast<int>(static_cast<int64_t>(glyph.x_px + 4) * dots_x / image.width_px) / 2);
-    const int row = std::min(grid.rows - 1, static_cast<int>(static_cast<int64_t>(glyph.y_px + 4) * dots_y / image.height_px) / 4);
-    return row * grid.cols + col;
+// The blanks of the 8 x 8 font between two glyphs of one pixel row.
+int BlanksBetween(const FoundGlyph& before, const FoundGlyph& after) {
+    return std::max(0, (after.x_px - before.x_px - GlyphSize + GlyphSize / 2) / GlyphSize);
 }
 
-// Places one line of text, the glyphs line[0..n) left to right: each in the
-// cell under its centre or, where the one before took that, the next cell
-// right, at most MostDrift_cells away, into cells no other ink or glyph
-// holds. When the whole line fits so, it is placed; otherwise each glyph
-// takes the cell under its centre alone, and glyphs whose centres share a
-// cell stay dots (-2), as does a glyph whose cell another line took.
-void PlaceLine(const IndexedImage& image, const std::vector<FoundGlyph>& glyphs, const std::vector<size_t>& line,
-               const std::vector<uint8_t>& in_glyph, const CellGrid& grid, std::vector<int>* owner_of_cell) {
-    std::vector<int> cells(line.size());
-    bool fits = true;
-    for (size_t n = 0; n < line.size() && fits; ++n) {
-        const int want = CellUnder(glyphs[line[n]], image, grid);
-        const int cell = n > 0 ? std::max(want, cells[n - 1] + 1) : want;
-        cells[n] = cell;
-        fits = cell - want <= MostDrift_cells && cell / grid.cols == want / grid.cols &&
-               (*owner_of_cell)[static_cast<size_t>(cell)] == -1 &&
-               (cell == want || !CellHasOtherInk(image, in_glyph, grid, cell));
+// The line of text line[0..n) as cells: each glyph's index, and between
+// two glyphs as many TextBlank as the blanks between them in the 8 x 8
+// font. Where that is wider than `cols`, runs of more than one blank are
+// narrowed, the widest first, until it fits or each is one blank; then
+// what is still too wide is cut.
+std::vector<int> LineCells(const std::vector<FoundGlyph>& glyphs, const std::vector<size_t>& line, int cols) {
+    std::vector<int> gaps(line.size(), 0);   // the blanks before each glyph
+    int width = static_cast<int>(line.size());
+    for (size_t n = 1; n < line.size(); ++n) {
+        gaps[n] = BlanksBetween(glyphs[line[n - 1]], glyphs[line[n]]);
+        width += gaps[n];
     }
+    while (width > cols) {
+        const auto widest = std::max_element(gaps.begin(), gaps.end());
+        if (*widest <= 1) break;
+        --*widest;
+        --width;
+    }
+    std::vector<int> cells;
     for (size_t n = 0; n < line.size(); ++n) {
-        const int cell = fits ? cells[n] : CellUnder(glyphs[line[n]], image, grid);
-        int& owner = (*owner_of_cell)[static_cast<size_t>(cell)];
-        owner = owner == -1 ? static_cast<int>(line[n]) : -2;
+        cells.insert(cells.end(), static_cast<size_t>(gaps[n]), TextBlank);
+        cells.push_back(static_cast<int>(line[n]));
     }
+    if (static_cast<int>(cells.size()) > cols) cells.resize(static_cast<size_t>(cols));
+    return cells;
 }
 
-// Which glyph each cell shows as its character: -1 none, -2 more than one
-// wanted it (so it shows dots). Glyphs are taken line by line in reading
-// order.
+// Lays one line of text, the glyphs line[0..n) left to right, into the
+// cells of its row as text: from the cell under its first glyph, moved
+// left as far as it must to end inside the picture, with a blank cell on
+// either side where those are free (for two characters or more). A line
+// whose cells another line took already stays dots.
+void PlaceLine(const IndexedImage& image, const std::vector<FoundGlyph>& glyphs, const std::vector<size_t>& line,
+               const CellGrid& grid, std::vector<int>* owner_of_cell) {
+    const std::vector<int> cells = LineCells(glyphs, line, grid.cols);
+    const int row = RowUnder(glyphs[line[0]], image, grid);
+    const int width = static_cast<int>(cells.size());
+    const int col = std::max(0, std::min(ColumnUnder(glyphs[line[0]], image, grid), grid.cols - width));
+    const size_t first = static_cast<size_t>(row) * grid.cols + col;
+    for (size_t n = 0; n < cells.size(); ++n)
+        if ((*owner_of_cell)[first + n] != NoText) return;
+    for (size_t n = 0; n < cells.size(); ++n) (*owner_of_cell)[first + n] = cells[n];
+    // A blank on either side, where the picture has room, sets a line of
+    // words or numbers apart from the dots around it; a lone character (a
+    // value mark beside its lead) keeps the symbol's dots next to it.
+    if (line.size() < 2) return;
+    if (col > 0 && (*owner_of_cell)[first - 1] == NoText) (*owner_of_cell)[first - 1] = TextBlank;
+    const size_t after = first + cells.size();
+    if (col + width < grid.cols && (*owner_of_cell)[after] == NoText) (*owner_of_cell)[after] = TextBlank;
+}
+
+// Whether the glyph `next` (the one after the line in reading order)
+// belongs to the line so far, which takes line_cells cells: on its pixel
+// row, and at most three blanks after its last glyph, or so close that
+// laid out on its own it would meet the line's cells (the menu bar's
+// words, farther apart, make one line, narrowed as one).
+bool JoinsLine(const IndexedImage& image, const std::vector<FoundGlyph>& glyphs, const std::vector<size_t>& line,
+               int line_cells, const FoundGlyph& next, const CellGrid& grid) {
+    const FoundGlyph& last = glyphs[line.back()];
+    if (next.y_px != last.y_px) return false;
+    if (next.x_px - last.x_px <= LineGap_px) return true;
+    return ColumnUnder(next, image, grid) <= ColumnUnder(glyphs[line[0]], image, grid) + line_cells;
+}
+
+// What each cell shows of the text found: NoText, TextBlank or the index
+// of the glyph it shows. Lines are taken in reading order.
 void PlaceGlyphs(const IndexedImage& image, const std::vector<FoundGlyph>& glyphs, const CellGrid& grid,
                  std::vector<int>* owner_of_cell) {
     const int w = image.width_px, h = image.height_px;
-    owner_of_cell->assign(static_cast<size_t>(grid.cols) * grid.rows, -1);
+    owner_of_cell->assign(static_cast<size_t>(grid.cols) * grid.rows, NoText);
     std::vector<size_t> order;
-    std::vector<uint8_t> in_glyph(static_cast<size_t>(w) * h);
     for (size_t g = 0; g < glyphs.size(); ++g) {
         const FoundGlyph& glyph = glyphs[g];
         if (glyph.x_px < 0 || glyph.y_px < 0 || glyph.x_px + GlyphSize > w || glyph.y_px + GlyphSize > h) continue;
         order.push_back(g);
-        TakeBox(&in_glyph, w, glyph.x_px, glyph.y_px);
     }
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         return glyphs[a].y_px != glyphs[b].y_px ? glyphs[a].y_px < glyphs[b].y_px : glyphs[a].x_px < glyphs[b].x_px;
     });
     std::vector<size_t> line;
+    int line_cells = 0;   // of the line so far, its blanks not narrowed
     for (size_t n = 0; n < order.size(); ++n) {
         line.push_back(order[n]);
-        const bool ends = n + 1 == order.size() || glyphs[order[n + 1]].y_px != glyphs[order[n]].y_px ||
-                          glyphs[order[n + 1]].x_px - glyphs[order[n]].x_px > LineGap_px;
-        if (!ends) continue;
-        PlaceLine(image, glyphs, line, in_glyph, grid, owner_of_cell);
+        line_cells += 1 + (line.size() > 1 ? BlanksBetween(glyphs[line[line.size() - 2]], glyphs[order[n]]) : 0);
+        if (n + 1 < order.size() && JoinsLine(image, glyphs, line, line_cells, glyphs[order[n + 1]], grid)) continue;
+        PlaceLine(image, glyphs, line, grid, owner_of_cell);
         line.clear();
+        line_cells = 0;
     }
 }
 
@@ -271,6 +305,8 @@ void BrailleCells(const IndexedImage& image, const std::vector<FoundGlyph>& glyp
             if (owner >= 0) {
                 const FoundGlyph& glyph = glyphs[static_cast<size_t>(owner)];
                 cell = {static_cast<char32_t>(glyph.cp437), glyph.colour, bits != 0};
+            } else if (owner == TextBlank) {
+                cell = {U' ', 0, false};
             } else if (bits != 0) {
                 const int ink = static_cast<int>(std::max_element(counts + 1, counts + 16) - counts);
                 cell = {static_cast<char32_t>(0x2800 + bits), static_cast<uint8_t>(ink), false};

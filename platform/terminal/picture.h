@@ -42,12 +42,17 @@ struct PictureCell {
 // area (each axis on its own). A dot is set when any pixel of its source
 // block is ink ("max" pooling), so one-pixel lines survive any reduction;
 // when enlarging, each dot takes its nearest pixel. A cell's colour is the
-// most frequent ink in it. Each glyph of `glyphs` is shown as its character
-// in the cell under its centre, and its pixels then make no dots. A line of
-// text denser than the cells (the menu bar on 64 columns) moves right into
-// free cells, up to two cells a character, when the whole line fits so;
-// otherwise glyphs whose centres share a cell all stay dots.
-// Writes cols x rows cells, row by row. Called by the terminal's graphics
-// present.
+// most frequent ink in it. The glyphs of `glyphs` are shown as text, line
+// by line (glyphs on one pixel row, at most three blanks apart): a line
+// takes one cell for each character and each blank between them, in the
+// row under its middle, from the cell under its first character (further
+// left where it would pass the right edge; runs of blanks narrowed to fit
+// where it is wider than the picture), whatever the cells' size, so no
+// word is torn apart nor squeezed into dots. Those cells, and a cell on
+// either side of a line of two characters or more where the picture has
+// one, show no dots; a
+// character cell where other ink (a lead, a grid) passes is underlined.
+// A line whose cells an earlier line took stays dots. Writes cols x rows
+// cells, row by row.
 void BrailleCells(const IndexedImage& image, const std::vector<FoundGlyph>& glyphs, int cols, int rows,
                   std::vector<PictureCell>* out);

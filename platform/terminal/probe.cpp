@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "machine/write_all.h"
@@ -23,7 +24,82 @@ bool HasWholeDa1(const std::string& buffer) {
     return start != std::string::npos && buffer.find('c', start) != std::string::npos;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// Writes the queries (DA1 last) and reads their answers into *answers
+// until DA1's has come whole or the deadline passes.
+void AskUntilDa1(int in_fd, int out_fd, const std::string& queries, Clock::time_point deadline, std::string* answers) {
+    WriteAll(out_fd, queries.data(), queries.size());
+    while (!HasWholeDa1(*answers)) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) return;
+        pollfd input{in_fd, POLLIN, 0};
+        if (poll(&input, 1, static_cast<int>(left.count())) <= 0) continue;
+        char bytes[256];
+        const ssize_t n = read(in_fd, bytes, sizeof bytes);
+        if (n <= 0) return;
+        answers->append(bytes, static_cast<size_t>(n));
+    }
+}
+
+// Reads a whole number at *text (advanced past it); -1 when none is there.
+long NumberAt(const char** text) {
+    char* end = nullptr;
+    const long value = std::strtol(*text, &end, 10);
+    if (end == *text || value < 0) return -1;
+    *text = end;
+    return value;
+}
+
+// The terminal's largest sixel picture and colour registers, asked in a
+// second round.
+void AskSixelLimits(int in_fd, int out_fd, Clock::time_point deadline, TerminalProbe* probe) {
+    std::string answers;
+    AskUntilDa1(in_fd, out_fd, "\033[?2;1;0S\033[?1;1;0S\033[c", deadline, &answers);
+    int w = 0, h = 0, registers = 0, unused = 0;
+    if (ParseGraphicsAttribute(answers, 2, &w, &h) && w > 0 && h > 0) {
+        probe->sixel_max_width_px = w;
+        probe->sixel_max_height_px = h;
+    }
+    if (ParseGraphicsAttribute(answers, 1, &registers, &unused) && registers > 0) probe->sixel_registers = registers;
+}
+
 }  // namespace
+
+bool UnderMultiplexer() {
+    const char* term = std::getenv("TERM");
+    const std::string type = term ? term : "";
+    return std::getenv("TMUX") || std::getenv("STY") || type.rfind("screen", 0) == 0 || type.rfind("tmux", 0) == 0;
+}
+
+ProbeQuestions QuestionsFor(const std::string& choice, const char* term, bool multiplexed) {
+    const bool linux_console = term && std::strncmp(term, "linux", 5) == 0;
+    ProbeQuestions questions;
+    questions.kitty = choice == "auto" && !linux_console && !multiplexed;
+    questions.sixel_limits = choice == "auto" || choice == "sixel";
+    return questions;
+}
+
+bool ParseGraphicsAttribute(const std::string& answers, int item, int* v1, int* v2) {
+    const std::string head = "\033[?" + std::to_string(item) + ";";
+    for (size_t start = answers.find(head); start != std::string::npos; start = answers.find(head, start + 1)) {
+        const char* text = answers.c_str() + start + head.size();
+        if (NumberAt(&text) != 0 || *text != ';') continue;
+        ++text;
+        const long first = NumberAt(&text);
+        long second = 0;
+        if (first < 0) continue;
+        if (*text == ';') {
+            ++text;
+            second = NumberAt(&text);
+        }
+        if (*text != 'S' || second < 0 || first > 100000 || second > 100000) continue;
+        *v1 = static_cast<int>(first);
+        *v2 = static_cast<int>(second);
+        return true;
+    }
+    return false;
+}
 
 const char KittyGraphicsQuery[] = "\033_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\033\\";
 
@@ -39,7 +115,9 @@ PictureKind PictureFor(const std::string& choice, const TerminalProbe& probe) {
     if (choice == "sixel") return PictureKind::Sixel;
     if (choice == "braille") return PictureKind::Braille;
     if (probe.kitty) return PictureKind::Kitty;
-    if (probe.sixel && probe.cell_width_px > 0 && probe.cell_height_px > 0) return PictureKind::Sixel;
+    if (probe.sixel && probe.cell_width_px > 0 && probe.cell_height_px > 0 &&
+        probe.sixel_max_width_px >= SixelSmallestWidth_px && probe.sixel_max_height_px >= SixelSmallestHeight_px)
+        return PictureKind::Sixel;
     return PictureKind::Braille;
 }
 
@@ -83,7 +161,7 @@ bool KernelCellSize(int fd, int* width_px, int* height_px) {
     return true;
 }
 
-TerminalProbe ProbeTerminal(int in_fd, int out_fd, int timeout_ms, bool ask_kitty) {
+TerminalProbe ProbeTerminal(int in_fd, int out_fd, int timeout_ms, const ProbeQuestions& questions) {
     TerminalProbe probe;
     const bool kernel_knows = KernelCellSize(out_fd, &probe.cell_width_px, &probe.cell_height_px);
     termios saved{};
@@ -94,24 +172,15 @@ TerminalProbe ProbeTerminal(int in_fd, int out_fd, int timeout_ms, bool ask_kitt
     quiet.c_cc[VTIME] = 0;
     tcsetattr(in_fd, TCSANOW, &quiet);
     const std::string queries =
-        std::string(kernel_knows ? "" : "\033[16t") + (ask_kitty ? KittyGraphicsQuery : "") + "\033[c";
-    WriteAll(out_fd, queries.data(), queries.size());
-
+        std::string(kernel_knows ? "" : "\033[16t") + (questions.kitty ? KittyGraphicsQuery : "") + "\033[c";
     std::string answers;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (!HasWholeDa1(answers)) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) break;
-        pollfd input{in_fd, POLLIN, 0};
-        if (poll(&input, 1, static_cast<int>(left.count())) <= 0) continue;
-        char bytes[256];
-        const ssize_t n = read(in_fd, bytes, sizeof bytes);
-        if (n <= 0) break;
-        answers.append(bytes, static_cast<size_t>(n));
-    }
-    tcsetattr(in_fd, TCSANOW, &saved);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    AskUntilDa1(in_fd, out_fd, queries, deadline, &answers);
     probe.sixel = Da1ListsSixel(answers);
-    probe.kitty = AnswersKittyGraphics(answers);
+    probe.kitty = questions.kitty && AnswersKittyGraphics(answers);
     if (!kernel_knows) ParseCellSizeAnswer(answers, &probe.cell_width_px, &probe.cell_height_px);
+    if (probe.sixel && questions.sixel_limits)
+        AskSixelLimits(in_fd, out_fd, Clock::now() + std::chrono::milliseconds(timeout_ms), &probe);
+    tcsetattr(in_fd, TCSANOW, &saved);
     return probe;
 }

@@ -243,22 +243,35 @@ void PixelCell(int* w, int* h) {
     *h = known ? State.setup.cell_height_px : 16;
 }
 
+// The size of the sixel picture: the largest 4:3 shape that fits the
+// terminal (the last line stays free: an image that reached it would
+// scroll the screen) and the largest picture the terminal draws.
+void SixelSize(int cell_w, int cell_h, int* width, int* height) {
+    int avail_w = COLS * cell_w, avail_h = (LINES - 1) * cell_h;
+    if (State.setup.sixel_max_width_px > 0) avail_w = std::min(avail_w, State.setup.sixel_max_width_px);
+    if (State.setup.sixel_max_height_px > 0) avail_h = std::min(avail_h, State.setup.sixel_max_height_px);
+    FitFourByThree(avail_w, avail_h, width, height);
+}
+
+// The picture as a sixel image, on the first line, centred across.
 void PresentSixel() {
     StartShowing(Shown::Sixel);
     SetCursor(0);
     refresh();   // a new layout clears the terminal before the image
-    // The last line stays free: an image that reached it would scroll the screen.
     int cell_w = 0, cell_h = 0;
     PixelCell(&cell_w, &cell_h);
     int width = 0, height = 0;
-    FitFourByThree(COLS * cell_w, (LINES - 1) * cell_h, &width, &height);
+    SixelSize(cell_w, cell_h, &width, &height);
     if (width == 0) return;
     std::vector<uint8_t> scaled;
     ScaleIndexedImage(Framebuffer(), width, height, &scaled);
     uint32_t palette[16];
     FramebufferPalette(palette);
+    std::vector<uint32_t> colours;
+    FitToRegisters(&scaled, palette, 16, State.setup.sixel_registers, &colours);
     const int col = (COLS * cell_w - width) / 2 / cell_w;
-    WriteText("\0337\033[1;" + std::to_string(col + 1) + "H" + SixelImage(scaled, width, height, palette, 16) + "\0338");
+    WriteText("\0337\033[1;" + std::to_string(col + 1) + "H" +
+              SixelImage(scaled, width, height, colours.data(), static_cast<int>(colours.size())) + "\0338");
 }
 
 // The framebuffer at its own resolution in the 4:3 area; the terminal

@@ -14,6 +14,9 @@ struct ScreenSetup {
     int cell_width_px;     // of the terminal; 0 when unknown (cells taken as 1:2)
     int cell_height_px;
     int out_fd;            // where sixel images are written
+    int sixel_max_width_px = 0;    // the terminal's largest sixel picture; 0 when it did not say
+    int sixel_max_height_px = 0;
+    int sixel_registers = 0;       // its colour registers; 0 when it did not say
 };
 
 // Starts presenting with these capabilities: nothing is shown yet.

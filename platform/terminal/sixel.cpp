@@ -39,7 +39,45 @@ void AppendBandColour(std::string* out, const std::vector<uint8_t>& pixels, int 
     *out += '#' + std::to_string(colour) + line + '$';
 }
 
+// The squared distance of two colours in RGB.
+int ColourDistance(uint32_t a, uint32_t b) {
+    int sum = 0;
+    for (int shift : {16, 8, 0}) {
+        const int d = static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF);
+        sum += d * d;
+    }
+    return sum;
+}
+
+// The register, of those given so far, whose colour is nearest rgb.
+int NearestRegister(const std::vector<uint32_t>& colours, uint32_t rgb) {
+    int best = 0;
+    for (size_t r = 1; r < colours.size(); ++r)
+        if (ColourDistance(colours[r], rgb) < ColourDistance(colours[static_cast<size_t>(best)], rgb)) best = static_cast<int>(r);
+    return best;
+}
+
 }  // namespace
+
+void FitToRegisters(std::vector<uint8_t>* pixels, const uint32_t* palette, int palette_size, int registers,
+                    std::vector<uint32_t>* colours) {
+    colours->clear();
+    const int limit = std::min(registers > 0 ? registers : 256, 256);
+    int register_of[256];
+    std::fill(std::begin(register_of), std::end(register_of), -1);
+    for (uint8_t& pixel : *pixels) {
+        const int index = pixel < palette_size ? pixel : 0;
+        if (register_of[index] < 0) {
+            if (static_cast<int>(colours->size()) < limit) {
+                register_of[index] = static_cast<int>(colours->size());
+                colours->push_back(palette[index]);
+            } else {
+                register_of[index] = NearestRegister(*colours, palette[index]);
+            }
+        }
+        pixel = static_cast<uint8_t>(register_of[index]);
+    }
+}
 
 void FitFourByThree(int avail_w_px, int avail_h_px, int* width_px, int* height_px) {
     int w = std::min(avail_w_px, avail_h_px * 4 / 3);

@@ -20,6 +20,15 @@ void FitFourByThree(int avail_w_px, int avail_h_px, int* width_px, int* height_p
 // as 15). Writes width_px x height_px indices, row by row.
 void ScaleIndexedImage(const IndexedImage& image, int width_px, int height_px, std::vector<uint8_t>* out);
 
+// Gives the colours the pixels use colour registers 0 .. registers - 1 of
+// their own, in order of first use, and writes each register's 0xRRGGBB
+// into *colours. Where the pixels use more colours than the terminal has
+// registers, a colour past the last takes the register of the nearest
+// colour (in RGB) already given one. registers <= 0 means as many as there
+// are colours. Rewrites the pixels to their registers.
+void FitToRegisters(std::vector<uint8_t>* pixels, const uint32_t* palette, int palette_size, int registers,
+                    std::vector<uint32_t>* colours);
+
 // Encodes width_px x height_px palette indices (each below palette_size,
 // at most 256) as a sixel image: DCS q, square pixels, the palette entries
 // used (0xRRGGBB), bands of six rows with run-length coding, ST. Every

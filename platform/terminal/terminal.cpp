@@ -350,11 +350,11 @@ const FrontendOps* StartTerminalFrontend(Options* options, std::string* why) {
     SetInputModes();
     // Asked only of a terminal whose type is known to place its cursor:
     // a dumb one would print the question.
-    const char* type = std::getenv("TERM");
-    const bool linux_console = type && std::strncmp(type, "linux", 5) == 0;
-    const TerminalProbe probe = ProbeTerminal(InFd, OutFd, ProbeTimeout_ms, !linux_console);
+    const TerminalProbe probe = ProbeTerminal(InFd, OutFd, ProbeTimeout_ms,
+                                              QuestionsFor(PictureChoiceName(options->picture), std::getenv("TERM"), UnderMultiplexer()));
     if (options->adapter.empty()) options->adapter = AdapterForTerminalLines(TerminalLines());
-    ScreenStart({DepthOfTerminal(), PictureFor(PictureChoiceName(options->picture), probe), probe.cell_width_px, probe.cell_height_px, OutFd});
+    ScreenStart({DepthOfTerminal(), PictureFor(PictureChoiceName(options->picture), probe), probe.cell_width_px,
+                 probe.cell_height_px, OutFd, probe.sixel_max_width_px, probe.sixel_max_height_px, probe.sixel_registers});
     ArmTerminalRestore(InFd, OutFd, saved_modes, RestoreSequence());
     static bool at_exit_registered = false;
     if (!at_exit_registered) std::atexit(RestoreAtExit);

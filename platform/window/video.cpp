@@ -5,12 +5,18 @@
 
 #include <SDL_opengl.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include "machine/machine.h"
-#include "options/options.h"
 #include "machine/outside_text.h"
+#include "options/options.h"
 
 namespace {
 
@@ -79,39 +85,77 @@ bool IsSoftwareOpenGl(SDL_Renderer* renderer) {
     return SDL_strstr(text, "llvmpipe") || SDL_strstr(text, "softpipe") || SDL_strstr(text, "Software Rasterizer");
 }
 
-// Whether SDL's choice of renderer would draw through OpenGL emulated on
-// the processor, looked at on a hidden window. A renderer the user names in
-// SDL_RENDER_DRIVER is taken as it is.
-bool OnlySoftwareOpenGl() {
-    if (std::getenv("SDL_RENDER_DRIVER")) return false;
+// Exit statuses of the renderer probe's child process.
+constexpr int ProbeHardware = 0;
+constexpr int ProbeSoftware = 1;
+constexpr int ProbeNoDisplay = 2;
+constexpr int ProbeWait_ms = 5000;   // the longest a probe may take
+constexpr int ProbePoll_ms = 2;
+
+// The renderer probe, in the child process: SDL's video, SDL's choice of
+// renderer on a hidden window, and whether it draws through OpenGL
+// emulated on the processor, told by the exit status. Nothing is cleaned
+// up: the process ends, and with it its connection to the window system.
+[[noreturn]] void ProbeRendererAndExit() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) _exit(ProbeNoDisplay);
     SDL_Window* probe = SDL_CreateWindow("Korvane", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
     SDL_Renderer* renderer = probe ? SDL_CreateRenderer(probe, -1, 0) : nullptr;
-    const bool software = renderer && IsSoftwareOpenGl(renderer);
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (probe) SDL_DestroyWindow(probe);
-    return software;
+    _exit(renderer && !IsSoftwareOpenGl(renderer) ? ProbeHardware : ProbeSoftware);
 }
 
-// Starts SDL's video on a driver that shows a window. Where OpenGL would
-// only be emulated, starts it again for SDL's software renderer drawing
-// straight into the window: closing the first connection to the window
-// system lets the emulation's threads and memory go.
+// Starts the renderer probe in a child process, so that Korvane's own
+// video starts once, with the renderer chosen before its first window:
+// stopping SDL's video and starting it again fails now and then on some
+// displays, and an emulated OpenGL, once started, keeps its threads and
+// memory for as long as the connection lasts. The child's process id;
+// -1 when no probe runs (a renderer the user names in SDL_RENDER_DRIVER
+// is taken as it is, and where no child can be made the software renderer
+// is taken, which draws on every display).
+pid_t StartRendererProbe() {
+    if (std::getenv("SDL_RENDER_DRIVER")) return -1;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) ProbeRendererAndExit();
+    return child;
+}
+
+// Waits for the probe, at most ProbeWait_ms (a driver that hangs is
+// ended); true when SDL's choice of renderer would draw through OpenGL
+// emulated on the processor, or when the probe could not tell: the
+// software renderer then serves.
+bool ProbeFoundOnlySoftwareOpenGl(pid_t child) {
+    if (child < 0) return std::getenv("SDL_RENDER_DRIVER") == nullptr;
+    int status = 0;
+    for (int waited_ms = 0;; waited_ms += ProbePoll_ms) {
+        const pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child) break;
+        if (done < 0 && errno != EINTR) return true;
+        if (waited_ms >= ProbeWait_ms) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return true;
+        }
+        usleep(ProbePoll_ms * 1000);
+    }
+    return !(WIFEXITED(status) && WEXITSTATUS(status) == ProbeHardware);
+}
+
+// Starts SDL's video, once, on a driver that shows a window, with the
+// renderer chosen by the probe: where OpenGL would only be emulated, SDL's
+// software renderer drawing straight into the window.
 bool StartVideo(const Options& options, std::string* why) {
     if (!ChooseVideoDrivers(options)) {
         *why = "cannot open a window: SDL has no driver for a window system";
         return false;
     }
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        *why = "cannot open a window: no display answers (SDL: " + QuoteOutsideText(SDL_GetError()) + ")";
-        return false;
-    }
-    if (!OnlySoftwareOpenGl()) return true;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        *why = "cannot open a window: " + QuoteOutsideText(SDL_GetError());
-        return false;
+    const pid_t probe = StartRendererProbe();
+    const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
+    if (!started) *why = "cannot open a window: no display answers; SDL: " + QuoteOutsideText(SDL_GetError());
+    const bool software = ProbeFoundOnlySoftwareOpenGl(probe);
+    if (!started) return false;
+    if (software) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     }
     return true;
 }

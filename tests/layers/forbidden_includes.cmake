@@ -102,6 +102,11 @@ set(cases
   "jobs|jobs|#include \"check/check_jobs.h\"|compiles"
   "jobs|hdl|#include \"window/window.h\"|refused"
   "jobs|hdl|#include \"services/waveform.h\"|compiles"
+  # Of the machine the jobs see the writing of files and outputs and the
+  # quoting, never the emulated PC.
+  "jobs|check|#include \"machine/outside_text.h\"|compiles"
+  "jobs|hdl|#include \"machine/output_file.h\"|compiles"
+  "jobs|hdl|#include \"machine/frontend.h\"|refused"
   # The waveform service is told of passes; it knows nothing of the jobs.
   "services|services|#include \"hdl/vcd_writer.h\"|refused"
   "program|simulation|#include \"hdl/session_waveform.h\"|refused"

@@ -48,7 +48,6 @@ inline CircuitTables TakeTables() {
 
 // Puts every circuit table and count of t back.
 inline void PutTablesBack(const CircuitTables& t) {
-    NoteWiringChanged();
     std::memcpy(Devices, t.devices, sizeof Devices);
     std::memcpy(Sources, t.sources, sizeof Sources);
     std::memcpy(InputValues, t.input_values, sizeof InputValues);

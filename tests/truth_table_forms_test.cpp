@@ -1,7 +1,8 @@
-// The compiled passes and the 64-rows-at-once truth table against the
-// plain reference passes: random circuits of every kind, run side by side
-// from the same start, must leave the same tables, text screen, transcript
-// and tone and delay events after every step.
+// The truth table's fast forms (64 rows at once, and row by row on a form
+// built for the table) against its reference form, every row by the
+// reference passes: random circuits of every kind, run side by side from
+// the same start, must leave the same tables, text screen, transcript and
+// tone and delay events, in the same order, after every step.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,7 +15,7 @@ namespace {
 
 using namespace engine_twins;
 
-TEST(CompiledEngine, RandomRunsMatchTheReference) {
+TEST(TruthTableForms, RandomRunsMatchTheReference) {
     for (uint32_t seed = 1; seed <= 400; ++seed) {
         std::mt19937 random(seed);
         uint8_t bytes[64];
@@ -27,7 +28,7 @@ TEST(CompiledEngine, RandomRunsMatchTheReference) {
 
 // The comparison itself: a table, a count or the screen that differs by
 // one byte is named, so that a run of the twins cannot agree by accident.
-TEST(CompiledEngine, TheComparisonNamesWhatDiffers) {
+TEST(TruthTableForms, TheComparisonNamesWhatDiffers) {
     PowerOn(FindAdapter("vga"), &RecordingFrontend);
     ClearCircuit();
     const Tables start = Capture();
@@ -53,7 +54,7 @@ TEST(CompiledEngine, TheComparisonNamesWhatDiffers) {
 // The benchmark's kind of circuit: 15 circuit inputs, 100 gates of 2 to 8
 // inputs on circuit inputs and lower-numbered gates, 8 circuit outputs; its
 // whole table of 32768 rows, then a clock pulse from the state it leaves.
-TEST(CompiledEngine, FullTableOfAForwardCircuitMatchesTheReference) {
+TEST(TruthTableForms, FullTableOfAForwardCircuitMatchesTheReference) {
     PowerOn(FindAdapter("vga"), &RecordingFrontend);
     std::mt19937 random(15);
     ClearCircuit();
@@ -73,10 +74,10 @@ TEST(CompiledEngine, FullTableOfAForwardCircuitMatchesTheReference) {
     for (int k = 1; k <= 8; ++k) CircuitOutputs[k] = {static_cast<uint8_t>(92 + k), 1};
     const Tables start = Capture();
     const std::vector<Step> steps = {{Step::Truth, 0, 0, 0, 0}, {Step::Clock, 0, 0, 0, 0}};
-    const Outcome reference = Play(start, steps, EnginePath::Reference);
-    const Outcome compiled = Play(start, steps, EnginePath::Compiled);
-    EXPECT_EQ(FirstDifference(reference, compiled), "");
-    EXPECT_EQ(compiled.transcripts[0].size(), 21 + 32768 * 43 + 2);   // heading, rows, closing line end, each with CR LF
+    const Outcome reference = Play(start, steps, TableForm::Reference);
+    const Outcome fast = Play(start, steps, TableForm::Fastest);
+    EXPECT_EQ(FirstDifference(reference, fast), "");
+    EXPECT_EQ(fast.transcripts[0].size(), 21 + 32768 * 43 + 2);   // heading, rows, closing line end, each with CR LF
 }
 
 // Pins a device gathers but does not compute with (a device of no kind,
@@ -85,7 +86,7 @@ TEST(CompiledEngine, FullTableOfAForwardCircuitMatchesTheReference) {
 // from what the row before left, so what the last row leaves in such a pin
 // depends on the rows before. The table cannot be taken 64 rows at a time
 // then, and must still match.
-TEST(CompiledEngine, UnusedPinsWiredBackKeepTheRowBefore) {
+TEST(TruthTableForms, UnusedPinsWiredBackKeepTheRowBefore) {
     for (const uint8_t kind : {uint8_t{0}, uint8_t{KindXor}, uint8_t{KindInverter}}) {
         PowerOn(FindAdapter("vga"), &RecordingFrontend);
         ClearCircuit();
@@ -104,9 +105,9 @@ TEST(CompiledEngine, UnusedPinsWiredBackKeepTheRowBefore) {
         CircuitOutputs[1] = {3, 1};
         const Tables start = Capture();
         const std::vector<Step> steps = {{Step::Truth, 0, 0, 0, 0}};
-        const Outcome reference = Play(start, steps, EnginePath::Reference);
-        const Outcome compiled = Play(start, steps, EnginePath::Compiled);
-        EXPECT_EQ(FirstDifference(reference, compiled), "") << "kind " << int{kind};
+        const Outcome reference = Play(start, steps, TableForm::Reference);
+        const Outcome fast = Play(start, steps, TableForm::Fastest);
+        EXPECT_EQ(FirstDifference(reference, fast), "") << "kind " << int{kind};
     }
 }
 
