@@ -119,8 +119,9 @@ void LimitWorker() {
 bool StartWorker(Run& run, int slot) {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) return false;
-    // Idle before the worker runs: once forked, it may claim a file at once,
-    // and a reset after that would hide its file from the time limit.
+    // Cleared before the fork: the worker sets it as soon as it takes a
+    // file, and a clearing after the fork could wipe that out, hiding the
+    // file from the watchdog.
     run.shared->slots[slot].file = NoFile;
     std::fflush(nullptr);
     const pid_t pid = fork();

@@ -58,6 +58,13 @@ struct FrontendOps {
     // the screen, with no delay taking time, so that the order of text and
     // tones cannot be seen. When null, it can.
     bool (*events_apart)() = nullptr;
+
+    // Optional: a text the graphics library drew (OutText, OutTextXY), or
+    // with typed true the echo of a line being typed in graphics mode, as
+    // CP437 codes with its top-left corner at (x_px, y_px). Only read,
+    // never drawn: for a front-end that tells a screen reader what
+    // graphics mode shows.
+    void (*drawn_text)(int x_px, int y_px, const char* cp437, bool typed) = nullptr;
 };
 
 // A front-end whose hooks do nothing: for tests of the program's parts.

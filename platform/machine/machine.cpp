@@ -301,4 +301,8 @@ void MachineTranscriptText(const char* cp437) {
     while (*cp437) attached->transcript(static_cast<uint8_t>(*cp437++));
 }
 
+void MachineDrawnText(int x_px, int y_px, const char* cp437, bool typed) {
+    if (attached->drawn_text) attached->drawn_text(x_px, y_px, cp437, typed);
+}
+
 void MachineEvent(const char* line) { attached->event(line); }

@@ -138,6 +138,10 @@ struct ProgramExit {
 // Text written through console output, as CP437 codes, for the transcript.
 void MachineTranscript(uint8_t cp437);
 void MachineTranscriptText(const char* cp437);
+// A text the graphics library drew at (x_px, y_px), as CP437 codes (typed:
+// the echo of a line being typed): handed to the front-end's drawn_text
+// hook where it has one, else dropped.
+void MachineDrawnText(int x_px, int y_px, const char* cp437, bool typed);
 
 // Sends one event line ("mode text 3", ...) to the front-end.
 void MachineEvent(const char* line);

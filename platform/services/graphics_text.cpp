@@ -128,6 +128,7 @@ void DrawText(int x, int y, const char* text) {
     else
         DrawStrokedText(x, y, text, index);
     NoteText(x, y, GraphTextWidth(text));
+    MachineDrawnText(x, y, text, false);
     MachineTouchDisplay();
 }
 
@@ -214,5 +215,6 @@ void GraphShowTypedLine(const char* text, bool finished) {
     if (index == 0) index = GraphColourIndex(GraphMaxColour());
     for (long i = first; i < length; ++i)
         DrawBitmapGlyph(x + (i - first) * BitmapCell_px, y, static_cast<uint8_t>(text[i]), 1, index, true);
+    MachineDrawnText(static_cast<int>(x), static_cast<int>(y), text, true);
     MachineTouchDisplay();
 }

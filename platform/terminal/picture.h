@@ -26,7 +26,7 @@ struct FoundGlyph {
 // Font8x8 in one colour (its ink and its blank pixels alike), for the
 // printable ASCII glyphs that are more than a straight stroke (a "-" or "_"
 // could be any piece of a line, so those stay dots). Found in reading
-// order; found glyphs never overlap. Called by the braille picture.
+// order; found glyphs never overlap.
 void FindTextGlyphs(const IndexedImage& image, std::vector<FoundGlyph>* found);
 
 // One terminal cell of the picture.

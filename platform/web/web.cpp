@@ -16,6 +16,7 @@
 #include "machine/frontend.h"
 #include "machine/machine.h"
 #include "seeing/render.h"
+#include "web/web_mirror.h"
 
 // The page's side: each calls a function the page gave the module.
 // PageDraw hands the whole RGBA picture over and names the pixel rows
@@ -183,6 +184,7 @@ void PollInput(int wait_ms) {
     }
     DrawIfChanged();
     DrawBlink();
+    if (State.empty_polls == 0) MirrorWaiting();
     if (State.empty_polls++ == 0)
         emscripten_sleep(wait_ms > 0 ? wait_ms : 0);
     else
@@ -195,24 +197,34 @@ void Speaker(unsigned hz) { PageTone(hz); }
 
 // A delay takes real time, so the title screen stays as long as it should.
 void Delay(unsigned ms) {
+    MirrorWaiting();
     DrawIfChanged();
     emscripten_sleep(ms);
 }
 
-void Event(const char*) {}
-void Transcript(unsigned char) {}
+void Event(const char* line) { MirrorEvent(line); }
+void Transcript(unsigned char cp437) {
+    const char code = static_cast<char>(cp437);
+    MirrorTranscript(&code, 1);
+}
+void TranscriptText(const char* cp437, size_t length) { MirrorTranscript(cp437, length); }
+void DrawnText(int x_px, int y_px, const char* cp437, bool typed) { MirrorDrawnText(x_px, y_px, cp437, typed); }
 void Finish(int code) {
+    MirrorWaiting();
     PageTone(0);
     Draw();
     PageEnded(code);
 }
 
-const FrontendOps WebOps = {"web", Present, PollInput, Speaker, Delay, Event, Transcript, Finish};
+// Events come one by one (event_lines and events_apart are not needed).
+const FrontendOps WebOps = {"web",  Present,        PollInput, Speaker, Delay,  Event, Transcript,
+                            Finish, TranscriptText, nullptr,   nullptr, DrawnText};
 
 }  // namespace
 
 const FrontendOps* StartWebFrontend(const std::string& script, std::string* why) {
     State = WebState{};
+    MirrorReset();
     std::string error;
     if (!ParseKeyScript(script, &State.script, &error)) {
         *why = "key script, " + error;

@@ -1,12 +1,14 @@
 // Korvane's web edition: the page starts the program with the adapter of
-// its address (?adapter=NAME, empty for the default) and its key script
-// (#keys=...), as argv[1] and argv[2]. The page has already mounted the
-// browser's folder and made it the current directory.
+// its address (?adapter=NAME, empty for the default), its key script
+// (#keys=...) and the path of a shared circuit to load after the title
+// (#circuit=..., empty for none), as argv[1] to argv[3]. The page has
+// already mounted the browser's folder and made it the current directory.
 #include <emscripten.h>
 #include <sys/stat.h>
 
 #include <string>
 
+#include "files/circuit_file.h"
 #include "machine/machine.h"
 #include "machine/outside_text.h"
 #include "services/session.h"
@@ -30,6 +32,13 @@ const AdapterInfo* PageAdapter(const std::string& name, std::string* why) {
 
 }  // namespace
 
+// Writes the circuit the program holds to a new file at path (UTF-8), as
+// Save writes it, without changing what the program counts as saved: the
+// page's "Copy link" reads it. 1 when written, 0 when the circuit cannot be
+// written (a count beyond its table, mid-entry) or path is taken. Called
+// by the page while the program waits for a key.
+extern "C" EMSCRIPTEN_KEEPALIVE int KorvaneWriteCircuit(const char* path) { return WriteNewCircuitFile(path) ? 1 : 0; }
+
 int main(int argc, char** argv) {
     // Emscripten starts with the umask 0777, which would give each file
     // Save makes no permissions at all; a user's shell has 022.
@@ -42,6 +51,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     PowerOn(adapter, frontend);
+    if (argc > 3 && argv[3][0]) SessionSetStartFile(argv[3]);
     try {
         MainProgram();
     } catch (const ProgramExit& exit) {

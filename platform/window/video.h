@@ -14,6 +14,5 @@ struct Options;
 // SDL's choice, or its software renderer where OpenGL would only be
 // emulated on the processor (a child process looks, so that SDL's video
 // starts once, already knowing its renderer). False with the reason when no display can be
-// opened; the caller then closes what was opened and stops SDL. Called by
-// StartWindowFrontend.
+// opened; the caller then closes what was opened and stops SDL.
 bool WindowOpenVideo(const Options& options, SDL_Window** window, SDL_Renderer** renderer, std::string* why);

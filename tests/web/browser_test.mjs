@@ -1,10 +1,11 @@
-// Korvane's web edition in a real browser: Debian's chromium, driven by
-// puppeteer-core, on the static files of build-web/site served here on
-// 127.0.0.1, with every request elsewhere refused (the page must work with
-// no network). The same key scripts run through the native program
-// headless give the screenshots the canvas must equal, pixel for pixel.
+// Korvane's web edition in a real browser: Debian's chromium or
+// firefox-esr, driven by puppeteer-core, on the static files of
+// build-web/site served here on 127.0.0.1, with every request elsewhere
+// refused (the page must work with no network). The same key scripts run
+// through the native program headless give the screenshots the canvas must
+// equal, pixel for pixel, and the transcripts its screen text must hold.
 //
-//   node browser_test.mjs SITE_FOLDER NATIVE_KORVANE REPOSITORY
+//   node browser_test.mjs SITE_FOLDER NATIVE_KORVANE REPOSITORY [chromium|firefox]
 //
 // Checks: the title shows, for four seconds of real time; the screen at
 // 4:3, smooth or pixelated by its scale; the README tour typed into the
@@ -15,19 +16,24 @@
 // refused; named keys reach the program as the PC's; a tone starts a Web
 // Audio oscillator, silence suspends the audio and a tone resumes it; Quit ends it; a second page waits for the first;
 // ?adapter= and #keys= work, wrong ones are named; the size; no console
-// errors. Writes only inside its own temporary folder, which it removes.
+// errors. The page's own features (links, CSP, server, embed, tablet,
+// offline, folder) are in page_features.mjs. Writes only inside its own temporary folder, which it removes.
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync, existsSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { launchChromium } from './chromium.mjs';
+import { launchBrowser } from './chromium.mjs';
+import { ContentSecurityPolicy } from './static_server.mjs';
 import { serveFolder } from './static_server.mjs';
+import { cspTest, damagedLinkTest, embedTest, folderTest, linkTest, newVersionTest, offlineTest, serverTest, tabletTest } from './page_features.mjs';
 
-const [site, korvane, repository] = process.argv.slice(2).map(path => path && resolve(path));
-if (!site || !korvane || !repository) {
-  console.error('usage: node browser_test.mjs SITE_FOLDER NATIVE_KORVANE REPOSITORY');
+const [site, korvane, repository] = process.argv.slice(2, 5).map(path => path && resolve(path));
+const browserName = process.argv[5] || 'chromium';
+if (!site || !korvane || !repository || !['chromium', 'firefox'].includes(browserName)) {
+  console.error('usage: node browser_test.mjs SITE_FOLDER NATIVE_KORVANE REPOSITORY [chromium|firefox]');
   process.exit(2);
 }
+const chromium = browserName === 'chromium';
 const StepTimeout_ms = 15000;
 const TitleAtLeast_ms = 3500;   // the title stays four seconds
 
@@ -35,7 +41,7 @@ const scratch = mkdtempSync(join(tmpdir(), 'korvane-web-'));
 let failures = 0;
 
 function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  console.log(`${ok ? 'ok  ' : 'FAIL'} [${browserName}] ${what}`);
   if (!ok) failures += 1;
 }
 
@@ -54,12 +60,12 @@ function circuitFolder(name, extra = {}) {
 
 // Runs the steps (key script texts) headless in folder, with a screenshot
 // after each; returns the PNG files. The run ends with the script (124).
-function headlessShots(folder, steps, adapter = 'vga') {
+function headlessShots(folder, steps, adapter = 'vga', files = []) {
   let script = '';
   steps.forEach((keys, i) => { script += `${keys}{screenshot shot${i}.png}`; });
   writeFileSync(join(folder, 'script.keys'), script);
   try {
-    execFileSync(korvane, ['--display', 'headless', '--adapter', adapter, '--keys', 'script.keys'],
+    execFileSync(korvane, ['--display', 'headless', '--adapter', adapter, '--keys', 'script.keys', ...files],
                  { cwd: folder, stdio: ['ignore', 'ignore', 'pipe'] });
   } catch (error) {
     if (error.status !== 124) throw error;
@@ -67,16 +73,91 @@ function headlessShots(folder, steps, adapter = 'vga') {
   return steps.map((_, i) => join(folder, `shot${i}.png`));
 }
 
+// The transcript of a key script run headless in folder, as lines.
+function headlessTranscript(folder, keys) {
+  writeFileSync(join(folder, 'transcript.keys'), keys);
+  try {
+    execFileSync(korvane, ['--display', 'headless', '--keys', 'transcript.keys', '--transcript', 'transcript.txt'],
+                 { cwd: folder, stdio: ['ignore', 'ignore', 'pipe'] });
+  } catch (error) {
+    if (error.status !== 124) throw error;
+  }
+  return readFileSync(join(folder, 'transcript.txt'), 'utf8').split('\n');
+}
+
+// ---- The screen text, as a screen reader gets it.
+
+// A text as the comparison takes it: without frame characters and blanks.
+const bare = text => text.replace(/[\u2500-\u259f\s]/g, '');
+
+// The text of the screen-text region as the browser's accessibility tree
+// holds it (Chromium's, through puppeteer); Firefox's tree is not reached
+// through WebDriver BiDi, so there the region's text as the page holds it.
+async function accessibleText(page) {
+  if (!chromium) return page.$eval('#reader', reader => [...reader.querySelectorAll('p')].map(p => p.textContent).join('\n'));
+  const names = [];
+  const walk = node => {
+    if (node.name && (node.role === 'StaticText' || node.role === 'paragraph' || node.role === 'text')) names.push(node.name);
+    for (const child of node.children || []) walk(child);
+  };
+  walk(await page.accessibility.snapshot({ root: await page.$('#reader'), interestingOnly: false }));
+  return names.join('\n');
+}
+
+// The accessible text holds, in their order, the lines the transcript
+// of the same keys holds.
+async function screenTextHolds(page, lines, what) {
+  const wanted = lines.map(bare).filter(Boolean);
+  const until = Date.now() + StepTimeout_ms;
+  let missing;
+  do {
+    const heard = bare(await accessibleText(page));
+    let at = 0;
+    missing = null;
+    for (const line of wanted) {
+      // A file listing comes in the folder's own order, which differs
+      // between the browser's folder and the native one: its names are
+      // looked for anywhere.
+      const names = line.match(/[^\s.]+\.KVN/g) || [];
+      if (!names.every(name => heard.includes(name))) {
+        missing = line;
+        break;
+      }
+      const rest = names.reduce((text, name) => text.replace(name, ''), line);
+      if (!rest) continue;
+      const found = heard.indexOf(rest, at);
+      if (found < 0) {
+        missing = line;
+        break;
+      }
+      at = found + rest.length;
+    }
+    if (!missing) break;
+    await new Promise(resolve => setTimeout(resolve, 100));
+  } while (Date.now() < until);
+  check(!missing, `screen text: ${what} (${wanted.length} lines)${missing ? ': missing ' + missing : ''}`);
+}
+
+// Every status line said since the page opened (the page keeps none;
+// a watcher set before the page's scripts run collects them).
+const statusesSaid = page => page.evaluate(() => window.statusesSaid || []);
+
 // ---- The page.
 
 const consoleErrors = [];
+// Leaves out the console errors that a test caused on purpose.
+function forgetErrors(pattern) {
+  const kept = consoleErrors.filter(error => !pattern.test(error));
+  consoleErrors.length = 0;
+  consoleErrors.push(...kept);
+}
 const foreignRequests = [];
 
-async function openPage(browser, url) {
+async function openPage(browser, url, viewport = { width: 1024, height: 860 }) {
   const page = await browser.newPage();
   await page.setRequestInterception(true);
   page.on('request', request => {
-    if (request.url().startsWith(origin) || request.url().startsWith('blob:') || request.url().startsWith('data:'))
+    if (request.url().startsWith('http://127.0.0.1:') || request.url().startsWith('blob:') || request.url().startsWith('data:'))
       request.continue();
     else {
       foreignRequests.push(request.url());
@@ -103,6 +184,19 @@ async function openPage(browser, url) {
       window.timersSet += 1;
       return setTimer.apply(this, args);
     };
+    window.idbKeysPut = [];
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (value, key) {
+      window.idbKeysPut.push(String(key));
+      return put.apply(this, arguments);
+    };
+    window.statusesSaid = [];
+    document.addEventListener('DOMContentLoaded', () => {
+      const status = document.getElementById('key-status');
+      if (!status) return;
+      new MutationObserver(() => { if (status.textContent) window.statusesSaid.push(status.textContent); })
+        .observe(status, { childList: true, characterData: true, subtree: true });
+    });
     window.oscillatorsStarted = 0;
     const start = OscillatorNode.prototype.start;
     OscillatorNode.prototype.start = function (...args) {
@@ -110,7 +204,7 @@ async function openPage(browser, url) {
       return start.apply(this, args);
     };
   });
-  await page.setViewport({ width: 1024, height: 860 });
+  await page.setViewport(viewport);
   await page.goto(url);
   return page;
 }
@@ -122,7 +216,7 @@ async function canvasAgainst(page, pngFile) {
     const image = new Image();
     image.src = png;
     await image.decode();
-    const canvas = document.getElementById('screen');
+    const canvas = window.korvane.machineCanvas;
     if (canvas.width !== image.width || canvas.height !== image.height)
       return { same: false, why: `canvas ${canvas.width}x${canvas.height}, picture ${image.width}x${image.height}` };
     const scratch = document.createElement('canvas');
@@ -157,8 +251,9 @@ async function waitForPicture(page, pngFile, what) {
 const NamedKeys = { Enter: 'Enter', Esc: 'Escape', Backspace: 'Backspace', Tab: 'Tab', Space: ' ', Up: 'ArrowUp',
                     Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight', Home: 'Home', End: 'End',
                     PgUp: 'PageUp', PgDn: 'PageDown', Ins: 'Insert', Del: 'Delete' };
-async function typeKeys(page, script) {
+async function typeKeys(page, script, pause_ms = 0) {
   for (let i = 0; i < script.length; ++i) {
+    if (pause_ms) await new Promise(resolve => setTimeout(resolve, pause_ms));
     const c = script[i];
     if (c === '\n') await page.keyboard.press('Enter');
     else if (c === '{' && script[i + 1] === '{') { await page.keyboard.type('{'); ++i; }
@@ -204,24 +299,44 @@ async function tourTest(browser) {
   console.log(`     (the title showed ${titleShown - started} ms after the page was asked for)`);
   await waitForPicture(page, join(repository, 'docs/pictures/title.png'), 'the title shows');
   await layoutTest(page);
+  let typed = '', told = [];
   for (let i = 0; i < TourSteps.length; ++i) {
-    await typeKeys(page, TourSteps[i][1]);
+    // As a person types: the program waits between two keys, and the
+    // status line says what each did.
+    await typeKeys(page, TourSteps[i][1], 120);
     await waitForPicture(page, shots[i], `tour: ${TourSteps[i][0]}`);
+    typed += TourSteps[i][1];
+    const transcript = headlessTranscript(circuitFolder(`transcript${i}`), typed);
+    await screenTextHolds(page, transcript.slice(Math.max(0, told.length - 1)), `tour: ${TourSteps[i][0]}`);
+    told = transcript;
     // The title's four seconds pass in real time (headless, in no time).
-    if (i === 0) check(Date.now() - titleShown >= TitleAtLeast_ms, `the title stays ${Date.now() - titleShown} ms`);
+    if (i === 0) {
+      check(Date.now() - titleShown >= TitleAtLeast_ms, `the title stays ${Date.now() - titleShown} ms`);
+      console.log(`     (the first menu showed ${Date.now() - started} ms after the page was asked for, the title's four seconds included)`);
+    }
     if (i === 5) await idleTest(page, 'the schematic', 0);
   }
+  const said = await statusesSaid(page);
+  for (const [wanted, what] of [['New chosen', 'a menu bar letter'], [/^Enter value \(1\/0\) for input \d: 1$/, "Inputs' silent key"],
+                                ['File chosen. Files menu: Save, Load, Quit', 'the File menu opens with its items'],
+                                ['Save chosen', 'the File menu item chosen'], ['250', 'the typed digits in graphics mode']])
+    check(said.some(status => (wanted instanceof RegExp ? wanted.test(status) : status === wanted)),
+          `status line: ${what} (${wanted})${said.length ? '' : ': none said'}`);
+  console.log(`     (the status lines said: ${said.map(s => JSON.stringify(s)).join(', ')})`);
   await blinkTest(page);
   await idleTest(page, 'the menu bar', 1);
-  return { page, nativeAdder: join(folder, 'adder.KVN') };
+  return { page, nativeAdder: join(folder, 'adder.KVN'), shots };
 }
 
-// The canvas fills the page at 4:3, smooth below twice its size and
-// pixelated from twice up.
+// The canvas fills the page at 4:3; it holds the machine's pixels
+// enlarged by the nearest whole factor (1 at 1.4x, 2 at 2.4x), which the
+// browser brings to the final size smoothly.
 async function layoutTest(page) {
   const look = () => page.$eval('#screen', canvas => {
     const box = canvas.getBoundingClientRect();
-    return { ratio: box.width / box.height, rendering: getComputedStyle(canvas).imageRendering };
+    return { ratio: box.width / box.height, rendering: getComputedStyle(canvas).imageRendering,
+             factor: canvas.width / window.korvane.machineCanvas.width,
+             nearest: Math.max(1, Math.round(box.width * devicePixelRatio / window.korvane.machineCanvas.width)) };
   });
   // The page fits the canvas on its resize event, which the browser sends
   // before the animation frames that follow a change of the viewport.
@@ -233,8 +348,9 @@ async function layoutTest(page) {
   await page.setViewport({ width: 1024, height: 860 });
   await settled();
   check(Math.abs(small.ratio - 4 / 3) < 0.01 && Math.abs(large.ratio - 4 / 3) < 0.01, 'layout: the screen is shown at 4:3');
-  check(small.rendering === 'auto' && large.rendering === 'pixelated',
-        `layout: smooth at 1.6x (${small.rendering}), pixelated at 2.5x (${large.rendering})`);
+  check(small.rendering === 'auto' && large.rendering === 'auto' && small.factor === small.nearest &&
+        large.factor === large.nearest && large.factor > small.factor,
+        `layout: enlarged sharp by ${small.factor} and ${large.factor}, then brought to size smoothly (${large.rendering})`);
 }
 
 // The cursor blinks while the program waits: the canvas changes by itself.
@@ -329,11 +445,19 @@ async function toneTest(page) {
     () => window.audioContexts.length > 0 && window.audioContexts.every(audio => audio.state === 'suspended'),
     { timeout: StepTimeout_ms }).then(() => true, () => false);
   check(suspended, 'tone: silence suspends the page\'s audio');
+  // Headless Firefox has no sound device here, so its audio never runs:
+  // the resume is seen in Chromium.
+  if (!chromium) return oscillatorTest(page);
   await page.evaluate(() => KorvaneSound.tone(440));
   const resumed = await page.waitForFunction(() => window.audioContexts.every(audio => audio.state === 'running'),
                                              { timeout: StepTimeout_ms }).then(() => true, () => false);
   await page.evaluate(() => KorvaneSound.tone(0));
   check(resumed, 'tone: a tone resumes the page\'s audio');
+  await oscillatorTest(page);
+}
+
+// A failed Load sounds the 1000 Hz tone: an oscillator starts.
+async function oscillatorTest(page) {
   const before = await page.evaluate(() => window.oscillatorsStarted);
   await typeKeys(page, 'flnosuch\n');
   await page.waitForFunction(before => window.oscillatorsStarted > before, { timeout: StepTimeout_ms }, before)
@@ -353,10 +477,58 @@ async function optionsTest(browser) {
                                        ['#keys=n%7BBogus%7D', 'key script, line 1, column 2', 'a wrong key script']]) {
     const wrong = await openPage(browser, `${origin}/${address}`);
     const said = await wrong.waitForFunction(() => window.korvane.state === 'ended', { timeout: StepTimeout_ms })
-      .then(() => wrong.$eval('#status', status => status.textContent), () => '');
+      .then(() => wrong.$eval('#screen-error', box => (box.hidden ? '' : box.textContent)), () => '');
     check(said.includes(says), `options: ${what} is named in the page (${said})`);
     await wrong.close();
   }
+}
+
+// The page's controls are named and reached by Tab from the screen, each
+// with a visible focus mark; the screen has a text label.
+async function controlsTest(page) {
+  await page.focus('#screen');
+  const reached = [];
+  for (let i = 0; i < 6; ++i) {
+    await page.keyboard.press('Tab');
+    reached.push(await page.evaluate(() => {
+      const e = document.activeElement;
+      const style = getComputedStyle(e);
+      const marked = style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) > 0 || style.boxShadow !== 'none';
+      return { name: e === document.body ? '(the page)' :
+                 e.getAttribute('aria-label') || (e.labels && e.labels[0] && e.labels[0].textContent) || e.textContent.trim(),
+               marked };
+    }));
+  }
+  const names = reached.map(r => r.name);
+  const wanted = ['Download', 'Copy link', 'Keys', 'Help'];
+  check(wanted.every(name => names.includes(name)) && reached.filter(r => wanted.includes(r.name)).every(r => r.marked),
+        `controls: Tab reaches ${names.join(', ')}, each marked when focused${reached.every(r => r.marked) ? '' : ' (unmarked: ' + reached.filter(r => !r.marked).map(r => r.name).join(', ') + ')'}`);
+  const label = await page.$eval('#screen', canvas => canvas.getAttribute('aria-label') || '');
+  check(/screen/i.test(label), `controls: the screen has a text label ("${label}")`);
+}
+
+// Opened from the disk (file://), the page says over the screen why it
+// cannot start. (A page of its own: the browser's complaints about a
+// file:// manifest are no fault of the page.)
+async function fileStartTest(browser) {
+  const page = await browser.newPage();
+  await page.goto('file://' + join(site, 'index.html'));
+  const said = await page.waitForFunction(() => !document.getElementById('screen-error').hidden, { timeout: StepTimeout_ms })
+    .then(() => page.$eval('#screen-error', box => box.textContent), () => '');
+  check(said.includes('cannot start from a file'), `options: a file:// start is explained over the screen (${said})`);
+  await page.close();
+}
+
+// The Alter menu is told with its items, and the one chosen; its Quit
+// leaves it.
+async function alterMenuTest(page) {
+  await typeKeys(page, 'a', 150);
+  await new Promise(resolve => setTimeout(resolve, 300));
+  await typeKeys(page, 'q', 150);
+  await new Promise(resolve => setTimeout(resolve, 300));
+  const said = await statusesSaid(page);
+  check(said.includes('Alter chosen. Alter menu: Gate, Circuit, Quit') && said.at(-1) === 'Quit chosen',
+        `status line: the Alter menu opens with its items, then Quit is chosen (${said.slice(-2).join(' / ')})`);
 }
 
 // Quit, y: the program ends and the page says so.
@@ -390,23 +562,44 @@ function sizeTest() {
   check(bytes < 2 * 1024 * 1024, `size: korvane.wasm and korvane.js are ${(bytes / 1024).toFixed(0)} KB together`);
 }
 
+// With KORVANE_WEB_PICTURES set, the README's pictures of the page are
+// written into that folder.
+const pictures = process.env.KORVANE_WEB_PICTURES ? resolve(process.env.KORVANE_WEB_PICTURES) : null;
+const figures = {};
 let origin = '';
 let server = null;
 let browser = null;
 try {
   server = await serveFolder(site, 0);
   origin = `http://127.0.0.1:${server.address().port}`;
-  browser = await launchChromium(scratch);
-  const { page, nativeAdder } = await tourTest(browser);
+  browser = await launchBrowser(browserName, scratch);
+  const t = { browser, origin, repository, check, forgetErrors, openPage, circuitFolder, headlessShots, typeKeys, waitForPicture };
+  const { page, nativeAdder, shots } = await tourTest(browser);
   await reloadTest(page, nativeAdder);
-  await downloadTest(page, nativeAdder);
+  if (chromium) await downloadTest(page, nativeAdder);   // the download folder is set through the DevTools protocol
   await uploadTest(page, nativeAdder);
   await toneTest(page);
-  await quitTest(page);
-  await page.close();
+  figures.link = await linkTest(t, page, join(repository, 'examples/FULLADD.KVN'));   // the circuit uploaded and loaded last
+  await damagedLinkTest(t);
+  await cspTest(t, ContentSecurityPolicy);
+  figures.site = await serverTest(t, site);
+  await embedTest(t, pictures);
+  if (chromium) await tabletTest(t, TourSteps, shots, pictures);   // touch is emulated through the DevTools protocol
+  await folderTest(t);
+  const last = await openPage(browser, origin + '/');
+  await last.waitForFunction(() => window.korvane.state === 'running', { timeout: StepTimeout_ms });
+  await new Promise(resolve => setTimeout(resolve, 4500));
+  await alterMenuTest(last);
+  await quitTest(last);
+  await controlsTest(last);
+  await last.close();
   await twoPagesTest(browser);
   await optionsTest(browser);
+  await fileStartTest(browser);
   sizeTest();
+  await newVersionTest(t, site, scratch, serveFolder);
+  await offlineTest(t, server);
+  server = null;
 } catch (error) {
   check(false, `the browser test ran to its end: ${error.stack || error}`);
 } finally {
@@ -416,5 +609,7 @@ try {
 }
 check(consoleErrors.length === 0, `no console errors${consoleErrors.length ? ': ' + consoleErrors.join(' | ') : ''}`);
 check(foreignRequests.length === 0, `no request left 127.0.0.1${foreignRequests.length ? ': ' + foreignRequests.join(' ') : ''}`);
+if (figures.site) console.log(`     (site: ${figures.site.whole} bytes, ${figures.site.sent} sent compressed)`);
+if (figures.link) console.log(`     (link lengths after the address: ${JSON.stringify(figures.link)})`);
 console.log(failures ? `${failures} browser check(s) failed` : 'all browser checks passed');
 process.exit(failures ? 1 : 0);

@@ -1,9 +1,14 @@
 // Korvane's folder in the browser: Emscripten's IDBFS on IndexedDB,
-// mounted at /korvane as the program's current directory, written through
-// whenever a file in it is closed, renamed or removed (so each Save is kept
-// before the program asks for its next key), with the example circuits put
-// in at its first start; and the page's two file controls, download and
-// upload. korvane-page.js calls open() from the module's preRun.
+// mounted at /korvane as the program's current directory, with the example
+// circuits put in at its first start; and the page's two file controls,
+// download and upload. korvane-page.js calls open() from the module's
+// preRun. A change in the folder (a file written and closed, renamed or
+// removed) is written to IndexedDB when the program next waits for a key
+// (programWaits), and when the program flushes a file, but never while a
+// Save's temporary file is there: its rename goes to IndexedDB in the one
+// transaction of a sync, so a reload at any moment finds either the old
+// file or the new one, never the temporary file. A
+// temporary file a closed page left in the folder is removed at the start.
 'use strict';
 
 window.KorvaneFolder = (function () {
@@ -30,7 +35,7 @@ window.KorvaneFolder = (function () {
     syncing = true;
     module.FS.syncfs(false, error => {
       syncing = false;
-      if (syncAgain) {
+      if (syncAgain && !hasTemporary(module.FS)) {
         syncAgain = false;
         syncFolder();
         return;
@@ -48,16 +53,41 @@ window.KorvaneFolder = (function () {
   // True for a path inside the browser's folder.
   function inFolder(path) { return typeof path === 'string' && path.startsWith(FolderPath + '/'); }
 
-  // Something in the folder changed: write it through.
-  function changed() {
-    page.unsynced += 1;
-    syncFolder();
+  // Something in the folder changed: written when the program next waits.
+  function changed() { page.unsynced += 1; }
+
+  // The program waits for a key: what changed in the folder is written,
+  // unless a Save is still between its write and its rename (its
+  // temporary file is there): then at the next wait.
+  function programWaits() {
+    if (module && page.unsynced > 0 && !hasTemporary(module.FS)) syncFolder();
+  }
+
+  // True while a temporary file of a Save is in the folder.
+  function hasTemporary(FS) { return FS.readdir(FolderPath).some(name => TemporaryName.test(name)); }
+
+  // The temporary files of Saves that never ended (the page closed between
+  // the write and the rename): ".NAME.xxxxxx", six hex digits.
+  const TemporaryName = /^\..+\.[0-9a-f]{6}$/;
+  function removeStaleTemporaries(FS) {
+    for (const name of FS.readdir(FolderPath))
+      if (TemporaryName.test(name) && FS.isFile(FS.stat(FolderPath + '/' + name).mode)) FS.unlink(FolderPath + '/' + name);
   }
 
   // Calls changed() after each close of a file written in the folder, and
   // after each rename or removal (the program's Save writes a new file and
-  // renames it over the old one).
+  // renames it over the old one). The program's fsync makes Emscripten
+  // write the whole folder to IndexedDB: while a Save's temporary file is
+  // there (between its flush and its rename) that write waits for the
+  // program's next wait for a key, so IndexedDB never holds the temporary
+  // file beside the old one.
   function watchFolder(FS) {
+    const idbfs = FS.filesystems.IDBFS, syncfs = idbfs.syncfs;
+    idbfs.syncfs = function (mount, populate, callback) {
+      if (populate || !hasTemporary(FS)) return syncfs.apply(this, arguments);
+      page.unsynced += 1;
+      callback(null);
+    };
     const close = FS.close, rename = FS.rename, unlink = FS.unlink;
     const WriteModes = 3;   // O_WRONLY | O_RDWR
     FS.close = function (stream) {
@@ -109,6 +139,7 @@ window.KorvaneFolder = (function () {
     FS.syncfs(true, error => {
       if (error) say('The browser gave no folder; files last until the page closes.');
       seedFolder(FS);
+      removeStaleTemporaries(FS);
       FS.chdir(FolderPath);
       watchFolder(FS);
       m.removeRunDependency('korvane-folder');
@@ -174,10 +205,11 @@ window.KorvaneFolder = (function () {
     const path = FolderPath + '/' + file.name;
     if (module.FS.analyzePath(path).exists && !window.confirm(file.name + ' is already in the folder. Replace it?')) return;
     module.FS.writeFile(path, new Uint8Array(await file.arrayBuffer()));
+    syncFolder();
     fileList.value = file.name;
     say('Uploaded ' + file.name + ': File, Load reads it.');
     afterControl();
   }
 
-  return { open };
+  return { open, programWaits };
 })();

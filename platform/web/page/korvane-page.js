@@ -1,66 +1,109 @@
 // Korvane's web page: starts the WebAssembly program (korvane.js, built
 // with MODULARIZE) and gives it what the web front-end (platform/web/web.cpp)
 // asks for: the canvas and the keys here, the speaker in korvane-sound.js,
-// the folder kept in the browser in korvane-folder.js. Options come from
-// the address: ?adapter=NAME, and #keys=SCRIPT, a key script typed in as if
-// by the user.
+// the folder kept in the browser in korvane-folder.js, the screen text in
+// korvane-mirror.js, shared links in korvane-link.js, the touch keys in
+// korvane-touch.js. Options come from the address: ?adapter=NAME, ?keys
+// (the key row), ?embed (the screen and the key row alone), #keys=SCRIPT
+// (a key script typed in as if by the user) and #circuit=DATA (a shared
+// circuit).
 'use strict';
 
 (function () {
-  const CrispFromScale = 2;            // pixelated from this scale up, smooth below
-
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d');
   const statusLine = document.getElementById('status');
+  const errorBox = document.getElementById('screen-error');
+  const params = new URLSearchParams(location.search);
   const keys = [];                     // KeyboardEvent.key of each key not yet taken
   let keyWaitEnd = null;               // ends the front-end's wait for a key, while it waits
+  let module = null;
 
-  // What tests and course pages may read: the program's state and the
-  // folder's writes still on their way to IndexedDB.
-  const page = { state: 'starting', unsynced: 0, lastError: '' };
+  // The machine's own pixels, one canvas pixel each: the visible canvas
+  // shows them enlarged by whole factors.
+  const machine = document.createElement('canvas');
+  machine.width = 640;
+  machine.height = 480;
+  const machineContext = machine.getContext('2d');
+
+  // What tests and course pages may read: the program's state, the
+  // folder's writes still on their way to IndexedDB, and the machine's
+  // pixels.
+  const page = { state: 'starting', unsynced: 0, lastError: '', machineCanvas: machine };
   window.korvane = page;
 
   // Shows a line below the screen.
   function say(text) { statusLine.textContent = text; }
 
-  // ---- The canvas: the machine's pixels, scaled by CSS at 4:3.
+  // Shows why Korvane cannot go on over the screen, and below it.
+  function showError(text) {
+    errorBox.textContent = text;
+    errorBox.hidden = false;
+    say(text);
+  }
+
+  // ---- The canvas: the machine's pixels enlarged by the nearest whole
+  // factor with sharp edges, and brought to the final 4:3 size by the
+  // browser, smoothly; so text is sharp at every scale.
+
+  // The canvas's own size: the machine's, times the whole factors nearest
+  // to its scale on the page in device pixels (at least 1).
+  function sizeCanvas(shownWidth, shownHeight) {
+    const ratio = window.devicePixelRatio || 1;
+    const across = Math.max(1, Math.round(shownWidth * ratio / machine.width));
+    const down = Math.max(1, Math.round(shownHeight * ratio / machine.height));
+    if (canvas.width !== machine.width * across || canvas.height !== machine.height * down) {
+      canvas.width = machine.width * across;
+      canvas.height = machine.height * down;
+      copyRows(0, machine.height);
+    }
+  }
 
   // Sizes the canvas on the page: the largest 4:3 box the screen area
   // holds; called at the start, on resize, and when the mode's size changes.
   function fitCanvas() {
     const area = document.getElementById('screen-area');
-    const width = Math.max(1, Math.min(area.clientWidth, area.clientHeight * 4 / 3));
-    const height = width * 3 / 4;
-    canvas.style.width = Math.floor(width) + 'px';
-    canvas.style.height = Math.floor(height) + 'px';
-    const scale = Math.min(width / canvas.width, height / canvas.height);
-    canvas.classList.toggle('crisp', scale >= CrispFromScale);
+    const width = Math.max(1, Math.floor(Math.min(area.clientWidth, area.clientHeight * 4 / 3)));
+    const height = Math.floor(width * 3 / 4);
+    canvas.style.width = width + 'px';
+    canvas.style.height = height + 'px';
+    sizeCanvas(width, height);
   }
 
-  // Puts the front-end's RGBA picture into the canvas, whose own size is
-  // the mode's pixel size: its rows [firstRow, endRow), those that changed
-  // (all of them when the size changes). Called by the front-end whenever
-  // it presents, and for each blink of the cursor.
+  // Copies the machine's rows [firstRow, endRow) onto the canvas, each
+  // pixel a block of whole canvas pixels.
+  function copyRows(firstRow, endRow) {
+    const down = canvas.height / machine.height;
+    context.imageSmoothingEnabled = false;
+    context.drawImage(machine, 0, firstRow, machine.width, endRow - firstRow,
+                      0, firstRow * down, canvas.width, (endRow - firstRow) * down);
+  }
+
+  // Puts the front-end's RGBA picture into the machine's canvas: its rows
+  // [firstRow, endRow), those that changed (all of them when the size
+  // changes).
   function draw(rgba, width, height, firstRow, endRow) {
-    if (canvas.width !== width || canvas.height !== height) {
-      canvas.width = width;
-      canvas.height = height;
+    if (machine.width !== width || machine.height !== height) {
+      machine.width = width;
+      machine.height = height;
+      canvas.width = canvas.height = 0;
       fitCanvas();
       firstRow = 0;
       endRow = height;
     }
     if (endRow <= firstRow) return;
     const rows = new Uint8ClampedArray(rgba.subarray(firstRow * width * 4, endRow * width * 4));
-    context.putImageData(new ImageData(rows, width, endRow - firstRow), 0, firstRow);
+    machineContext.putImageData(new ImageData(rows, width, endRow - firstRow), 0, firstRow);
+    copyRows(firstRow, endRow);
   }
 
   // ---- The keyboard: while the page (not one of its controls) has focus,
   // the keys go to Korvane and the front-end maps them to the PC's codes.
   // A character comes as the user's keyboard layout typed it (AltGr and
-  // Option included); Ctrl and Meta combinations, and F11 and F12, stay the
-  // browser's.
+  // Option included); Ctrl and Meta combinations, Tab, and F11 and F12 stay
+  // the browser's (Tab moves between the page's controls).
 
-  const BrowserKeys = new Set(['F11', 'F12', 'Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock',
+  const BrowserKeys = new Set(['F11', 'F12', 'Tab', 'Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock',
                                'NumLock', 'ScrollLock', 'Dead', 'Unidentified', 'Process']);
 
   // True when a KeyboardEvent.key is one character (not a key's name).
@@ -70,10 +113,18 @@
   function forKorvane(event) {
     if (event.isComposing || BrowserKeys.has(event.key)) return false;
     const target = event.target;
-    if (target && ['INPUT', 'SELECT', 'BUTTON', 'TEXTAREA'].includes(target.tagName)) return false;
+    if (target && ['INPUT', 'SELECT', 'BUTTON', 'TEXTAREA', 'A', 'SUMMARY'].includes(target.tagName)) return false;
     const altGraph = event.getModifierState && event.getModifierState('AltGraph');
     if ((event.ctrlKey || event.metaKey) && !altGraph) return false;
     return isCharacter(event.key) || !event.altKey;
+  }
+
+  // Queues one key for the program, as KeyboardEvent.key names it.
+  function pushKey(key) {
+    KorvaneSound.start();
+    KorvaneMirror.keyPressed(key);
+    keys.push(key);
+    if (keyWaitEnd) keyWaitEnd();
   }
 
   // Queues Korvane's keys for the front-end (which takes them as the
@@ -81,9 +132,7 @@
   function onKeyDown(event) {
     if (!forKorvane(event)) return;
     event.preventDefault();
-    KorvaneSound.start();
-    keys.push(event.key);
-    if (keyWaitEnd) keyWaitEnd();
+    pushKey(event.key);
   }
 
   // A promise that resolves when a key comes, or after most_ms. The
@@ -104,24 +153,41 @@
 
   // ---- Start.
 
-  // The program's arguments from the address: the adapter of ?adapter=
-  // and the key script of #keys=.
-  function options() {
-    const adapter = new URLSearchParams(location.search).get('adapter') || '';
+  // The key script of #keys=, '' for none.
+  function keyScript() {
     const hash = location.hash;
-    let script = '';
-    if (hash.startsWith('#keys=')) {
-      try {
-        script = decodeURIComponent(hash.slice('#keys='.length));
-      } catch (error) {
-        script = hash.slice('#keys='.length);
-      }
+    if (!hash.startsWith('#keys=')) return '';
+    try {
+      return decodeURIComponent(hash.slice('#keys='.length));
+    } catch (error) {
+      return hash.slice('#keys='.length);
     }
-    return [adapter, script];
+  }
+
+  // The page's own controls: help, the key row, the shared link.
+  function wireControls() {
+    const help = document.getElementById('help');
+    const helpButton = document.getElementById('show-help');
+    helpButton.addEventListener('click', () => {
+      help.hidden = !help.hidden;
+      helpButton.setAttribute('aria-expanded', String(!help.hidden));
+    });
+    document.getElementById('copy-link').addEventListener('click', () => {
+      if (!module || page.state !== 'running') return say('Korvane is not running: nothing to share.');
+      KorvaneLink.copyLink(module, say).catch(error => say('No link could be made: ' + error));
+    });
+    KorvaneTouch.open({ pushKey, wanted: params.has('keys') || params.has('embed'), afterKey: () => {} });
+  }
+
+  // Keeps the site's files for use without the network (korvane-sw.js).
+  function keepOffline() {
+    if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol)) return;
+    navigator.serviceWorker.register('korvane-sw.js').catch(error => console.warn('No offline copy: ' + error));
   }
 
   // Wires the page up and starts the program.
   function start() {
+    if (params.has('embed')) document.body.classList.add('embed');
     window.addEventListener('resize', fitCanvas);
     // A Save still on its way to IndexedDB: ask before the page goes.
     window.addEventListener('beforeunload', event => {
@@ -129,13 +195,21 @@
     });
     canvas.addEventListener('mousedown', () => canvas.focus());
     document.addEventListener('keydown', onKeyDown);
+    wireControls();
     fitCanvas();
     canvas.focus();
-    if (typeof createKorvane !== 'function') {
+    if (location.protocol === 'file:') {
       page.state = 'ended';
-      say('Korvane cannot start: korvane.js did not load.');
+      showError('Korvane cannot start from a file: browsers load its WebAssembly only from a web server. ' +
+                'Serve this folder (tools/web does) and open its http:// address.');
       return;
     }
+    if (typeof createKorvane !== 'function') {
+      page.state = 'ended';
+      showError('Korvane cannot start: korvane.js did not load.');
+      return;
+    }
+    keepOffline();
     withFolderLock(startProgram);
   }
 
@@ -157,17 +231,32 @@
     });
   }
 
-  // Makes the program's module: the folder is opened before its main runs.
+  // Makes the program's module: the folder is opened, and a shared
+  // circuit put in place, before its main runs.
   function startProgram() {
+    const args = [params.get('adapter') || '', keyScript(), ''];
     createKorvane({
-      arguments: options(),
-      preRun: [m => KorvaneFolder.open(m, { page, say, afterControl: () => canvas.focus() })],
+      arguments: args,
+      locateFile: (name, prefix) => prefix + name + '?v=' + (document.documentElement.dataset.version || ''),
+      preRun: [m => {
+        module = m;
+        KorvaneFolder.open(m, { page, say, afterControl: () => canvas.focus() });
+        m.addRunDependency('korvane-link');
+        KorvaneLink.prepare(m, location.hash).then(path => {
+          args[2] = path;
+          m.removeRunDependency('korvane-link');
+        });
+      }],
       print: text => console.log(text),
       printErr: text => console.warn(text),
       korvaneDraw: draw,
       korvaneTakeKey: () => (keys.length ? keys.shift() : null),
       korvaneWaitForKey: waitForKey,
       korvaneTone: KorvaneSound.tone,
+      korvaneMirror: (kind, text) => {
+        KorvaneMirror.take(kind, text);
+        if (kind === KorvaneMirror.WaitKind) KorvaneFolder.programWaits();
+      },
       korvaneEnded: () => {
         page.state = 'ended';
         say('Korvane has ended. Reload the page to start it again.');
@@ -175,15 +264,13 @@
       korvaneCannotStart: why => {
         page.state = 'ended';
         page.lastError = why;
-        say('Korvane cannot start: ' + why);
+        showError('Korvane cannot start: ' + why);
       },
       onRuntimeInitialized: () => { page.state = 'running'; },
     }).catch(error => {
       page.state = 'ended';
       page.lastError = String(error);
-      say(location.protocol === 'file:'
-        ? 'Korvane cannot start from a file: browsers load its WebAssembly only from a web server (tools/web).'
-        : 'Korvane cannot start: korvane.wasm did not load (' + error + ').');
+      showError('Korvane cannot start: korvane.wasm did not load (' + error + ').');
     });
   }
 

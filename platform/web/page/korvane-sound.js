@@ -42,8 +42,8 @@ window.KorvaneSound = (function () {
     tone(wantedHz);
   }
 
-  // The speaker: a square wave of hz, or silence for 0. Called by the
-  // front-end for each change of the speaker.
+  // The speaker: a square wave of hz, or silence for 0; it sounds until
+  // the next call.
   function tone(hz) {
     wantedHz = hz;
     if (!audio) return;
