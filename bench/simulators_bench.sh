@@ -1,76 +1,104 @@
 #!/usr/bin/env bash
-# Korvane's whole truth table beside two Verilog simulators, measured in
-# one run on the same random circuit and the same 32768 input vectors
-# (bench/random_circuit.sh): Korvane headless from start to exit with the
-# transcript written, Icarus Verilog compiling and running its test bench,
-# and the Verilator model's run alone (its compile is timed apart). The
-# rows of all three are compared. Installs iverilog, verilator and time
-# with apt-get where they are missing.
+# Korvane's whole truth table beside two Verilog simulators and a
+# hand-written limit, measured in one run on the same random netlists and
+# the same 32768 input vectors, and printed as one table:
+#   - 15 inputs, 100 gates (bench/random_circuit.sh)
+#   - 15 inputs, 100 devices with flip-flops, feedback and clock-wired
+#     gates, no SR (bench/sequential_circuit.sh flip-flops)
+#   - the same with SR flip-flops meeting S = R = 1 (... sr)
+#   - 99 gates and one D flip-flop that drives nothing (... unused-flip-flop)
+# Korvane runs headless from start to exit with the transcript written to a
+# file; Icarus Verilog compiles and runs its test bench; the Verilator
+# model runs alone (its compile is timed apart); the C program computes the
+# gates' table 64 rows at a time and writes it with one write. Every round
+# runs each of them once, in turn; the figures are medians of the rounds.
+# The rows of all of them are compared before anything is printed.
 #
-# Usage: bench/simulators_bench.sh [BUILD_DIR] [RUNS]   (default build, 5)
+# Usage: bench/simulators_bench.sh [BUILD_DIR] [ROUNDS]   (default build, 7)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
 build=${1:-build}
-runs=${2:-5}
-program=$PWD/$build/korvane
+rounds=${2:-7}
+case $build in /*) ;; *) build=$root/$build ;; esac
+program=$build/korvane
 [ -x "$program" ] || { echo "no $program: build it first" >&2; exit 2; }
-
-missing=()
-command -v iverilog >/dev/null || missing+=(iverilog)
-command -v verilator >/dev/null || missing+=(verilator)
-[ -x /usr/bin/time ] || missing+=(time)
-if [ ${#missing[@]} -gt 0 ]; then
-    if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo[@]}" apt-get update -qq
-    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" build-essential >/dev/null
-fi
+tools/install-bench-deps >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-bench/random_circuit.sh "$work"
-cd "$work"
+circuits=(gates flip-flops sr unused-flip-flop)
+declare -A title=(
+    [gates]="15 inputs, 100 gates"
+    [flip-flops]="15 inputs, 100 devices with flip-flops, feedback and clock-wired gates, no SR"
+    [sr]="the same with SR flip-flops meeting S = R = 1"
+    [unused-flip-flop]="99 gates and one D flip-flop that drives nothing"
+)
 
-# Microseconds now, from bash's own clock: no process is started to read it.
-now_us() { local t=${EPOCHREALTIME/[.,]/}; echo "$t"; }
-# Runs "$@" RUNS times; prints the microseconds of each run, sorted.
-time_runs() {
-    local r start end
-    for ((r = 1; r <= runs; r++)); do
-        start=${EPOCHREALTIME/[.,]/}
-        "$@"
-        end=${EPOCHREALTIME/[.,]/}
-        echo "$((end - start))"
-    done | sort -n
+now_us() { echo "${EPOCHREALTIME/[.,]/}"; }
+# Runs "$@" once and appends its microseconds to the file $times.
+timed() {
+    local start=${EPOCHREALTIME/[.,]/}
+    "$@"
+    echo "$((${EPOCHREALTIME/[.,]/} - start))" >>"$times"
 }
-median_ms() { sed -n "$(((runs + 1) / 2))p" | awk '{printf "%.1f", $1 / 1000}'; }
-min_ms() { head -n 1 | awk '{printf "%.1f", $1 / 1000}'; }
+median_ms() { sort -n "$1" | sed -n "$((($(wc -l <"$1") + 1) / 2))p" | awk '{printf "%.1f ms", $1 / 1000}'; }
 
 korvane() { "$program" --display headless --keys circuit.keys --transcript korvane.txt; }
 icarus() { iverilog -o bench.vvp bench.v circuit.v && vvp -n bench.vvp >icarus.txt; }
 verilator_run() { obj/Vcircuit >verilator.txt; }
+reference() { ./reference >reference.txt; }
 
-start=$(now_us)
-verilator --cc --exe --build -O3 -j 4 --Mdir obj circuit.v main.cpp >verilator-build.log 2>&1 ||
-    { cat verilator-build.log >&2; exit 1; }
-verilator_build_ms=$((($(now_us) - start) / 1000))
+declare -A compile_ms
+for c in "${circuits[@]}"; do
+    mkdir "$work/$c"
+    if [ "$c" = gates ]; then bench/random_circuit.sh "$work/$c"; else bench/sequential_circuit.sh "$work/$c" 15 "$c"; fi
+    (
+        cd "$work/$c"
+        [ "$c" = gates ] && cc -O2 -o reference reference.c
+        start=$(now_us)
+        verilator --cc --exe --build -O3 -j 4 -Wno-fatal --Mdir obj circuit.v main.cpp >verilator-build.log 2>&1 ||
+            { cat verilator-build.log >&2; exit 1; }
+        echo $((($(now_us) - start) / 1000)) >verilator-build.ms
+    )
+    compile_ms[$c]=$(cat "$work/$c/verilator-build.ms")
+done
 
-korvane_times=$(time_runs korvane)
-icarus_times=$(time_runs icarus)
-verilator_times=$(time_runs verilator_run)
+for ((r = 1; r <= rounds; r++)); do
+    for c in "${circuits[@]}"; do
+        cd "$work/$c"
+        times=korvane.us timed korvane
+        times=icarus.us timed icarus
+        times=verilator.us timed verilator_run
+        [ "$c" = gates ] && times=reference.us timed reference
+        cd "$root"
+    done
+done
 
-grep '^Inputs: ' korvane.txt >korvane.rows
-grep '^Inputs: ' icarus.txt >icarus.rows
-rows=$(wc -l <korvane.rows)
-[ "$rows" -eq 32768 ] || { echo "Korvane wrote $rows rows, not 32768" >&2; exit 1; }
-cmp -s korvane.rows icarus.rows || { echo "Korvane's rows differ from Icarus Verilog's" >&2; exit 1; }
-cmp -s korvane.rows verilator.txt || { echo "Korvane's rows differ from Verilator's" >&2; exit 1; }
-rss_kb=$(/usr/bin/time -f %M "$program" --display headless --keys circuit.keys --transcript korvane.txt 2>&1 >/dev/null | tail -n 1)
+for c in "${circuits[@]}"; do
+    cd "$work/$c"
+    grep '^Inputs: ' korvane.txt >korvane.rows
+    rows=$(wc -l <korvane.rows)
+    [ "$rows" -eq 32768 ] || { echo "$c: Korvane wrote $rows rows, not 32768" >&2; exit 1; }
+    grep '^Inputs: ' icarus.txt | cmp -s - korvane.rows || { echo "$c: Korvane's rows differ from Icarus Verilog's" >&2; exit 1; }
+    cmp -s verilator.txt korvane.rows || { echo "$c: Korvane's rows differ from Verilator's" >&2; exit 1; }
+    [ "$c" != gates ] || cmp -s reference.txt korvane.rows || { echo "$c: Korvane's rows differ from the C program's" >&2; exit 1; }
+    cd "$root"
+done
 
-echo "random circuit: 15 inputs, 100 gates of 2 to 8 inputs, 8 outputs; 32768 rows, the same in all three"
-printf '| %-58s | %10s | %10s |\n' "start to exit, $runs runs" "median ms" "min ms"
-printf '|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..60})" "$(printf -- '-%.0s' {1..12})" "$(printf -- '-%.0s' {1..12})"
-printf '| %-58s | %10s | %10s |\n' "Korvane headless, transcript written" "$(median_ms <<<"$korvane_times")" "$(min_ms <<<"$korvane_times")"
-printf '| %-58s | %10s | %10s |\n' "Icarus Verilog, compile and run" "$(median_ms <<<"$icarus_times")" "$(min_ms <<<"$icarus_times")"
-printf '| %-58s | %10s | %10s |\n' "Verilator model, its run alone (compile ${verilator_build_ms} ms apart)" "$(median_ms <<<"$verilator_times")" "$(min_ms <<<"$verilator_times")"
-echo "Korvane's peak resident memory in that run: $((rss_kb / 1024)) MB ($rss_kb KB)"
+echo "Whole truth table to a file, start to exit, 32768 rows the same in all; medians of $rounds rounds run in turn:"
+echo
+echo "| circuit | Korvane | Icarus Verilog (compile + run) | Verilator model, run alone |"
+echo "|---|---|---|---|"
+for c in "${circuits[@]}"; do
+    d=$work/$c
+    echo "| ${title[$c]} | $(median_ms "$d/korvane.us") | $(median_ms "$d/icarus.us") | $(median_ms "$d/verilator.us") |"
+done
+echo
+echo "Verilator's compiles, apart: $(for c in "${circuits[@]}"; do printf '%s ms ' "${compile_ms[$c]}"; done)(in the order above)."
+korvane_us=$(sort -n "$work/gates/korvane.us" | sed -n "$(((rounds + 1) / 2))p")
+reference_us=$(sort -n "$work/gates/reference.us" | sed -n "$(((rounds + 1) / 2))p")
+echo "The C program computing the gates' table 64 rows at a time and writing it once: $(median_ms "$work/gates/reference.us");" \
+    "Korvane takes $(awk -v k="$korvane_us" -v c="$reference_us" 'BEGIN { printf "%.2f", k / c }') times as long."
+rss_kb=$(cd "$work/sr" && /usr/bin/time -f %M "$program" --display headless --keys circuit.keys --transcript korvane.txt 2>&1 >/dev/null | tail -n 1)
+echo "Korvane's peak resident memory in the SR table: $((rss_kb / 1024)) MB ($rss_kb KB)."

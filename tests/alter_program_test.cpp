@@ -20,7 +20,7 @@ namespace {
 const std::string NewAndGate = "n2\n1\n1\n1\n2\n0\n1\n0\n2\n1\ng";
 
 std::vector<uint8_t> ColourTextMemory() {
-    return std::vector<uint8_t>(Machine.colour_text, Machine.colour_text + Machine.text_rows * 160);
+    return std::vector<uint8_t>(MachineTextMemory(), MachineTextMemory() + Machine.text_rows * 160);
 }
 
 TEST(AlterProgram, ClosingTheMenusLeavesScreenAndCursorAsTheyWere) {

@@ -36,13 +36,20 @@ Written WriteCase(const Case& c, bool one_code_at_a_time) {
     ConsoleSetTextColour(3);
     ConsoleSetBackground(1);
     ConsoleGotoXY(c.col, c.row);
-    if (one_code_at_a_time)
-        for (const char code : c.text) ConsoleWriteChar(static_cast<uint8_t>(code));
-    else
-        ConsoleWriteText(c.text.c_str());
+    // Twice, so that the second text meets the first still held back.
+    for (int twice = 0; twice < 2; ++twice) {
+        if (one_code_at_a_time)
+            for (const char code : c.text) ConsoleWriteChar(static_cast<uint8_t>(code));
+        else
+            ConsoleWriteText(c.text.c_str());
+    }
+    const int x = ConsoleCursorX(), y = ConsoleCursorY();   // before anything reads the screen
+    // A move and a mark over what may still be held back.
+    ConsoleGotoXY(1, 1);
+    if (one_code_at_a_time) ConsoleWriteChar('#');
+    else ConsoleWriteText("#");
     const uint8_t* memory = ConsoleTextMemory();
-    return {std::vector<uint8_t>(memory, memory + TextColumns * ConsoleScreenRows() * 2), ConsoleCursorX(),
-            ConsoleCursorY(), HeadlessTranscript()};
+    return {std::vector<uint8_t>(memory, memory + TextColumns * ConsoleScreenRows() * 2), x, y, HeadlessTranscript()};
 }
 
 std::string RandomText(std::mt19937& random) {
@@ -64,6 +71,8 @@ TEST(ConsoleTextRuns, ManyLinesAtOnceLeaveWhatOneCodeAtATimeLeaves) {
         {TextModeFont8x8, 1, 1, 80, 50, 80, 50, std::string(500, '1') + "\r\n\r\n\r\n\r\n"},       // 50 rows
         {TextMode80x25Colour, 10, 5, 30, 9, 21, 5, "\r\n\r\n\r\n\r\n" + std::string(100, 'z')},   // narrow
         {TextMode80x25Colour, 1, 2, 80, 6, 1, 1, "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\n"},   // starts high in the window
+        {TextMode80x25Colour, 1, 2, 80, 6, 3, 5, "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\n"},   // starts on the bottom row
+        {TextMode80x25Colour, 1, 2, 80, 6, 1, 4, "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\n"},   // one row above it
     };
     for (int n = 0; n < 150; ++n) {
         const int x1 = 1 + static_cast<int>(random() % 80), y1 = 1 + static_cast<int>(random() % 25);

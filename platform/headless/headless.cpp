@@ -6,11 +6,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
-
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "machine/cp437.h"
 #include "machine/frontend.h"
@@ -36,7 +42,7 @@ struct Output {
     OutputStream* stream = nullptr;
     bool in_memory = false;
     std::string text;
-    std::vector<char> pending = std::vector<char>(FlushBytes);
+    std::unique_ptr<char[]> pending;   // FlushBytes, made (not cleared) when a file opens
     size_t pending_bytes = 0;
 
     std::string path;
@@ -50,6 +56,7 @@ struct Output {
         if (path.empty()) return true;
         std::string reason;
         stream = OpenOutputStream(path, &reason);
+        if (stream) pending.reset(new char[FlushBytes]);
         if (!stream) *why = std::string("cannot write ") + what + " to " + QuoteOutsideText(path) + ": " + reason;
         return stream != nullptr;
     }
@@ -61,14 +68,14 @@ struct Output {
         while (size > 0) {
             if (pending_bytes == FlushBytes) Flush();
             const size_t part = std::min(size, FlushBytes - pending_bytes);
-            std::memcpy(pending.data() + pending_bytes, data, part);
+            std::memcpy(pending.get() + pending_bytes, data, part);
             pending_bytes += part;
             data += part;
             size -= part;
         }
     }
     void Flush() {
-        if (stream && pending_bytes > 0) WriteOutputStream(stream, std::string_view(pending.data(), pending_bytes));
+        if (stream && pending_bytes > 0) WriteOutputStream(stream, std::string_view(pending.get(), pending_bytes));
         pending_bytes = 0;
     }
     // Ends the output; says so on standard error when it could not all be
@@ -94,8 +101,14 @@ struct HeadlessState {
     std::string screenshot_path;
     std::string launch_folder;     // the working folder at the start, absolute; "" when unknown
     bool finished = false;
+    std::chrono::steady_clock::time_point last_flush{};   // when the outputs were last written out at a key wait
 };
 HeadlessState State;
+
+// At most this long passes between two key waits that write the outputs
+// out: a session killed at any moment has written all but that much of
+// what it did, and a script of many keys costs no write per key.
+constexpr auto KeyWaitFlushEvery = std::chrono::milliseconds(20);
 
 // Says on standard error that an output could not be written, and marks the
 // run so that an end with status 0 becomes 1.
@@ -146,9 +159,11 @@ bool EventsShareTheTranscript() {
 // (both "-"), the transcript's buffered text goes first, so the two stay
 // in the order they happened.
 void Event(const char* line) {
+    if (!State.events.stream && !State.events.in_memory) return;
     const bool shared = EventsShareTheTranscript();
     if (shared) State.transcript.Flush();
-    State.events.Write(std::string(line) + "\n");
+    State.events.Append(line, std::strlen(line));
+    State.events.Put('\n');
     if (shared) State.events.Flush();
 }
 
@@ -200,8 +215,12 @@ bool RunScriptItem(const ScriptItem& item) {
 // then hand over its next key; with none left the run ends with 124.
 void PollInput(int) {
     if (MachineKeyWaiting()) return;
-    State.transcript.Flush();
-    State.events.Flush();
+    const auto now = std::chrono::steady_clock::now();
+    if (now - State.last_flush >= KeyWaitFlushEvery) {
+        State.transcript.Flush();
+        State.events.Flush();
+        State.last_flush = now;
+    }
     ScriptItem item{ScriptItem::Key, 0, {}};
     std::string error;
     for (;;) {
@@ -234,32 +253,59 @@ uint64_t NonPrintableBytes(uint64_t bytes) {
     return above_126 | below_32;
 }
 
-// A run of text: the stretches that read the same in UTF-8 (line feeds
-// and printable ASCII) go on whole, the rest a code at a time. Eight codes
-// of printable ASCII are passed over at once.
-void TranscriptText(const char* cp437, size_t length) {
-    size_t start = 0, n = 0;
+// The place of the first byte that NonPrintableBytes flags in a word
+// loaded from memory (mask not 0), counted in memory order.
+int FirstFlaggedByte(uint64_t mask) {
+    if constexpr (std::endian::native == std::endian::little) return std::countr_zero(mask) / 8;
+    return std::countl_zero(mask) / 8;
+}
+
+// Whether a code reads the same in UTF-8: printable ASCII and line feed.
+bool IsPlainCode(uint8_t code) { return (code >= 32 && code < 127) || code == 10; }
+
+// How many codes from the start of `codes` read the same in UTF-8: sixteen
+// looked at at once where the processor has SSE2, then eight at once.
+size_t PlainRun(const uint8_t* codes, size_t length) {
+    size_t n = 0;
+#if defined(__SSE2__)
+    const __m128i below = _mm_set1_epi8(31), above = _mm_set1_epi8(127), feed = _mm_set1_epi8(10);
+    for (; n + 16 <= length; n += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes + n));
+        // Signed compares: codes from 128 on are below 31 as well.
+        const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above));
+        const unsigned plain = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(printable, _mm_cmpeq_epi8(v, feed))));
+        if (plain != 0xFFFF) return n + static_cast<size_t>(std::countr_zero(~plain));
+    }
+#endif
     while (n < length) {
-        uint64_t bytes;
         if (n + 8 <= length) {
-            std::memcpy(&bytes, cp437 + n, sizeof bytes);
-            if (NonPrintableBytes(bytes) == 0) {
+            uint64_t bytes;
+            std::memcpy(&bytes, codes + n, sizeof bytes);
+            const uint64_t flagged = NonPrintableBytes(bytes);
+            if (flagged == 0) {
                 n += 8;
                 continue;
             }
+            n += static_cast<size_t>(FirstFlaggedByte(flagged));
         }
-        const auto code = static_cast<uint8_t>(cp437[n]);
-        if ((code >= 32 && code < 127) || code == 10) {
-            ++n;
-            continue;
-        }
+        if (!IsPlainCode(codes[n])) return n;
+        ++n;
+    }
+    return n;
+}
+
+// A run of text: the stretches that read the same in UTF-8 go on whole,
+// each other code on its own.
+void TranscriptText(const char* cp437, size_t length) {
+    const auto* codes = reinterpret_cast<const uint8_t*>(cp437);
+    size_t start = 0, n = 0;
+    while ((n += PlainRun(codes + n, length - n)) < length) {
         State.transcript.Append(cp437 + start, n - start);
-        Transcript(code);
+        Transcript(codes[n]);
         start = ++n;
     }
     State.transcript.Append(cp437 + start, length - start);
 }
-
 
 // Writes the outputs; an output that could not be written turns a clean
 // end (0) into 1, by ending with that status instead.

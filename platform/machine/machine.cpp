@@ -35,6 +35,52 @@ const FrontendOps* attached = &NullFrontend;
 uint32_t presented_generation = 0;
 unsigned touches = 0;
 std::chrono::steady_clock::time_point last_present;
+void (*text_put_back)() = nullptr;
+// True until the first graphics mode: the framebuffer is still the zeros
+// the program was loaded with, and its pages have not been touched.
+bool framebuffer_as_loaded = true;
+
+// Event lines of a word and a number, "tone 800" say, as "%s %u" would
+// write them, kept with the numbers they were made for: a tone in each SR
+// flip-flop's forbidden state makes many of these with two or three
+// numbers, so a line is made only for a number not among the last few.
+constexpr int KeptEventLines = 4;
+struct NumberedEvent {
+    const char* word;              // at most 12 characters
+    int made;                      // lines made so far; the slot of the next is made % KeptEventLines
+    unsigned number[KeptEventLines];
+    char line[KeptEventLines][24];   // the word, a blank, ten digits and the end
+};
+
+const char* NumberedEventLine(NumberedEvent* event, unsigned number) {
+    const int kept = event->made < KeptEventLines ? event->made : KeptEventLines;
+    for (int k = 0; k < kept; ++k)
+        if (event->number[k] == number) return event->line[k];
+    const int slot = event->made++ % KeptEventLines;
+    event->number[slot] = number;
+    char* at = event->line[slot];
+    for (const char* word = event->word; *word;) *at++ = *word++;
+    *at++ = ' ';
+    char digits[10];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    while (count > 0) *at++ = digits[--count];
+    *at = '\0';
+    return event->line[slot];
+}
+
+NumberedEvent ToneEvent = {"tone", 0, {}, {}};
+NumberedEvent DelayEvent = {"delay", 0, {}, {}};
+
+// Runs the routine of a writer that holds text back, once.
+void PutTextBack() {
+    void (*const put_back)() = text_put_back;
+    text_put_back = nullptr;
+    if (put_back) put_back();
+}
 
 void Present() {
     attached->present();
@@ -54,6 +100,7 @@ void MachineReset(const AdapterInfo* adapter, const FrontendOps* frontend) {
     // Every field to zero but the framebuffer, which no one reads before a
     // graphics mode clears the part of it that the mode shows: the pages of
     // the rest are never touched.
+    PutTextBack();
     const size_t before = offsetof(MachineState, framebuffer), after = before + sizeof Machine.framebuffer;
     std::memset(&Machine, 0, before);
     std::memset(reinterpret_cast<uint8_t*>(&Machine) + after, 0, sizeof Machine - after);
@@ -69,9 +116,17 @@ void MachineReset(const AdapterInfo* adapter, const FrontendOps* frontend) {
     last_present = std::chrono::steady_clock::now();
 }
 
-uint8_t* MachineTextMemory() { return Machine.text_mode == 7 ? Machine.mono_text : Machine.colour_text; }
+uint8_t* MachineTextMemory() {
+    if (text_put_back) PutTextBack();
+    return MachineTextMemoryAsItStands();
+}
+
+uint8_t* MachineTextMemoryAsItStands() { return Machine.text_mode == 7 ? Machine.mono_text : Machine.colour_text; }
+
+void MachineHoldTextBack(void (*put_back)()) { text_put_back = put_back; }
 
 void MachineSetTextMode(int mode, int rows, int cell_height_px) {
+    PutTextBack();
     Machine.display = DisplayKind::Text;
     Machine.text_mode = mode;
     Machine.text_rows = rows;
@@ -92,13 +147,15 @@ void MachineSetTextMode(int mode, int rows, int cell_height_px) {
 }
 
 void MachineSetGraphicsMode(int width_px, int height_px, int colours) {
+    PutTextBack();
     Machine.display = DisplayKind::Graphics;
     Machine.fb_width_px = width_px;
     Machine.fb_height_px = height_px;
     Machine.fb_colours = colours;
     // The part the mode shows; the rest stays untouched (MachineReset).
     const size_t shown = static_cast<size_t>(width_px > 0 ? width_px : 0) * static_cast<size_t>(height_px > 0 ? height_px : 0);
-    std::memset(Machine.framebuffer, 0, std::min(shown, sizeof Machine.framebuffer));
+    if (!framebuffer_as_loaded) std::memset(Machine.framebuffer, 0, std::min(shown, sizeof Machine.framebuffer));
+    framebuffer_as_loaded = false;
     ++Machine.generation;
     char line[48];
     std::snprintf(line, sizeof line, "mode graphics %d %d", width_px, height_px);
@@ -137,18 +194,15 @@ void MachinePollInput(int wait_ms) {
 void MachineSetSpeaker(unsigned hz) {
     Machine.speaker_hz = hz;
     attached->speaker(hz);
-    char line[32];
-    if (hz == 0)
-        std::snprintf(line, sizeof line, "tone off");
-    else
-        std::snprintf(line, sizeof line, "tone %u", hz);
-    MachineEvent(line);
+    if (hz == 0) {
+        MachineEvent("tone off");
+        return;
+    }
+    MachineEvent(NumberedEventLine(&ToneEvent, hz));
 }
 
 void MachineDelay(unsigned ms) {
-    char line[32];
-    std::snprintf(line, sizeof line, "delay %u", ms);
-    MachineEvent(line);
+    MachineEvent(NumberedEventLine(&DelayEvent, ms));
     if (presented_generation != Machine.generation) Present();
     attached->delay(ms);
     Machine.clock_ms += ms;

@@ -71,8 +71,18 @@ extern MachineState Machine;
 // the front-end.
 void MachineReset(const AdapterInfo* adapter, const FrontendOps* frontend);
 
-// The text video memory the current text mode shows (mono buffer for mode 7).
+// The text video memory the current text mode shows (mono buffer for mode 7),
+// complete: what a writer holds back (MachineHoldTextBack) is put back first.
 uint8_t* MachineTextMemory();
+// The same memory as it stands, without putting anything back: for the
+// writer that holds part of it back, to put that part back.
+uint8_t* MachineTextMemoryAsItStands();
+// A writer that keeps part of the text screen elsewhere for a while (the
+// console scrolling in a ring of rows) names the routine that puts it back
+// into video memory. The machine runs that routine once, and forgets it,
+// before the text memory is next read through MachineTextMemory, and before
+// MachineReset clears the memory. nullptr: nothing is held back.
+void MachineHoldTextBack(void (*put_back)());
 // Switches the display to a text mode; clears its memory. Emits "mode text N".
 void MachineSetTextMode(int mode, int rows, int cell_height_px);
 // Switches the display to graphics of the given size; clears the framebuffer.

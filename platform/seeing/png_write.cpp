@@ -1,6 +1,14 @@
 // Writes a rendered display as a PNG file, through libpng. Kept apart from
 // the renderer so that a build without libpng (the web edition) leaves
 // only this file out.
+//
+// libpng (with zlib) is opened when the first picture is encoded rather
+// than mapped and relocated before main() runs on every start: the libpng
+// functions used here are defined below, and the first call of each opens
+// the library with dlopen and forwards to the library's own. Without the
+// library png_create_write_struct gives nullptr, so no picture is encoded
+// and EncodePng says so by its result.
+#include <dlfcn.h>
 #include <png.h>
 
 #include <csetjmp>
@@ -9,6 +17,68 @@
 
 #include "machine/output_file.h"
 #include "seeing/render.h"
+
+namespace {
+
+// The library's function of that name; nullptr without the library.
+void* PngFunction(const char* name) {
+    static void* library = dlopen("libpng16.so.16", RTLD_NOW | RTLD_LOCAL);
+    return library ? dlsym(library, name) : nullptr;
+}
+
+}  // namespace
+
+// The library's function `name`, as `real`, looked up at its first call.
+#define KORVANE_PNG_REAL(name) static const auto real = reinterpret_cast<decltype(&::name)>(PngFunction(#name))
+
+// The functions below other than the first two and the last are reached
+// only with a png the library made, so the library is there.
+extern "C" {
+
+png_structp png_create_write_struct(png_const_charp version, png_voidp error, png_error_ptr on_error,
+                                    png_error_ptr on_warning) {
+    KORVANE_PNG_REAL(png_create_write_struct);
+    return real ? real(version, error, on_error, on_warning) : nullptr;
+}
+png_infop png_create_info_struct(png_const_structrp png) {
+    KORVANE_PNG_REAL(png_create_info_struct);
+    return real ? real(png) : nullptr;
+}
+jmp_buf* png_set_longjmp_fn(png_structrp png, png_longjmp_ptr jump, size_t jmp_buf_size) {
+    KORVANE_PNG_REAL(png_set_longjmp_fn);
+    return real(png, jump, jmp_buf_size);
+}
+void png_set_write_fn(png_structrp png, png_voidp io, png_rw_ptr write, png_flush_ptr flush) {
+    KORVANE_PNG_REAL(png_set_write_fn);
+    real(png, io, write, flush);
+}
+png_voidp png_get_io_ptr(png_const_structrp png) {
+    KORVANE_PNG_REAL(png_get_io_ptr);
+    return real(png);
+}
+void png_set_IHDR(png_const_structrp png, png_inforp info, png_uint_32 width, png_uint_32 height, int bit_depth,
+                  int colour_type, int interlace, int compression, int filter) {
+    KORVANE_PNG_REAL(png_set_IHDR);
+    real(png, info, width, height, bit_depth, colour_type, interlace, compression, filter);
+}
+void png_write_info(png_structrp png, png_const_inforp info) {
+    KORVANE_PNG_REAL(png_write_info);
+    real(png, info);
+}
+void png_write_row(png_structrp png, png_const_bytep row) {
+    KORVANE_PNG_REAL(png_write_row);
+    real(png, row);
+}
+void png_write_end(png_structrp png, png_inforp info) {
+    KORVANE_PNG_REAL(png_write_end);
+    real(png, info);
+}
+void png_destroy_write_struct(png_structpp png, png_infopp info) {
+    KORVANE_PNG_REAL(png_destroy_write_struct);
+    if (real) real(png, info);
+}
+
+}  // extern "C"
 
 namespace {
 

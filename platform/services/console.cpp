@@ -5,6 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "machine/machine.h"
 #include "services/graphics_mode.h"
@@ -37,10 +42,11 @@ uint8_t* Cell(int screen_col, int screen_row) {
     return MachineTextMemory() + ((screen_row - 1) * TextColumns + (screen_col - 1)) * 2;
 }
 
-// While one long text is written, the window's rows stand in a ring of
-// rows, so that a scroll moves no row but turns the ring by one; the ring
-// goes back into video memory, in order, when the text is written. Row 0
-// of the ring is unused.
+// Once the window scrolls, its rows stand in a ring of rows, so that a
+// scroll moves no row but turns the ring by one. The ring goes back into
+// video memory, in order, when anyone next reads that memory (the machine
+// asks for it: MachineHoldTextBack) or the console is about to change the
+// window or the mode; until then the console writes into the ring.
 constexpr int MaxWindowRows = 50;
 struct RowRing {
     bool active;
@@ -51,32 +57,78 @@ RowRing Ring;
 
 int WindowRows() { return Con.y2 - Con.y1 + 1; }
 
+// The cells of screen row `screen_row` in video memory as it stands.
+uint8_t* HeldCell(int screen_col, int screen_row) {
+    return MachineTextMemoryAsItStands() + ((screen_row - 1) * TextColumns + (screen_col - 1)) * 2;
+}
+
+// The ring row that holds window row `row`.
+uint8_t* RingRow(int row) {
+    int index = Ring.top + row - 1;
+    if (index >= WindowRows()) index -= WindowRows();
+    return Ring.rows[index];
+}
+
 // The cells of row `row` of the window, from its left edge.
 uint8_t* WindowRowCells(int row) {
-    if (Ring.active) {
-        int index = Ring.top + row - 1;
-        if (index >= WindowRows()) index -= WindowRows();
-        return Ring.rows[index];
-    }
+    if (Ring.active) return RingRow(row);
     return Cell(Con.x1, Con.y1 + row - 1);
 }
 
-// Starts the ring, with the window's rows in it when with_window_rows.
+// A text of many lines written on the bottom row of the window replaces
+// every row the window shows; until anyone looks, it is kept here unplaced,
+// and a later such text replaces it unseen. The cursor is where the text
+// leaves it from the start; the cells wait for SettlePendingText.
+struct PendingText {
+    bool active;
+    uint8_t attribute;   // the attribute it was written in
+    std::string codes;   // from the start of its shown part, on the bottom row
+};
+PendingText Pending;
+
+void PlaceText(const uint8_t* codes, const uint8_t* end);
+
+// Places the pending text into the ring, from the left of the bottom row,
+// in its own attribute; the cursor ends where it already stands.
+void SettlePendingText() {
+    if (!Pending.active) return;
+    Pending.active = false;
+    const uint8_t attribute = Con.attribute;
+    const int col = Con.col, row = Con.row;
+    Con.attribute = Pending.attribute;
+    Con.col = 1;
+    Con.row = WindowRows();
+    const auto* codes = reinterpret_cast<const uint8_t*>(Pending.codes.data());
+    PlaceText(codes, codes + Pending.codes.size());
+    Con.attribute = attribute;
+    Con.col = col;
+    Con.row = row;
+}
+
+// Puts the ring's rows back into video memory and ends the ring.
+void PutRingBack() {
+    SettlePendingText();
+    if (!Ring.active) return;
+    MachineHoldTextBack(nullptr);
+    const size_t row_bytes = static_cast<size_t>(WindowWidth()) * 2;
+    for (int row = 1; row <= WindowRows(); ++row) std::memcpy(HeldCell(Con.x1, Con.y1 + row - 1), RingRow(row), row_bytes);
+    Ring.active = false;
+}
+
+// Starts the ring unless it runs, with the window's rows in it when
+// with_window_rows; video memory then waits for PutRingBack.
 void OpenRing(bool with_window_rows) {
+    if (Ring.active || WindowRows() > MaxWindowRows) return;
     const size_t row_bytes = static_cast<size_t>(WindowWidth()) * 2;
     for (int row = 1; with_window_rows && row <= WindowRows(); ++row)
         std::memcpy(Ring.rows[row - 1], Cell(Con.x1, Con.y1 + row - 1), row_bytes);
     Ring.top = 0;
     Ring.active = true;
-}
-
-void CloseRing() {
-    const size_t row_bytes = static_cast<size_t>(WindowWidth()) * 2;
-    for (int row = 1; row <= WindowRows(); ++row) std::memcpy(Cell(Con.x1, Con.y1 + row - 1), WindowRowCells(row), row_bytes);
-    Ring.active = false;
+    MachineHoldTextBack(PutRingBack);
 }
 
 void FillRow(int screen_row, uint8_t attribute) {
+    SettlePendingText();
     for (int x = Con.x1; x <= Con.x2; ++x) {
         uint8_t* cell = Cell(x, screen_row);
         cell[0] = ' ';
@@ -108,19 +160,18 @@ void BlankCells(uint8_t* to, int count, uint8_t attribute) {
     StoreCells(to, blanks, count);
 }
 
-// Moves the window's rows up by one and blanks its bottom row: in the
-// ring by turning it, on a window as wide as the screen in one move.
+// Moves the window's rows up by one and blanks its bottom row, by turning
+// the ring (started here when it does not run).
 void ScrollWindowUp() {
+    SettlePendingText();
+    OpenRing(true);
     if (Ring.active) {
         Ring.top = Ring.top + 1 == WindowRows() ? 0 : Ring.top + 1;
-        BlankCells(WindowRowCells(WindowRows()), WindowWidth(), Con.attribute);
+        BlankCells(RingRow(WindowRows()), WindowWidth(), Con.attribute);
         return;
     }
     const size_t row_bytes = static_cast<size_t>(WindowWidth()) * 2;
-    if (Con.x1 == 1 && Con.x2 == TextColumns)
-        std::memmove(Cell(1, Con.y1), Cell(1, Con.y1 + 1), row_bytes * static_cast<size_t>(Con.y2 - Con.y1));
-    else
-        for (int y = Con.y1; y < Con.y2; ++y) std::memcpy(Cell(Con.x1, y), Cell(Con.x1, y + 1), row_bytes);
+    for (int y = Con.y1; y < Con.y2; ++y) std::memcpy(Cell(Con.x1, y), Cell(Con.x1, y + 1), row_bytes);
     FillRow(Con.y2, Con.attribute);
 }
 
@@ -134,6 +185,7 @@ void LineFeed() {
 // Acts on a control code or shows any other code at the cursor; tells
 // neither the hardware cursor nor the display.
 void PlaceCode(uint8_t code) {
+    SettlePendingText();
     switch (code) {
     case 13:
         Con.col = 1;
@@ -174,16 +226,33 @@ void WriteCode(uint8_t code) {
 // The codes PutCode acts on rather than shows.
 bool IsControlCode(uint8_t code) { return code < 14 && (code == 13 || code == 10 || code == 8 || code == 7); }
 
+// Writes count cells of the codes in one attribute into video memory (or
+// the ring), code first: sixteen at a time where the processor has SSE2.
+void PutCodeCells(uint8_t* to, const uint8_t* codes, int count, uint8_t attribute) {
+    int n = 0;
+#if defined(__SSE2__)
+    const __m128i attributes = _mm_set1_epi8(static_cast<char>(attribute));
+    for (; n + 16 <= count; n += 16) {
+        const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes + n));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2 * n), _mm_unpacklo_epi8(sixteen, attributes));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2 * n + 16), _mm_unpackhi_epi8(sixteen, attributes));
+    }
+#endif
+    for (; n < count; ++n) {
+        to[2 * n] = codes[n];
+        to[2 * n + 1] = attribute;
+    }
+}
+
 // Puts a run of shown codes (no control code among them) at the cursor, a
 // row's part at a time, wrapping and scrolling as PlaceCode does.
 void PlaceRun(const uint8_t* codes, int length) {
+    SettlePendingText();
     const int width = WindowWidth();
     while (length > 0) {
         const int room = width - Con.col + 1;
         const int part = length < room ? length : room;
-        uint16_t cells[TextColumns];   // code and attribute, as video memory holds them
-        for (int n = 0; n < part; ++n) cells[n] = static_cast<uint16_t>(codes[n] | Con.attribute << 8);
-        StoreCells(WindowRowCells(Con.row) + (Con.col - 1) * 2, cells, part);
+        PutCodeCells(WindowRowCells(Con.row) + (Con.col - 1) * 2, codes, part, Con.attribute);
         codes += part;
         length -= part;
         Con.col += part;
@@ -194,17 +263,58 @@ void PlaceRun(const uint8_t* codes, int length) {
     }
 }
 
-// The codes from `codes` up to the next control code or `end`; eight at a
-// time while none of the eight is below 14, where the control codes are.
+// The codes from `codes` up to the next control code or `end`; sixteen at
+// a time (SSE2) or eight at a time while none is below 14, where the
+// control codes are.
 int RunLength(const uint8_t* codes, const uint8_t* end) {
-    constexpr uint64_t ones = 0x0101010101010101ULL, high = 0x8080808080808080ULL;
     const uint8_t* at = codes;
+#if defined(__SSE2__)
+    const __m128i thirteen = _mm_set1_epi8(13);
+    for (; end - at >= 16; at += 16) {
+        const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(sixteen, thirteen), sixteen);   // each code up to 13
+        if (_mm_movemask_epi8(low) != 0) break;
+    }
+#endif
+    constexpr uint64_t ones = 0x0101010101010101ULL, high = 0x8080808080808080ULL;
     for (uint64_t bytes; end - at >= 8; at += 8) {
         std::memcpy(&bytes, at, sizeof bytes);
         if ((~((bytes | high) - 14 * ones) & ~bytes & high) != 0) break;
     }
     while (at < end && !IsControlCode(*at)) ++at;
     return static_cast<int>(at - codes);
+}
+
+// Places codes up to end at the cursor: runs between the control codes
+// at once, each control code on its own.
+void PlaceText(const uint8_t* codes, const uint8_t* end) {
+    while (codes < end) {
+        if (IsControlCode(*codes)) {
+            PlaceCode(*codes++);
+            continue;
+        }
+        const int length = RunLength(codes, end);
+        PlaceRun(codes, length);
+        codes += length;
+    }
+}
+
+// The cursor's column once codes up to end are placed from the left edge
+// of the bottom row: worked out from the last carriage return on, as a
+// line feed leaves the column and a wrap starts the next row at 1.
+int ColumnAfter(const uint8_t* codes, const uint8_t* end) {
+    const uint8_t* from = end;
+    while (from > codes && from[-1] != 13) --from;
+    int col = 1;
+    const int width = WindowWidth();
+    for (; from < end; ++from) {
+        if (*from == 8) {
+            if (col > 1) --col;
+        } else if (!IsControlCode(*from) && ++col > width) {
+            col = 1;
+        }
+    }
+    return col;
 }
 
 // Whether a text holds enough line feeds to scroll through the ring.
@@ -224,6 +334,7 @@ bool HasManyLineFeeds(const uint8_t* codes, size_t length) {
 // the next row, and that cell is blanked. A character that has scrolled
 // out above the window is gone already: nothing is done for it.
 void EraseEchoedCharacter() {
+    SettlePendingText();
     if (Con.col > 1) {
         --Con.col;
     } else if (Con.row > 1) {
@@ -281,6 +392,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 }  // namespace
 
 void ConsoleReset() {
+    PutRingBack();
     Con = {1, 1, TextColumns, 25, 1, 1, StartAttribute};
     SyncHardwareCursor();
 }
@@ -288,6 +400,7 @@ void ConsoleReset() {
 int ConsoleScreenRows() { return Machine.text_rows; }
 
 void ConsoleSetTextMode(int mode) {
+    PutRingBack();
     GraphicsMode = {};
     const AdapterInfo* adapter = Machine.adapter;
     const bool tall = mode == TextModeFont8x8 && adapter->rows_mode259 > 0;
@@ -298,6 +411,7 @@ void ConsoleSetTextMode(int mode) {
 
 void ConsoleSetWindow(int x1, int y1, int x2, int y2) {
     if (x1 < 1 || y1 < 1 || x2 > TextColumns || y2 > Machine.text_rows || x1 > x2 || y1 > y2) return;
+    PutRingBack();
     Con.x1 = x1;
     Con.y1 = y1;
     Con.x2 = x2;
@@ -337,10 +451,12 @@ void ConsoleWriteChar(uint8_t cp437) { WriteCode(cp437); }
 // Where the part of a text of many lines begins that the window shows at
 // its end, or 0 for all of it. That part starts after a line end (CR LF)
 // and holds at least as many line feeds as the window has rows, so every
-// row the window shows in the end is made by it; what comes before holds
-// at least rows - 1 line feeds, so the cursor stands at the left of the
-// bottom row when the part begins, whatever came before.
-size_t ShownPartStart(const uint8_t* codes, size_t length, int rows) {
+// row the window shows in the end is made by it. The cursor must stand at
+// the left of the bottom row when the part begins, whatever came before:
+// so it does when it stands on the bottom row already (from there a line
+// feed or a wrap scrolls and moves it no higher), and otherwise when what
+// comes before holds at least rows - 1 line feeds.
+size_t ShownPartStart(const uint8_t* codes, size_t length, int rows, bool on_bottom_row) {
     size_t start = length;
     for (int feeds = 0; feeds < rows; ++feeds) {
         const void* feed = memrchr(codes, 10, start);
@@ -350,7 +466,7 @@ size_t ShownPartStart(const uint8_t* codes, size_t length, int rows) {
     while (start >= 2 && !(codes[start - 1] == 10 && codes[start - 2] == 13)) --start;
     if (start < 2) return 0;
     size_t before = start;
-    for (int feeds = 0; feeds < rows - 1; ++feeds) {
+    for (int feeds = 0; !on_bottom_row && feeds < rows - 1; ++feeds) {
         const void* feed = memrchr(codes, 10, before);
         if (!feed) return 0;
         before = static_cast<size_t>(static_cast<const uint8_t*>(feed) - codes);
@@ -368,11 +484,24 @@ void ConsoleWriteText(const char* text) {
     const size_t text_length = std::strlen(text);
     const uint8_t* const text_end = codes + text_length;
     const bool ring = WindowRows() <= MaxWindowRows && HasManyLineFeeds(codes, text_length);
+    const bool on_bottom_row = Con.row == WindowRows();
     if (ring) {
         // What scrolls out before the text ends is never seen: not placed.
         // Then every row the window shows is made by the part that is, and
         // what the window held need not go into the ring.
-        const size_t shown = ShownPartStart(codes, text_length, WindowRows());
+        const size_t shown = ShownPartStart(codes, text_length, WindowRows(), on_bottom_row);
+        if (shown > 0 && on_bottom_row && Ring.active) {
+            // The part replaces every row, and so replaces any text still
+            // pending: it waits in turn until anyone looks.
+            Pending.active = true;
+            Pending.attribute = Con.attribute;
+            Pending.codes.assign(text + shown, text_length - shown);
+            Con.col = ColumnAfter(codes + shown, text_end);
+            SyncHardwareCursor();
+            MachineTouchDisplay();
+            return;
+        }
+        SettlePendingText();
         OpenRing(shown == 0);
         if (shown > 0) {
             codes += shown;
@@ -380,16 +509,7 @@ void ConsoleWriteText(const char* text) {
             Con.row = WindowRows();
         }
     }
-    while (*codes) {
-        if (IsControlCode(*codes)) {
-            PlaceCode(*codes++);
-            continue;
-        }
-        const int length = RunLength(codes, text_end);
-        PlaceRun(codes, length);
-        codes += length;
-    }
-    if (ring) CloseRing();
+    PlaceText(codes, text_end);
     SyncHardwareCursor();
     MachineTouchDisplay();
 }

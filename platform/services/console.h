@@ -94,5 +94,7 @@ void ConsolePlayTones(const ConsoleTone* tones, int count, int times = 1);
 bool ConsoleTonesApart();
 
 // The text video memory of the current text mode: 2-byte cells
-// (character, attribute), 80 to a row, from the top left.
+// (character, attribute), 80 to a row, from the top left, complete (rows
+// the console scrolls in a ring of its own are put back first). Read or
+// write it at once: the console's next output may hold rows back again.
 uint8_t* ConsoleTextMemory();

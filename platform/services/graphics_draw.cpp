@@ -22,6 +22,14 @@ using Wide = __int128;   // products of two 32-bit spans must not overflow
 template <typename Plot>
 void WalkLine(long long major1, long long minor1, long long span_major, long long span_minor, int minor_step,
               long long first, long long last, Plot plot) {
+    // Spans below 2^30 keep every product within 64 bits, where division
+    // is cheap; the wide form is for coordinates far off the screen.
+    constexpr long long Narrow = 1LL << 30;
+    if (span_major < Narrow && span_minor < Narrow && last < Narrow) {
+        for (long long k = first; k <= last; ++k)
+            plot(major1 + k, minor1 + minor_step * ((2 * k * span_minor + span_major) / (2 * span_major)));
+        return;
+    }
     for (long long k = first; k <= last; ++k) {
         const long long minor =
             minor1 + minor_step * static_cast<long long>((2 * Wide(k) * span_minor + span_major) / (2 * Wide(span_major)));

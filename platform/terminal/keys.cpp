@@ -1,9 +1,8 @@
 // Keys of the terminal front-end.
 #include "terminal/keys.h"
 
-#include <curses.h>
-
 #include "machine/cp437.h"
+#include "terminal/curses_library.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 // Presenting the machine's display in the terminal.
 #include "terminal/screen.h"
 
-#include <curses.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include "terminal/layout.h"
 #include "terminal/picture.h"
 #include "terminal/sixel.h"
+#include "terminal/curses_library.h"
 
 namespace {
 

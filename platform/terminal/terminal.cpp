@@ -2,7 +2,6 @@
 // machine's display, and the keys typed go into its keyboard buffer.
 #include "terminal/terminal.h"
 
-#include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -28,6 +27,7 @@
 #include "terminal/screen.h"
 #include "terminal/signals.h"
 #include "machine/outside_text.h"
+#include "terminal/curses_library.h"
 
 namespace {
 
@@ -307,6 +307,7 @@ bool TakeTerminal(std::string* why) {
         *why = "the terminal front-end needs TERM, the type of the terminal";
         return false;
     }
+    if (!CursesLibraryOpen(why)) return false;
     Term.screen = newterm(nullptr, stdout, stdin);
     if (!Term.screen) {
         *why = "the terminal type TERM=" + QuoteOutsideText(name) + " is unknown";
