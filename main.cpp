@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Korvane: reads the platform's options, makes the machine and its
 // front-end, and runs the program.
 #include <unistd.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Times korvane check on a class of 2000 circuit files (a benchmark, not a
 test): correct 8-input adders, adders wrong in one gate or in their wiring,
 flip-flop circuits, damaged and hostile files. Checks the class against a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine over a full circuit of 100 devices: the Evaluate pass, the
 // clock pulse, and the whole truth table.
 //

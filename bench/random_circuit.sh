@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Writes one random circuit four ways into a folder: the key script that
 # types it into Korvane and prints its truth table, a Verilog netlist with
 # a test bench that applies the same 32768 input vectors, a C++ main that

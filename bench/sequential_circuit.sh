@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Writes one random circuit with flip-flops three ways into a folder, as
 # bench/random_circuit.sh does for gates: the key script that types it into
 # Korvane and prints its truth table (circuit.keys), a Verilog model of the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Korvane's whole truth table beside two Verilog simulators and a
 # hand-written limit, measured in one run on the same random netlists and
 # the same 32768 input vectors, and printed as one table:

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Times the whole headless run of a 32768-row truth table, start-up to
 # exit: New with 15 circuit inputs, 100 devices and 10 circuit outputs,
 # then T and quit. The key script is built here on the fly.

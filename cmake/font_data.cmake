@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The font data of the text modes and the graphics fonts: generated at build
 # time by fontgen from Debian's console fonts (console-setup-linux) and
 # Hershey fonts (hershey-fonts-data). Included by the native build and the

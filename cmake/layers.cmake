@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Korvane's layers: one folder, one library, and one view per layer, so that
 # the compiler itself refuses an include that crosses a layer the wrong way.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Alter command: up to three cascading pop-up menus over the text
 // screen, the screen given back, then at most one edit in the main window.
 #include "construction/alter_menu.h"

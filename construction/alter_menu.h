@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Alter command: cascading pop-up menus, then at most one edit.
 #pragma once
 

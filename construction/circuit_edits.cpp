@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The gate and circuit edits of the Alter menu.
 #include "construction/circuit_edits.h"
 

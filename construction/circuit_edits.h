@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The edits the Alter menu runs once its pop-ups have closed. Each runs in
 // the main text window from the cursor, asks its questions with AskNumber
 // and its relatives (construction/new_circuit.h) and changes the circuit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Gates listing: every device with its type, the source and value of
 // each input pin and the value of each output pin, then the circuit outputs.
 // Pin values start in column 41, under the word State of the heading.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The New command's dialogue and the shared questions AskNumber,
 // AskInputSource, AskInputSources and AskCircuitOutput.
 #include "construction/new_circuit.h"

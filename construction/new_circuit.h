@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The New command's dialogue, and the questions the Alter edits share.
 #pragma once
 

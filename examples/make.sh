@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Regenerates the example circuits of this folder from their key scripts in
 # make/: Korvane itself, run headless, types each circuit into the New
 # dialogue, places every device with Alter > Gate > Move and saves it with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The circuit file: the writer and the reader of one whole number per line.
 //
 // The writer formats the whole circuit into a buffer and hands it to the

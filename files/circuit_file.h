@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Circuit files: one whole number per line, CR LF line ends, no header.
 #pragma once
 

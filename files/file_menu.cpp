@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The File command: the Files pop-up with Save, Load and Quit, the listing
 // of the circuit files of the current directory and the name entry.
 #include "files/file_menu.h"

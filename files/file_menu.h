@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The File command: the Files pop-up, the listing of circuit files and the
 // name entry for Save and Load.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the circuit file reader on any bytes. A refused file leaves
 // every table exactly as it was; an accepted one stays within the tables'
 // capacities and, written back out and read again, gives the same circuit.

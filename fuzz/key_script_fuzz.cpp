@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the key script parser takes any bytes without a crash, and
 // whatever it accepts is made only of keys and outputs it can name; its
 // error messages carry no control character of the script.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the netlist import on any bytes. A refused netlist says
 // why; an accepted one fits the tables (at most 100 devices of at most 8
 // pins, 15 circuit inputs, 50 outputs), every source names a device of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: whatever bytes outside text holds, its quoted form for a
 // message is valid UTF-8 with no control character (C0, DEL or C1) left
 // for a terminal to act on, and valid printable UTF-8 passes unchanged.

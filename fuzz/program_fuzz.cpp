@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the whole program in-process on the emulated machine, driven
 // by arbitrary keys. The first byte picks a starting circuit among the
 // example files (loaded through the File menu); the rest are key codes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the test file reader on any bytes, and the runner on what it
 // accepts. A refused file says where ("t.kvt:LINE:COLUMN: ..."); an
 // accepted one runs on a small circuit with a flip-flop and feedback, gives

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the truth table's fast forms against its reference form.
 // The input picks a random circuit of every kind (numbers beyond the
 // tables, back references, loops, clock pins wired anywhere, SR

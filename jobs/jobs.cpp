@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table of command-line jobs and the dispatch to them.
 #include "jobs/jobs.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command-line jobs: work without the emulated PC, named by the first
 // argument (`korvane check ...`). Each runs, writes its output and ends;
 // none starts a front-end.

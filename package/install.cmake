@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What `cmake --install` adds beside the program and its manual page, and
 # the Debian package that tools/package makes of it all (CPack, DEB).
 set(KORVANE_ID org.korvane.Korvane)   # the desktop entry, icon and metainfo

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The circuit tables and ClearCircuit.
 #include "shell/circuit.h"
 

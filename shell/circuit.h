@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The circuit tables: the whole circuit and its simulated state, in fixed
 // global tables that live for the whole run. Every command reads and writes
 // them directly. Every table is indexed from 1; index 0 of each is unused.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SetColours, OpenBoxWindow and the box title ShortText, OpenMenuBox and
 // ChooseMenuItem.
 #include "shell/console_routines.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small console routines of the pop-up menus: colours in one call, a
 // titled single-line box, a menu box with its items and the choice of one.
 #pragma once

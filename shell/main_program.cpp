@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main program: start-up, title screen, menu bar, the command loop,
 // Help and Quit.
 #include "shell/main_program.h"

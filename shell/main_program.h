@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main program: start-up, title screen, menu bar, command loop, Help
 // and Quit.
 #pragma once

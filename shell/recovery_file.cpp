@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The recovery file: the decision to write it, its folder and its name.
 #include "shell/recovery_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The recovery file: when Korvane ends other than by a confirmed quit (the
 // window closed, a signal, the terminal gone) with a circuit that differs
 // from the one last saved or loaded, the circuit is written to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SaveTextScreen and RestoreTextScreen over the first 3440 bytes of text
 // video memory, for the pop-up menus; SaveWholeTextScreen and
 // RestoreWholeTextScreen over the whole page, for the graphic view.

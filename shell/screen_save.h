@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen save protocol of the commands that draw over the text screen.
 #pragma once
 

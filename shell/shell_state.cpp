@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shell state shared by the commands.
 #include "shell/shell_state.h"
 

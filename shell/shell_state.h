@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shell state shared by the commands besides the circuit tables.
 #pragma once
 

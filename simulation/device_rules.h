@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rules of the devices, each written once: what a gate makes of its
 // input pins, what a flip-flop makes of its inputs and its present Q, and
 // Q-bar. The reference passes compute one device at a time on bytes; the

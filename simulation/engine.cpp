@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The evaluation engine's reference passes, as the rules read.
 //
 // Every loop runs over the devices and input pins in use as bounded by the

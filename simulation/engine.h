@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The evaluation engine: the reference passes of every single command (one
 // synchronous step of the whole circuit per evaluate pass, the clock pulse,
 // and the pass in device order). They keep nothing of their own between

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "simulation/forbidden_signal.h"
 
 #include "services/console.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SR flip-flop's forbidden-state signal.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Entry of the circuit input values: one 0 or 1 key per circuit input in
 // use, on the text screen or, while the graphic view holds the screen
 // (ViewFlag 'S'), on the graphics screen in the view's text settings.

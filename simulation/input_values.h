@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Entry of the circuit input values, one 0 or 1 key per circuit input, in
 // text form or (ViewFlag 'S') on the graphics screen.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The circuit outputs report: one row per circuit output, from entry 1 up
 // to the first entry whose Device is 0, never past entry MaxCircuitOutputs.
 #include "simulation/outputs_report.h"

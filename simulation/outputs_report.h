@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table of circuit output values written after Evaluate and Clock.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The truth table: one row per combination of circuit input values in
 // binary counting order, each row clocked once and settled by one pass in
 // device order. Works on the live circuit and leaves the last row's state.

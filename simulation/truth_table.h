@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Truth command: one clocked row per combination of circuit inputs,
 // written to the console or to any other place that takes text.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The truth table's forms. The table a command writes takes the fastest
 // form that fits the circuit; the reference form runs every row on the
 // tables by the reference passes, and the tests hold the fast forms to it.

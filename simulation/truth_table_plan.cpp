@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "simulation/truth_table_plan.h"
 
 #include <cstddef>

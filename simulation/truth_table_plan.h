@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plan of a truth table's rows row by row, made once for the table:
 // the cells the rows read and write, and for each device in each pass an
 // op, its rule tabulated over the values its pins can take. The runner

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "simulation/truth_table_rows.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every form of the truth table shares: how many rows, the circuit
 // inputs of a row, a row's text, and the signal sounded within a table.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The truth table row by row: the plan of truth_table_plan.h run, each
 // op by a run made for its count of terms, the evaluate pass in groups.
 #include "simulation/truth_table_sequential.h"

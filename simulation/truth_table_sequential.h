@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The truth table row by row, for any circuit: flip-flops, feedback, pins
 // wired anywhere. Built for the table in hand: every source resolved once
 // to the cell it reads, the devices in number order, the values of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The word-wide truth table: the circuit compiled into a short program over
 // "slots" (64-bit words, bit b for row base + b), run once per 64 rows.
 #include "simulation/truth_table_words.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The truth table 64 rows at a time: one bit of a 64-bit word per row,
 // every device computed for 64 rows with word-wide logic.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Faults found by trying New, Alter and File as a new user would, each
 // shown the way the user met it: the whole program run with a key script.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a new user meets in the graphic view and the front-ends, checked
 // where a look at the running program found something wrong.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Alter menu: its cascading boxes, the keys that choose, the screen it
 // gives back, and the dispatch to one edit. The edits themselves are in
 // circuit_edits_test.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Alter command in the whole program: a circuit entered with New,
 // changed through the menus, and seen afterwards in the Gates listing.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the Alter menu and edit tests: a machine in the state the
 // command loop leaves it in, a small circuit, and (from
 // tests/support/table_snapshot.h) a copy of every table.

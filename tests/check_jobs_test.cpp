@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The checking jobs as a teacher runs them: korvane check on a class's
 // folder (correct, wrong, damaged and hostile files) in every report form,
 // read back with the standard JSON, XML and CSV readers; the exit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A test file's steps against the program's own commands, on random
 // circuits with flip-flops and feedback: the same steps typed as keys and
 // run from a test file leave the same tables, and the truth step agrees

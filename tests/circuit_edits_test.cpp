@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The edits of the Alter menu, run directly on a small circuit: their
 // questions and messages as the transcript and screen show them, what they
 // change in the tables, and the answers they refuse and ask again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The circuit file writer and reader: the exact bytes written, what the
 // reader accepts and how, what it refuses without touching a table, and
 // saves that fail without losing the old file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test fixtures for whole circuits: a plain description of a circuit, the
 // key script that types it into the New dialogue, and a way to put it
 // straight into the circuit tables for tests that call the engine directly.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The korvane binary's command line, key script errors and headless
 // outputs, run as a user runs them.
 #include <gtest/gtest.h>

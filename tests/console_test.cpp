@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text console: windows, wrapping, scrolling, colours, number output
 // and the line input, checked in the text video memory and the transcript.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Long texts in one piece: ConsoleWriteText puts runs of text and many
 // lines at once (scrolling in a ring of rows), and must leave the same
 // screen, cursor and transcript as the same codes written one at a time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The UTF-8 decoder shared by the key script, the window's typed text and
 // the directory's names.
 #include <gtest/gtest.h>

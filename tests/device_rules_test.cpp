@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every device rule, over every kind, pin count, pin value and stored Q:
 // the reference engine's EvaluateDevice on the tables and the word-wide
 // rules of the 64-row truth table must both give what the rules say, the

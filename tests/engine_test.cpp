@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The evaluation engine: Evaluate and Clock as the user drives them, the
 // gate rules on single devices, and numbers beyond the tables.
 #include <gtest/gtest.h>

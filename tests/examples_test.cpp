@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The example circuits of examples/: each loads through the File menu and
 // does what it is named for, each is placed on a 640 x 480 screen, and
 // each is exactly what its key script in examples/make/ makes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The File command as a user sees it: the three windows, the listing, the
 // name entry, Save and Load with their messages, failed saves on real full
 // and read-only file systems, and the screen given back every time.

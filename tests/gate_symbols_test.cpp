@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device symbols, compared pixel by pixel with pictures drawn from
 // their worked coordinates: the outline, arc and circles, the leads and the
 // flip-flop texts of every kind, the size formulas, and non-square pixels.

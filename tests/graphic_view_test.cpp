@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Show command as the user sees it: the placement grid and its
 // prompts with the typed coordinates, gates drawn during placement, the
 // final drawing, the E, C and I keys updating the marks, the keys that end

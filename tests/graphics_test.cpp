@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The graphics library: registration, detection and GraphInit with its
 // result codes, the error line without graphics, lines, clipping, circles
 // and arcs with the aspect correction, text, colours, and the echo of the

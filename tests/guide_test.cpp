@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user's guide (README.md) as a reader follows it: the tour's keys
 // printed in the guide are those of docs/keys/tour.keys, the tour run by
 // the korvane binary builds a half adder whose report and truth table are

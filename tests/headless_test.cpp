@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless front-end as a script runs it: a key script of any length in
 // bounded memory, scripts that cannot be read, outputs that cannot be
 // written, and memory running out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key script: characters, line ends, named keys, outputs and errors.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main program seen from outside: start-up, menu bar, Help, Quit.
 #include <gtest/gtest.h>
 

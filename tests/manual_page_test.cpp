@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The korvane(1) manual page as the build writes it, the icons the build
 // draws and the desktop files: read as a user's man and desktop read them.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Gate netlists in, proved with the real tools: the designs of
 // tests/hdl/designs go through yosys (the synthesis script the README
 // shows), korvane import, and Korvane's truth table or a clocked run, and

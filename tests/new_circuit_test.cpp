@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The New command's dialogue, typed in through the whole program.
 #include <gtest/gtest.h>
 

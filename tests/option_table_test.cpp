@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The option table is the one source of the command line: the choices it
 // parses, the --help text and the manual page's OPTIONS all come from it.
 #include <gtest/gtest.h>

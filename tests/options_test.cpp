@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line as a user types it: every wrong option or value with
 // its exact message and status, --version, -h, the circuit FILE, and the
 // options that mean headless.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The outputs a user asks for (screenshot, screen, transcript, events) as
 // the headless front-end writes them: a device or FIFO written in place and
 // never removed, a regular file replaced whole (through a link, the file it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Outside text in messages: names, values and the environment are shown
 // with whatever a terminal would act on written out, so that a hostile file
 // name or TERM cannot set the terminal's title or clear its screen.

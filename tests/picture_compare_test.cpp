@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The comparison behind tools/make-pictures: the same picture passes, a
 // changed pixel or a changed size fails with what differs, a picture of
 // the differences marks the pixel, and a picture that cannot be read is

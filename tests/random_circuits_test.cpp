@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random circuits, with feedback and flip-flops, run by the engine and by a
 // separate plain model of the same rules written here; their pin values,
 // forbidden-state signals, reports and truth tables must agree.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal front-end's pixel pictures in real terminals on a virtual X
 // display (Xvfb): kitty graphics in Debian's kitty (on software OpenGL) and
 // sixel in xterm as a VT340. The half adder's schematic is shown in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The recovery file: what an end other than a confirmed quit keeps, where,
 // under which name, and when nothing is written. The program runs
 // in-process on the headless machine; the front-ends' own ends (a signal in

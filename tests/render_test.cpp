@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display renderer: text cells with their glyphs and colours, the
 // monochrome greys, the cursor, the framebuffer through each mode's
 // palette, and PNG files read back with libpng.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the user reads and types around a circuit: the circuit input values
 // entry (text and graphic form), the outputs report and the Gates listing.
 #include <gtest/gtest.h>

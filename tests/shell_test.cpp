@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shell: the boxed windows, the screen save protocol, the text mode
 // each adapter gets, and ClearCircuit.
 #include <gtest/gtest.h>

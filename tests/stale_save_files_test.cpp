@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What interrupted saves leave behind: the next Save, or the file list, in
 // that folder removes Korvane's own stale temporary files, and nothing else.
 #include <gtest/gtest.h>

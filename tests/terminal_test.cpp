@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal front-end: its pure pieces in-process (keys, colours, the
 // braille picture and the text found in it, sixel images, the answers of
 // the terminal), and the whole program in a real terminal inside tmux.

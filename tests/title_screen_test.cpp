@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The title screen as the user sees it: the whole program runs on a
 // front-end that renders the display at each of the title's two waits,
 // and the ink of the picture must lie where the title and the three Small

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The truth table's fast forms (64 rows at once, and row by row on a form
 // built for the table) against its reference form, every row by the
 // reference passes: random circuits of every kind, run side by side from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Two hundred random circuits of each kind the truth table's fast forms
 // serve, each table written twice from the same start (in the reference
 // form and as the Truth command writes it, with the events in order with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Truth command: rows, digits, the clock pulse per row and the state
 // it leaves.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Verilog out, proved with the real tools: random circuits exported in the
 // exact form and driven by a generated test bench through the same Inputs,
 // Evaluate and Clock commands as a headless Korvane give the transcript's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Waveforms: --vcd writes one time step per evaluate pass with the values
 // the transcript reports; Icarus Verilog's dump of the exported module for
 // the same commands has the same values at the same steps; GTKWave's

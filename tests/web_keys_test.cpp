@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The web page's keys: each browser key name gives the PC codes that the
 // key script's name of the same key gives, characters come through CP437,
 // and keys the PC has not push nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window front-end on SDL's offscreen video driver and dummy audio
 // driver: the picture read back from the window against the machine's
 // memory, keys typed into the window, the key record, closing the window,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window front-end as a user meets it: the korvane binary on a virtual
 // X display (Xvfb), the window resized with xdotool as a window manager
 // would, keys typed into it, and its picture read back with xwd. Skipped

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wires and the value marks, compared pixel by pixel with their worked
 // coordinates: forward and back routes, flip-flop wire ends by pin, the
 // mark rectangles and their digits, and numbers beyond the tables.

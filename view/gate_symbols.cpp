@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The schematic symbols of the ten device kinds, drawn from straight lines,
 // the right half of an arc, small negation circles and a few 8 x 8 texts at
 // fixed offsets from the device's position. The horizontal size of each

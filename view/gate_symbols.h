@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The schematic symbols of the ten device kinds.
 //
 // Every symbol operation takes the top-left corner (x, y) of the body and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Show command: the circuit as a schematic in graphics mode. Unplaced
 // devices are first given positions on a coordinate grid; then the symbols,
 // value marks and wires are drawn, and the keys E, C and I update the marks

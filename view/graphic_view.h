@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Show command: the circuit as a schematic in graphics mode.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wires between devices and the 1 and 0 marks of every pin, at the pin
 // positions of the gate symbols. Pins beyond the tables (a NumInputs above
 // 8, a source device above 100) are skipped: they have no value to show

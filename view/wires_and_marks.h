@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wires between devices and the 1 and 0 marks of every pin.
 #pragma once
 

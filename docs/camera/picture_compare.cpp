@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Compares two PNG pictures pixel by pixel: the one tracked in the guide
 // and the one made again. Prints nothing and exits 0 when they are the
 // same picture; otherwise says how they differ on standard output (sizes,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Photographs the terminal front-end's picture of a schematic for the
 // user's guide: the half adder of the tour, drawn as the terminal shows it
 // in 80 x 50 cells of 8 x 16 pixels (1:2 cells, as in a terminal that tells

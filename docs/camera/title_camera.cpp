@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Photographs Korvane's title screen for the user's guide.
 //
 // The title screen reads no key, so a key script cannot take its picture:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `korvane check`: circuit files against a test file, with a report.
 #include <sched.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command-line jobs of checking: `korvane check`, `korvane tests` and
 // `korvane truth`. Each takes the arguments after its name (argv[0] is the
 // name), writes its output and returns the exit status: 0 done (check:

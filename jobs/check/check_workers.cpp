@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The worker processes of the check. Each takes the next file waiting
 // (a counter in memory shared with the others), notes in its slot which
 // file it is on and since when, checks it and sends the result down its

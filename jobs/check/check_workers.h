@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checking many circuit files side by side, each in a worker process of
 // its own, so that no file can bring the run down: a worker that crashes,
 // runs out of its memory or takes too long is that file's result, and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading a circuit file for a job, and the copy each case starts from.
 #include "check/circuit_load.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A circuit file loaded for a job: fresh tables, the file read with
 // exactly the checks of File, Load, and a copy of the loaded circuit that
 // each case of a test starts from.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding the circuit files under a folder.
 #include "check/circuit_paths.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The circuit files a check covers: each path named, as given, or for a
 // folder every .KVN / .kvn file under it, sorted by name.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line of one job: options with values, the rest in order.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four forms of the check's report.
 #include "check/report.h"
 

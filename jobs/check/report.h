@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check's report, in the four forms: readable text, CSV, JSON and
 // JUnit XML. Names and texts are escaped for each form, and no control
 // character of a file or case name is written raw.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Records of results: a length, then the fields, each number as four bytes
 // and each text as its length and its bytes.
 #include "check/result_wire.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A file's result as bytes, for the pipe from a worker to the check.
 #pragma once
 

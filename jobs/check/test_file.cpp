@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The test file reader: lines cut into words, each line one step, every
 // mistake reported with its line and column before anything runs.
 #include "check/test_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test files (.kvt): the steps a circuit is checked with, one step a line,
 // and their reader, which refuses a file with any mistake before a circuit
 // is run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The runner: the steps of a test file on the circuit tables.
 #include "check/test_run.h"
 

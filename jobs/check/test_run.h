@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running a test file on a circuit: each case from the freshly loaded
 // circuit (or from where the last case left it, for continue), every step
 // as the command of the same name does it, the first failing step of each

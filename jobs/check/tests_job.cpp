@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `korvane tests`: a test file made from an answer key, the reference
 // circuit: its whole truth table, or a test file of steps with the
 // reference's outputs filled in.

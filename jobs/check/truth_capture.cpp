@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The truth table's text, caught from its output.
 #include "check/truth_capture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Truth command's text without the console: run on the circuit in the
 // tables, it leaves them as the Truth command leaves them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `korvane truth`: the truth table of a circuit file, without the screen.
 #include <cstdio>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command lines of the hardware jobs and their messages.
 #include "hdl/hardware_jobs.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hardware jobs of the command line, run without the emulated PC:
 //   korvane verilog [--settled] [--module NAME] [-o FILE] CIRCUIT
 //   korvane import [-o FILE.KVN] NETLIST.json

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "hdl/imported_circuit.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A circuit made from a netlist, before it goes into the circuit tables:
 // devices in their final numbering, each pin's source, the circuit
 // outputs' taps, positions, and the netlist's names for the inputs,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The JSON reader: a recursive descent over the text, with a nesting limit
 // so a hostile file cannot exhaust the stack.
 #include "hdl/json_value.h"

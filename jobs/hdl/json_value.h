@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small JSON reader for netlists: objects keep their members in the
 // order of the text, since a netlist's port order is the order of its
 // members.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "hdl/kind_names.h"
 
 namespace {

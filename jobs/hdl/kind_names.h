@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The names of the device kinds, as the construction dialogues call them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The netlist importer. A netlist's nets are Yosys's bit numbers; the
 // constants "0" and "1" are kept apart from them as negative numbers.
 // The steps: read the top module's ports and cells, find the one clock,

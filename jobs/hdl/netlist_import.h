@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Gate netlists in: a netlist in Yosys's JSON form (write_json) made into
 // a Korvane circuit.
 #pragma once

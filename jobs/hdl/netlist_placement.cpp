@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Column placement: levels left to right, each level's devices sorted by
 // the mean row of their driving devices so wires run mostly straight.
 #include "hdl/netlist_placement.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Placement of an imported circuit, so that Show draws a readable
 // schematic at once on the default 640 x 480 screen.
 #pragma once

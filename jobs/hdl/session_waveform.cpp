@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The session's recorder: reads the circuit tables after each pass and
 // hands the values to the VCD writer.
 #include "hdl/session_waveform.h"

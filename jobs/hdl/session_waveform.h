@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The session's waveform for --vcd: every evaluate pass of the session
 // (Evaluate, each level of Clock, the graphic view's E and C) is one time
 // step of a Value Change Dump. The truth table's sweep is not recorded.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "hdl/vcd_writer.h"
 
 #include "machine/output_file.h"

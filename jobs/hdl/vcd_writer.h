@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A Value Change Dump of one-bit signals, written as it goes: the header
 // with the first step, then the changes of each step, each written straight
 // to the output stream so a file cut off at any moment is whole up to its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Verilog writer. Both forms read the circuit tables only through the
 // bounded helpers of shell/circuit.h, and model a fresh Korvane after a
 // load: every value starts at 0, and what no pass ever writes (pins beyond

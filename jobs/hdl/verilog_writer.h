@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Verilog out: the circuit in the tables as a Verilog-2005 module, in the
 // exact form (one rising edge of `step` is one Evaluate pass, every pin
 // value is state) or the settled form (continuous assigns of a circuit of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Build-time tool: draws Korvane's icon with Korvane's own graphics.
 //
 // The program's AND symbol (the one the graphic view draws, two inputs) is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless front-end: no person, keys from a script, a virtual clock,
 // and the outputs a script or test asks for.
 #include "headless/headless.h"

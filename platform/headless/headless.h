@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless front-end: keys from a key script, a virtual clock, and the
 // transcript, events, text screen and screenshot as files.
 #pragma once

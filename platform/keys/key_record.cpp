@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The --record file: every key the machine takes from a person, as a key script.
 #include "keys/key_record.h"
 

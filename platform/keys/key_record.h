@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keys a person types at the window or the terminal: they go into the
 // machine's keyboard buffer, and each key the buffer takes is written to the
 // --record file as a key script, the same way for every front-end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and writing key scripts.
 #include "keys/key_script.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key script: each character one key press, a line feed Enter, {NAME}
 // a named key, {{ the key "{", and {screen FILE} and {screenshot FILE}
 // outputs taken when the program next asks for a key. Read by the headless

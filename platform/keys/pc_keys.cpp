@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The named keys of the PC keyboard, and their codes.
 #include "keys/pc_keys.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keys of the PC keyboard that are more than a character: one table for
 // the window, the terminal and the key script alike. Each key has its PC scan
 // code, the codes it puts into the machine's keyboard buffer (its character,

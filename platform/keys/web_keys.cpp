@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's keys as PC keys. The browser's names of the keys are here;
 // what each PC key gives comes from the one table of PC keys (pc_keys.h).
 #include "keys/web_keys.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's keys as PC keys: the browser names a key by its
 // KeyboardEvent.key ("a", "Enter", "ArrowUp", "F1", ...); the machine wants
 // the PC's codes (an extended key as 0 then its scan code).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PC character set and its Unicode equivalents.
 #include "machine/cp437.h"
 

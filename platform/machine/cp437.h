@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PC character set (code page 437) and its Unicode equivalents.
 #pragma once
 

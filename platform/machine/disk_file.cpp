@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names opened within the confinement, and the safe replacement of a file,
 // over POSIX calls.
 #include "machine/disk_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The disk-level half of every file Korvane writes: names opened within the
 // folder files are confined to, and the safe replacement of a file (a new
 // file beside it, put in its place by one rename). The circuit files

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Access to the generated bitmap fonts.
 #include "machine/fonts.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fonts held in the program. Their data is generated at build time from
 // Debian's console fonts (Lat15-VGA8, -VGA14, -VGA16) and Hershey fonts
 // (gothiceng for Gothic, futural for Small); nothing is read at run time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The front-end that shows nothing: for tests of the program's parts.
 #include "machine/frontend.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The small interface between the emulated machine and whatever shows it to
 // a person or a test: the window (SDL2), the terminal (ncursesw) or headless.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulated PC: memory, key queue, speaker and clock, and the hand-off
 // of everything visible to the attached front-end.
 #include "machine/machine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulated PC: the display adapter, text video memory, the graphics
 // framebuffer, the keyboard buffer, the speaker and the clock.
 //

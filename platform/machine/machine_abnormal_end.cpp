@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The registered handler of an end the program did not choose.
 #include "machine/machine_abnormal_end.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The end the program did not choose: the window closed, a signal
 // (SIGTERM, SIGHUP, SIGINT, SIGQUIT), the terminal gone, the display lost. The program registers one
 // handler for it at start-up (the recovery file); the front-ends call it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The writer of Korvane's outputs, over the safe replacement of disk_file.
 #include "machine/output_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one writer of every output Korvane makes at a user's request (the
 // screenshot, the text screen, the transcript, the events, the key record,
 // and the jobs' outputs). It never removes or replaces anything but a

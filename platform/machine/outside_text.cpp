@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Quoting outside text for messages.
 #include "machine/outside_text.h"
 

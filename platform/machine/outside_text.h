@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text from outside Korvane (file names, option values, the environment)
 // made safe to show in a message on a terminal.
 #pragma once

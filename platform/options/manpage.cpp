@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Build-time tool: writes the korvane(1) manual page, made from the same
 // option table as the --help text.
 #include <cstdio>

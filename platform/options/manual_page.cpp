@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The korvane(1) manual page: each section in roff, the OPTIONS section
 // from the option table of the command line.
 #include "options/manual_page.h"

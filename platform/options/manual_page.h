@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The korvane(1) manual page.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform's command line, and the two texts made from its one table:
 // the usage text of --help and the OPTIONS section of the manual page.
 #include "options/options.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line of the platform: `korvane [options] [FILE]`. The program
 // proper takes no arguments; these options choose the front-end, the
 // adapter and the headless outputs, and FILE is the circuit file to load

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes a rendered display as a PNG file, through libpng. Kept apart from
 // the renderer so that a build without libpng (the web edition) leaves
 // only this file out.

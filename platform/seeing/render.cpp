@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Renders the machine's display into RGB pixels: the text screen with the
 // glyphs and colours of its mode (greys for the monochrome mode 7), or the
 // graphics framebuffer through the palette of its mode. (WritePng is in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Renders the machine's display into RGB pixels at its native resolution:
 // the text screen with the font and colours of its mode, or the graphics
 // framebuffer through the palette. Shared by the headless screenshot, the

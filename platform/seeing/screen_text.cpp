@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text screen read back as UTF-8 text.
 #include "seeing/screen_text.h"
 

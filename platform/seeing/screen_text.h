@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machine's text screen read back as UTF-8 text: for the headless
 // --screen output and for the last words that the window and terminal
 // front-ends leave on standard error when the program ends.

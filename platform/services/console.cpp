@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text console over the machine's text video memory.
 #include "services/console.h"
 

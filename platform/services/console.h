@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text console: 80-column text modes, windows, cursor, colours, text
 // output, keys, line input, tone and delay, and the text video memory.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The directory search, the block reader and the safe file replacement,
 // over POSIX calls.
 #include "services/directory.h"

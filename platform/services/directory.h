@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The directory and the files in it, as the circuit files need them: a
 // search of the current directory by name pattern, a reader of a file in
 // blocks, and the safe replacement of a file.

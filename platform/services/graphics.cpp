@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The graphics library's core: registration of the drivers and fonts held
 // in the program, adapter detection, entering and leaving graphics mode,
 // result codes and their messages, the mode's queries and the drawing colour.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The graphics library: drivers and stroked fonts held in the program,
 // adapter detection, graphics mode, result codes, pixels, lines, circles,
 // arcs, text styles and text, drawing into the machine's framebuffer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The graphics library's drawing: pixels, lines, the current position,
 // circles and arcs corrected for the aspect ratio. All of it is clipped to
 // the screen and stored as palette indices in the machine's framebuffer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Inside the graphics library: the state its parts share (mode, position,
 // colour, text style, the typed-line echo) and the pixel primitives the
 // drawing and text parts build on. Only the graphics library's own files include this.

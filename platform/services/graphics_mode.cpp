@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The state the console and the graphics library share.
 #include "services/graphics_mode.h"
 

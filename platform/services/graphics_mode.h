@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether graphics mode is on, and how line input is echoed while it is:
 // the one state the console and the graphics library share, so that
 // neither calls the other. GraphInit turns it on with its echo; a text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The graphics library's text: the text style, the 8 x 8 bitmap font scaled
 // by whole pixels, the stroked Small and Gothic fonts drawn as lines, text
 // widths, and the echo of the console's line input while graphics is on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The session: power-on, the start file, the abnormal end, the exit.
 #include "services/session.h"
 

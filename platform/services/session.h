@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The session: what a run of the program has besides its console and its
 // graphics. The power-on that starts it, the circuit file named on the
 // command line, the handler of an end the program did not choose, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Waveform recording: the engine says when the clock level is written and
 // when a pass ends; a listener that main installs (for --vcd) is told of
 // each pass with the clock level it read. With no listener nothing happens.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colours of the terminal front-end.
 #include "terminal/colours.h"
 

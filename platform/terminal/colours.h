@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colours of the terminal front-end: what a PC text attribute looks like,
 // and how a PC colour (as 0xRRGGBB) is told to a terminal of a given colour
 // depth. Pure functions: no terminal is touched.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ncursesw, loaded when the terminal front-end first needs it rather than
 // at start-up.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ncursesw, opened when the terminal front-end first needs it rather than
 // at start-up (curses_library.cpp). The terminal's sources include this
 // instead of <curses.h>: the library's variables (stdscr, curscr, COLS,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys of the terminal front-end.
 #include "terminal/keys.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys of the terminal front-end: what ncurses reads, as the PC keys the
 // machine's keyboard buffer takes. Pure: no terminal is touched.
 #pragma once

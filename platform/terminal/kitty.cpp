@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Kitty graphics protocol images of the framebuffer.
 #include "terminal/kitty.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal's picture of graphics mode where the terminal speaks the
 // kitty graphics protocol: the framebuffer sent at its own resolution as
 // one image, compressed, that the terminal scales into a given area of

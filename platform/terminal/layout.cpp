@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal's layout of the picture and of the text screen.
 #include "terminal/layout.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the terminal front-end puts things on the terminal's cells: the
 // 4:3 area of the graphics picture, and the window of the text screen a
 // short terminal shows. Pure functions; no terminal is touched.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The braille picture of graphics mode, and the text found in it.
 #include "terminal/picture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal's picture of graphics mode without sixel: the framebuffer
 // scaled to the window in Unicode braille cells (2 x 4 dots each), with the
 // text the program wrote in the 8 x 8 font shown as real characters.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Asking the terminal what it can do.
 #include "terminal/probe.h"
 

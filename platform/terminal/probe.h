@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the terminal can do beyond its terminfo entry: sixel graphics (asked
 // with the primary device attributes, DA1, then its largest picture and
 // its colour registers), the kitty graphics protocol, and the size of a

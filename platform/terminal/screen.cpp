@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Presenting the machine's display in the terminal.
 #include "terminal/screen.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the terminal shows of the machine: the text screen cell by cell
 // (only the cells that changed), centred, or the window of it around the
 // cursor in a terminal with fewer lines; a notice when the terminal is too

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Restoring the terminal on a signal.
 #include "terminal/signals.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Giving the terminal back when Korvane ends by a signal: SIGTERM, SIGHUP,
 // SIGINT and SIGQUIT, and the crashes SIGSEGV, SIGABRT, SIGBUS, SIGFPE and
 // SIGILL. The handler restores the terminal's modes (termios) and writes

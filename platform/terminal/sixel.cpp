@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sixel images of the framebuffer.
 #include "terminal/sixel.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal's picture of graphics mode where the terminal has sixel
 // graphics: the framebuffer scaled to the window and encoded as a sixel
 // image. Pure functions; no terminal is touched.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal front-end: ncursesw on the alternate screen shows the
 // machine's display, and the keys typed go into its keyboard buffer.
 #include "terminal/terminal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal front-end: the emulated PC in the text terminal it runs in.
 #pragma once
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Finishes the web edition's folder, run by `cmake -P` after each build:
 #   -DSITE=folder   holds korvane.js and korvane.wasm already
 #   -DPAGE=folder   the page's own files (platform/web/page)

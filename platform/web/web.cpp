@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The web front-end: draws the machine into the page's canvas, takes the
 // page's keys, sounds the speaker through the page's Web Audio, and yields
 // to the browser whenever the program waits (emscripten_sleep, through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The web front-end: the machine's picture drawn into the page's canvas,
 // keys from the page, the speaker through Web Audio, and delays and key
 // waits that yield to the browser (the program is built with Asyncify, so

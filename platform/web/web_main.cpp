@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Korvane's web edition: the page starts the program with the adapter of
 // its address (?adapter=NAME, empty for the default), its key script
 // (#keys=...) and the path of a shared circuit to load after the title

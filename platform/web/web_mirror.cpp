@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text mirror: pieces of the console's transcript, cut where a line
 // ends or the cursor jumps (a window's frame, the menu bar, a box title),
 // graphics mode's texts grouped by their pixel row, and the changed rows

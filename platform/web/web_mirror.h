@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text mirror of the web page: what the program writes, told to the
 // page as text so that its screen-reader region can say it. It reads the
 // machine only (the console's transcript, the texts graphics mode draws,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The speaker: a square wave played by SDL's audio callback at the frequency
 // the program sets. SDL's audio is started and the device opened at the
 // first tone; both are closed again after a few seconds of silence, so an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The speaker of the window front-end: the tone as a square wave through
 // SDL audio. Without a sound device Korvane runs silent, without a message.
 #pragma once

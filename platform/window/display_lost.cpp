@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The loss of the X display, caught through Xlib's I/O error handler.
 // libX11 is not linked: SDL has loaded it when it talks to X, and it is
 // reached here the same way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The X display lost under the window (the server ended or the connection
 // broke): the end is caught so that a changed circuit is kept, as for a
 // signal, instead of Xlib's own exit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SDL's keyboard as the PC keyboard: control keys and extended keys from
 // key-down events, every printable character from text input, so that any
 // keyboard layout types what its keys show.

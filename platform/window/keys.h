@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard of the window front-end: SDL key and text events turned into
 // PC key codes in the machine's key buffer (and the --record file, by
 // keys/key_record).

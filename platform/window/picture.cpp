@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's picture: the rendered display, scaled with sharp edges into
 // a streaming texture the size of its 4:3 frame, drawn centred with black
 // around it.

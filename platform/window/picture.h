@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture of the window front-end: the machine's display rendered at
 // its native resolution, scaled with sharp edges (sharp_scale.h) into a
 // 4:3 frame centred in the window, black around it, and kept in a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SDL2, loaded when the window first needs it rather than at start-up.
 //
 // Linked in the ordinary way, SDL2 brings some fifty shared libraries

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sharp scaling: nearest-neighbour by a whole factor, then linear.
 #include "window/sharp_scale.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sharp scaling of the window's picture at any size: the emulated screen
 // enlarged by the nearest whole factor with nearest-neighbour pixels, then
 // brought to the final size with linear filtering, so pixel edges stay

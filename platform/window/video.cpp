@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening the window front-end's window: SDL's video on a driver that shows
 // a window, the renderer that costs the processor least, and the window
 // itself at a size that fits the desktop.

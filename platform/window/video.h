@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening the window front-end's window and renderer.
 #pragma once
 

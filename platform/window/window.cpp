@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window front-end: the emulated PC in a resizable SDL2 window titled
 // "Korvane". It presents the machine's display, feeds it keys typed into the
 // window, plays its speaker, and ends the program when the window is closed.

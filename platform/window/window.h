@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window front-end: the emulated PC in an SDL2 window.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test hooks of the window front-end: what a test needs to look at the
 // window and to act on it as a user would, without a display of its own
 // (SDL's offscreen video driver and dummy audio driver).

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Reads a report of korvane check with the standard library's own JSON,
 XML and CSV readers and prints what it holds, one line a file and one a
 case, so that a test compares what a course system would read."""

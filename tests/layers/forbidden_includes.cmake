@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The layers hold: each line of the table below is a small translation unit,
 # one include and a declaration, compiled as a file of that layer's folder
 # with the flags the build gives that layer's sources (from the build's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The truth table's fast forms beside its reference form: a random circuit
 // and a random run of commands, played twice from the same start, once
 // with every table in the reference form (each row by the reference

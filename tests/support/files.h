@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small helpers for tests that run the korvane binary or touch files.
 #pragma once
 

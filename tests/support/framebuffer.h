@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The framebuffer for drawing tests: the machine readied in graphics mode
 // as the graphic view has it, and the picture read, cleared and compared.
 #pragma once

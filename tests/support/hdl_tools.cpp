@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/hdl_tools.h"
 
 #include <sstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers of the hardware bridges' tests: random circuits as circuit
 // files, command sequences as key scripts and as Verilog test benches,
 // and readers of the transcript's reports and of Value Change Dumps.

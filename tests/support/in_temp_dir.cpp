@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/in_temp_dir.h"
 
 #include <unistd.h>

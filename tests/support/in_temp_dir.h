@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A test fixture for tests that read and write files by bare names: each
 // test runs with a fresh empty temporary directory as the working
 // directory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the whole program in-process on the headless machine with a key
 // script, and hands back what a user would have seen.
 #pragma once

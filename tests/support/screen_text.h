@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Readers of the text screen for tests: the characters and attributes in
 // the text video memory of the current text mode (80 columns), and single
 // lines of a screen written out as text.

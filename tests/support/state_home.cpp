@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A safety net for every test: XDG_STATE_HOME points into a temporary folder
 // of the test binary for the whole run, so that no test, nor a korvane it
 // starts, can leave a recovery file in the user's own state folder. Tests

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A copy of every circuit table and count, taken to tell exactly what an
 // operation changed. Header only, so that the fuzz targets can use it too.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/text_count.h"
 
 int Count(const std::string& text, const std::string& part) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counting in a transcript or event log.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running a check as an unprivileged user, for tests of what permissions
 // stop: the tests may run as root, for whom permissions stop nothing.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading xwd files.
 #include "tests/support/xwd.h"
 

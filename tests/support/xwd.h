@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pictures read back from an X display with xwd, for the tests that run
 // Korvane in real windows and terminals under Xvfb.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Korvane's web edition in a real browser: Debian's chromium or
 // firefox-esr, driven by puppeteer-core, on the static files of
 // build-web/site served here on 127.0.0.1, with every request elsewhere

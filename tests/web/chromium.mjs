@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The browsers of the browser test and the idle benchmark, started
 // headless by puppeteer-core with everything they write kept in the
 // caller's scratch folder: Debian's chromium (through the DevTools

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How much of one core the web edition uses while it only waits for a key:
 // Debian's chromium, driven by puppeteer-core, on build-web/site served on
 // 127.0.0.1. For each screen (the menu bar, with its blinking cursor; the

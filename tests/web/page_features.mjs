@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The web page's own features in a real browser, beside the program's:
 // the shared link, the Content-Security-Policy, the server's copies and
 // caching, the embed view, the tour by taps on a tablet, the offline copy

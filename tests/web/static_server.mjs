@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The web edition's static file server, bound to 127.0.0.1: what a web
 // host should do for the site, and no more. Used by tools/web and by the
 // browser tests. Serves no name that begins with a point and nothing

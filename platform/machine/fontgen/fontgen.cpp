@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Build-time tool: turns Debian's console fonts (PSF1 with Unicode tables)
 // and two Hershey fonts (.jhf) into C++ data compiled into Korvane, so that
 // no font file is read at run time.

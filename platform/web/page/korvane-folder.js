@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Korvane's folder in the browser: Emscripten's IDBFS on IndexedDB,
 // mounted at /korvane as the program's current directory, with the example
 // circuits put in at its first start; and the page's two file controls,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Korvane's circuits shared by link: "Copy link" puts the circuit the
 // program holds into the page's address as #circuit=DATA, the circuit
 // file compressed (raw deflate) and base64url-encoded; a page opened at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Korvane's screen text for screen readers: a log (role="log", polite)
 // that receives each line the program's console finishes, each prompt as
 // the program waits on it, and the texts graphics mode draws; and a status

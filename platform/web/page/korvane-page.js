@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Korvane's web page: starts the WebAssembly program (korvane.js, built
 // with MODULARIZE) and gives it what the web front-end (platform/web/web.cpp)
 // asks for: the canvas and the keys here, the speaker in korvane-sound.js,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Korvane's speaker in the page: a square wave through Web Audio, started
 // at the first key press (browsers allow sound only after a gesture), and
 // suspended after some seconds of silence, so that a quiet page keeps no

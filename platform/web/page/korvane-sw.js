@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Korvane's offline copy: a service worker that keeps the site's files
 // (the list and the version are written in at build time), answers from
 // them when the network does not, and, when a new version of the site

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Korvane's key row for touch screens: Esc, F1 to F10, the digits, the
 // cursor and page keys, Backspace and Enter as buttons under the screen,
 // and a key that opens the system keyboard for letters (a text field
