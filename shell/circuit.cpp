@@ -18,7 +18,7 @@ int16_t DeviceCount;
 int16_t CircuitInputCount;
 int16_t CircuitOutputCount;
 
-void ClearCircuit() {
+void ClearCircuitTables() {
     std::memset(OutputValues, 0, sizeof OutputValues);
     std::memset(InputValues, 0, sizeof InputValues);
     std::memset(Devices, 0, sizeof Devices);
@@ -29,6 +29,10 @@ void ClearCircuit() {
     DeviceCount = 0;
     CircuitInputCount = 0;
     CircuitOutputCount = 0;
+}
+
+void ClearCircuit() {
+    ClearCircuitTables();
     CommandKey = ' ';
     ConsoleClearWindow();
 }

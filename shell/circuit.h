@@ -66,6 +66,9 @@ extern int16_t DeviceCount;
 extern int16_t CircuitInputCount;
 extern int16_t CircuitOutputCount;
 
+// Empties every circuit table and count, as a freshly started Korvane has
+// them, and touches nothing else (no console, no CommandKey).
+void ClearCircuitTables();
 // Empties the whole circuit: every table entry and count to zero,
 // CommandKey to a blank, and clears the current text window.
 void ClearCircuit();

@@ -11,17 +11,6 @@
 #include "files/circuit_file.h"
 #include "services/directory.h"
 
-void ClearCircuitTables() {
-    std::memset(OutputValues, 0, sizeof OutputValues);
-    std::memset(InputValues, 0, sizeof InputValues);
-    std::memset(Devices, 0, sizeof Devices);
-    std::memset(Sources, 0, sizeof Sources);
-    std::memset(CircuitInputValues, 0, sizeof CircuitInputValues);
-    std::memset(CircuitOutputs, 0, sizeof CircuitOutputs);
-    std::memset(Positions, 0, sizeof Positions);
-    DeviceCount = CircuitInputCount = CircuitOutputCount = 0;
-}
-
 namespace {
 
 // Opens path for reading when it is a regular file; -1 otherwise. The

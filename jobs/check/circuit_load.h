@@ -20,9 +20,6 @@ struct CircuitSnapshot {
     int16_t device_count, circuit_input_count, circuit_output_count;
 };
 
-// Empties every table and count, as the program's start does, without the
-// console. Leaves the tables as a freshly started Korvane has them.
-void ClearCircuitTables();
 
 // Loads the circuit file at path (as the disk names it) into empty tables,
 // as `korvane FILE` would: "" when it loaded, else the message the File

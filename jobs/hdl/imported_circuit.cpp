@@ -1,18 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "hdl/imported_circuit.h"
 
-#include <cstring>
-
 #include "shell/circuit.h"
 
 void StoreImportedCircuit(const ImportedCircuit& circuit) {
-    std::memset(Devices, 0, sizeof Devices);
-    std::memset(Sources, 0, sizeof Sources);
-    std::memset(InputValues, 0, sizeof InputValues);
-    std::memset(OutputValues, 0, sizeof OutputValues);
-    std::memset(CircuitInputValues, 0, sizeof CircuitInputValues);
-    std::memset(CircuitOutputs, 0, sizeof CircuitOutputs);
-    std::memset(Positions, 0, sizeof Positions);
+    ClearCircuitTables();
     DeviceCount = static_cast<int16_t>(circuit.devices.size());
     CircuitInputCount = static_cast<int16_t>(circuit.input_names.size());
     CircuitOutputCount = static_cast<int16_t>(circuit.outputs.size());
