@@ -213,7 +213,8 @@ LitMask HeadlessSchematic(const TerminalOnADisplay& display) {
 }
 
 // Shows the schematic in the started terminal and waits until its picture
-// is like the headless one at the scale wanted (or 15 s pass); the last
+// is like the headless one at the scale wanted (or 30 s pass: a terminal
+// drawing on software OpenGL on a busy machine is slow); the last
 // comparison.
 Likeness ShowSchematic(const TerminalOnADisplay& display, const LitMask& headless, double scale) {
     // The program waits for its first command once the terminal shows the
@@ -234,7 +235,7 @@ Likeness ShowSchematic(const TerminalOnADisplay& display, const LitMask& headles
         display.TypeLine(answer);
     }
     Likeness likeness;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     do {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         likeness = Compare(headless, display.Shot());
