@@ -663,8 +663,8 @@ bool HaveTmux() {
 class TmuxPane {
 public:
     TmuxPane(int cols, int lines) {
-        static int sessions = 0;
-        socket_ = "korvane-test-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
+        // The server's socket lives in the test's folder, so it goes with it.
+        socket_ = dir_.File("tmux.socket");
         WriteFile(dir_.File("tmux.conf"), "set -g status off\nset -g default-terminal screen\n");
         // Recovery files go into the test's own folder.
         const std::string shell = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER -u SDL_RENDER_DRIVER "
@@ -676,7 +676,7 @@ public:
 
     std::string Tmux(const std::string& args) const {
         std::string out;
-        RunCommand("env -u TMUX LANG=C.UTF-8 tmux -u -L " + socket_ + " " + args + " 2>&1", &out);
+        RunCommand("env -u TMUX LANG=C.UTF-8 tmux -u -S " + Quoted(socket_) + " " + args + " 2>&1", &out);
         return out;
     }
     // Types a command line into the shell.
