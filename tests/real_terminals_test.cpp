@@ -155,11 +155,12 @@ public:
                           out ? out : &ignored);
     }
     // Starts the terminal (its command line up to the command it runs, its
-    // window titled `title`) running korvane on HA.KVN, and waits for its
-    // window; false when none came.
-    bool Start(const std::string& terminal, const std::string& title) {
+    // window titled `title`) running korvane on HA.KVN with `options`, and
+    // waits for its window; false when none came.
+    bool Start(const std::string& terminal, const std::string& title, const std::string& options = "") {
         std::string out;
-        Run(terminal + " sh -c 'cd " + dir_.path() + " && exec " + Korvane + " --display terminal HA.KVN' >" +
+        Run(terminal + " sh -c 'cd " + dir_.path() + " && exec " + Korvane + " --display terminal " + options +
+                " HA.KVN' >" +
                 dir_.File("terminal.log") + " 2>&1 & echo $!",
             &out);
         terminal_pid_ = out.substr(0, out.find('\n'));
@@ -278,7 +279,10 @@ TEST(RealTerminalPicture, TheComparisonTellsABlackOrAWrongPicture) {
     EXPECT_TRUE(wrong.precision < 0.9 || wrong.recall < 0.9) << wrong.precision << " " << wrong.recall;
 }
 
-// kitty: the image fills the largest 4:3 area of the terminal's cells.
+// kitty: the image fills the largest 4:3 area of the terminal's cells. The
+// picture is asked for by name: on a slow machine kitty on software OpenGL
+// can answer the query later than Korvane waits, and the automatic choice
+// is tested against a terminal that answers as told.
 TEST(RealTerminalPicture, KittyGraphicsInKittyIsTheHeadlessPictureScaledToTheArea) {
     if (!Have("kitty") || !Have("Xvfb") || !Have("xdotool") || !Have("xwd"))
         GTEST_SKIP() << "kitty, Xvfb, xdotool or xwd is not installed (tools/install-deps installs them)";
@@ -288,7 +292,7 @@ TEST(RealTerminalPicture, KittyGraphicsInKittyIsTheHeadlessPictureScaledToTheAre
     ASSERT_GT(headless.w, 0);
     ASSERT_TRUE(display.Start("LIBGL_ALWAYS_SOFTWARE=1 kitty --config NONE -o font_size=11 -o initial_window_width=80c "
                               "-o initial_window_height=50c -o remember_window_size=no --title korvane-kitty",
-                              "korvane-kitty"))
+                              "korvane-kitty", "--picture kitty"))
         << display.Log();
     int w = 0, h = 0;
     display.Size(&w, &h);
