@@ -1071,7 +1071,10 @@ TEST(TerminalInTmux, TheSchematicKeepsItsShapeOnTwoByOneCells) {
     pane.Keys("i 1 1 e s");
     for (const char* answer : {"250", "150", "250", "250"})
         pane.Tmux(std::string("send-keys -l ") + answer + " \\; send-keys Enter");
-    ASSERT_TRUE(pane.WaitFor(HasBraille)) << pane.Screen();
+    // The schematic is up when the menu bar is back over braille; the placement
+    // grid before it is braille too, and a busy machine can hold it a while.
+    ASSERT_TRUE(pane.WaitFor([&](const std::string& now) { return LineOf(now, 1) == MenuBar && HasBraille(now); }))
+        << pane.Screen();
     std::string screen = pane.Screen();
     ASSERT_TRUE(pane.WaitFor([&](const std::string& now) {   // settled: both gates and their marks drawn
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
