@@ -82,7 +82,6 @@ int OpenReplacingStream(const std::string& path) {
         errno = error;
         fd = -1;
     }
-    if (fd >= 0) fsync(target.folder_fd);   // the new entry to the disk
     const int error = errno;
     EndReplaceTarget(&target);
     errno = error;
@@ -153,9 +152,6 @@ bool CloseOutputStream(OutputStream* stream, std::string* reason) {
     if (!stream) return true;
     int error = stream->error;
     if (!stream->standard_output) {
-        struct stat info;
-        const bool regular = fstat(stream->fd, &info) == 0 && S_ISREG(info.st_mode);
-        if (regular && fsync(stream->fd) != 0 && error == 0) error = errno;
         if (close(stream->fd) != 0 && error == 0) error = errno;
     }
     delete stream;

@@ -47,7 +47,9 @@ bool WriteOutputStream(OutputStream* stream, std::string_view bytes);
 // Whether the stream writes to standard output.
 bool OutputStreamIsStandardOutput(const OutputStream* stream);
 
-// Flushes the stream to the disk and ends it (standard output is left
-// open); the stream is freed. False with *reason when a write, the flush
-// or the close failed. Harmless with nullptr (true).
+// Ends the stream (standard output is left open); the stream is freed.
+// False with *reason when a write or the close failed. Harmless with
+// nullptr (true). A stream is a record of a session, made again by running
+// it again, and is not waited onto the disk: the system writes it back in
+// its own time, as it does the output of any command.
 bool CloseOutputStream(OutputStream* stream, std::string* reason);
