@@ -23,8 +23,8 @@ const uint8_t* SourceCell(const InputSource& source, bool evaluate_pass) {
     if (d == 0 && p == 0) return evaluate_pass ? &PlanCells.one : &PlanCells.zero;
     if (d == 0) return p <= MaxCircuitInputs ? &PlanCells.inputs[p] : &PlanCells.zero;
     if (!IsDeviceNumber(d) || !IsPinNumber(p)) return &PlanCells.zero;
-    if (evaluate_pass && d <= Planned.devices && p <= 2) return &PlanCells.before[d][p];
-    return &PlanCells.now[d][p];
+    if (evaluate_pass && d <= Planned.devices && p <= 2) return &PlanCells.before[p][d];
+    return &PlanCells.now[p][d];
 }
 
 // The new Q of a device of `kind` with `pins` inputs for index n, by its
@@ -135,8 +135,8 @@ bool IsFixedCell(uint16_t at) {
     if (cell == &PlanCells.zero || cell == &PlanCells.one) return true;
     if (cell >= &PlanCells.held[0][0] && cell <= &PlanCells.held[MaxDevices][MaxPins]) return true;
     if (cell >= &PlanCells.inputs[0] && cell <= &PlanCells.inputs[MaxCircuitInputs]) return cell - PlanCells.inputs > Planned.inputs;
-    if (cell >= &PlanCells.now[0][0] && cell <= &PlanCells.now[MaxDevices][MaxPins]) {
-        const int d = static_cast<int>((cell - &PlanCells.now[0][0]) / (MaxPins + 1)), p = static_cast<int>((cell - &PlanCells.now[0][0]) % (MaxPins + 1));
+    if (cell >= &PlanCells.now[0][0] && cell <= &PlanCells.now[MaxPins][MaxDevices]) {
+        const int p = static_cast<int>((cell - &PlanCells.now[0][0]) / (MaxDevices + 1)), d = static_cast<int>((cell - &PlanCells.now[0][0]) % (MaxDevices + 1));
         return d > Planned.devices || p > 2;
     }
     return false;
@@ -204,7 +204,7 @@ TableOp PlanOp(int i, bool evaluate_pass, bool* known) {
     int terms = 0;
     for (int j = 1; j <= read; ++j) op.term[terms++] = At(j > pins ? &PlanCells.held[i][j] : SourceCell(Sources[i][j], evaluate_pass));
     op.q_bit = static_cast<uint8_t>(terms);
-    if (!IsGate(kind)) op.term[terms++] = At(&PlanCells.now[i][1]);
+    if (!IsGate(kind)) op.term[terms++] = At(&PlanCells.now[1][i]);
     const int indices = IsGate(kind) ? read + 1 : 2 << read;
     op.q_table = op.signal_table = 0;
     for (int n = 0; n < indices; ++n) {
@@ -218,8 +218,8 @@ TableOp PlanOp(int i, bool evaluate_pass, bool* known) {
     FoldFixedTerms(&op);
     if (!op.as_bits && op.terms <= 4) TermsAsBits(&op);
     for (int t = op.terms; t < MaxTerms; ++t) op.term[t] = At(&PlanCells.zero);
-    op.q = At(&PlanCells.now[i][1]);
-    op.q_bar = At(&PlanCells.now[i][2]);
+    op.q = At(&PlanCells.now[1][i]);
+    op.q_bar = At(&PlanCells.now[2][i]);
     op.writes_q_bar = true;
     return op;
 }
@@ -289,7 +289,7 @@ bool ReadByOps(const TableOp* ops, int count, uint16_t at) {
 // Whether anything the rows compute or write reads Q-bar of device d:
 // a term of an op (as it stands or from before the evaluate pass) or a tap.
 bool QBarRead(int d) {
-    const uint16_t now = At(&PlanCells.now[d][2]), before = At(&PlanCells.before[d][2]);
+    const uint16_t now = At(&PlanCells.now[2][d]), before = At(&PlanCells.before[2][d]);
     for (int k = 1; k <= Planned.outputs; ++k)
         if (Planned.tap[k] == now) return true;
     return ReadByOps(Planned.evaluate.op, Planned.evaluate.ops, now) || ReadByOps(Planned.evaluate.op, Planned.evaluate.ops, before) ||
@@ -310,7 +310,7 @@ void LeaveUnreadQBars() {
     for (int pass = 0; pass < 2; ++pass)
         for (int n = 0; n < counts[pass]; ++n) {
             TableOp& op = passes[pass][n];
-            const int d = (op.q - At(&PlanCells.now[0][0])) / (MaxPins + 1);
+            const int d = DeviceOfQCell(op.q);
             if (read[d]) continue;
             op.writes_q_bar = false;
             Planned.q_bar_left[d] = true;
@@ -354,7 +354,7 @@ void FindUnseen() {
 void MakeLeanPass(const TablePass& full, TablePass* lean) {
     lean->ops = 0;
     for (int n = 0; n < full.ops; ++n) {
-        const int d = (full.op[n].q - At(&PlanCells.now[0][0])) / (MaxPins + 1);
+        const int d = DeviceOfQCell(full.op[n].q);
         if (!Planned.unseen[d]) lean->op[lean->ops++] = full.op[n];
     }
     lean->groups = MakeGroups(lean->op, lean->ops, lean->group);
@@ -363,7 +363,8 @@ void MakeLeanPass(const TablePass& full, TablePass* lean) {
 }  // namespace
 
 bool PlanTable(const bool* computed) {
-    std::memcpy(PlanCells.now, OutputValues, sizeof PlanCells.now);
+    for (int d = 0; d <= MaxDevices; ++d)
+        for (int p = 0; p <= MaxPins; ++p) PlanCells.now[p][d] = OutputValues[d][p];
     std::memcpy(PlanCells.held, InputValues, sizeof PlanCells.held);
     std::memcpy(PlanCells.inputs, CircuitInputValues, sizeof PlanCells.inputs);
     PlanCells.zero = 0;
@@ -372,7 +373,7 @@ bool PlanTable(const bool* computed) {
     Planned.inputs = CircuitInputsInUse();
     Planned.outputs = CircuitOutputsInUse();
     for (int k = 1; k <= Planned.inputs; ++k) PlanCells.inputs[k] = 0;   // each row sets them
-    std::memcpy(PlanCells.before, PlanCells.now, sizeof PlanCells.now);
+    std::memcpy(PlanCells.before, PlanCells.now, sizeof PlanCells.before);
     Planned.values_known = true;
     Planned.evaluate.ops = Planned.in_order.ops = Planned.fed_count = 0;
     for (int i = 0; i <= MaxDevices; ++i) Planned.computed[i] = i >= 1 && i <= Planned.devices && computed[i];
@@ -389,7 +390,7 @@ bool PlanTable(const bool* computed) {
     }
     for (int k = 1; k <= Planned.outputs; ++k) {
         const OutputTap& tap = CircuitOutputs[k];
-        Planned.tap[k] = At(IsDeviceNumber(tap.Device) && IsPinNumber(tap.Pin) ? &PlanCells.now[tap.Device][tap.Pin] : &PlanCells.zero);
+        Planned.tap[k] = At(IsDeviceNumber(tap.Device) && IsPinNumber(tap.Pin) ? &PlanCells.now[tap.Pin][tap.Device] : &PlanCells.zero);
     }
     LeaveUnreadQBars();
     GroupEvaluateOps();

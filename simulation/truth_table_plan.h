@@ -9,13 +9,15 @@
 
 #include "shell/circuit.h"
 
-// The cells the rows read and write, laid out as the tables are (index 0
-// unused): the outputs now and as they stood before the evaluate pass, the
-// pins that no pass writes (those past NumInputs), the circuit inputs, and
-// the two levels of the clock.
+// The cells the rows read and write (index 0 of devices and pins unused):
+// the outputs now, pin by pin (now[p][d] for device d), so that Q and
+// Q-bar of every device lie together; Q and Q-bar as they stood before the
+// evaluate pass, laid out the same; the pins that no pass writes (those
+// past NumInputs, held[d][p] as the tables have them), the circuit inputs,
+// and the two levels of the clock.
 struct TableCells {
-    uint8_t now[MaxDevices + 1][MaxPins + 1];
-    uint8_t before[MaxDevices + 1][MaxPins + 1];
+    uint8_t now[MaxPins + 1][MaxDevices + 1];
+    uint8_t before[3][MaxDevices + 1];
     uint8_t held[MaxDevices + 1][MaxPins + 1];
     uint8_t inputs[MaxCircuitInputs + 1];
     uint8_t zero;
@@ -23,6 +25,9 @@ struct TableCells {
 };
 extern TableCells PlanCells;
 inline uint8_t* const CellBase = reinterpret_cast<uint8_t*>(&PlanCells);
+
+// The device whose Q lies at `at`, a cell of PlanCells.now[1].
+inline int DeviceOfQCell(uint16_t at) { return at - static_cast<int>(&PlanCells.now[1][0] - CellBase); }
 
 // One device in one pass. Its index is made from the values of its
 // `term` cells: for a gate, the sum of its read pins (a fold and XOR

@@ -109,10 +109,10 @@ void RunPass(const TablePass& pass) {
 // where `lean`.
 void RunRow(int row, const uint8_t* fed_q, bool lean) {
     for (int k = 1; k <= Planned.inputs; ++k) PlanCells.inputs[k] = (row >> (k - 1)) & 1;
-    std::memcpy(PlanCells.before, PlanCells.now, sizeof PlanCells.now[0] * static_cast<size_t>(Planned.devices + 1));
+    std::memcpy(PlanCells.before, PlanCells.now, sizeof PlanCells.before);   // Q and Q-bar of every device
     for (int n = 0; n < Planned.fed_count; ++n) {
-        PlanCells.now[Planned.fed[n]][1] = fed_q[n];
-        PlanCells.now[Planned.fed[n]][2] = fed_q[n] ^ 1;
+        PlanCells.now[1][Planned.fed[n]] = fed_q[n];
+        PlanCells.now[2][Planned.fed[n]] = fed_q[n] ^ 1;
     }
     RunPass(lean ? Planned.lean_evaluate : Planned.evaluate);
     RunPass(lean ? Planned.lean_in_order : Planned.in_order);
@@ -122,8 +122,8 @@ void RunRow(int row, const uint8_t* fed_q, bool lean) {
 void LeaveComputedOutputs() {
     for (int i = 1; i <= Planned.devices; ++i) {
         if (!Planned.computed[i]) continue;
-        OutputValues[i][1] = PlanCells.now[i][1];
-        OutputValues[i][2] = Planned.q_bar_left[i] ? PlanCells.now[i][1] ^ 1 : PlanCells.now[i][2];
+        OutputValues[i][1] = PlanCells.now[1][i];
+        OutputValues[i][2] = Planned.q_bar_left[i] ? PlanCells.now[1][i] ^ 1 : PlanCells.now[2][i];
     }
 }
 
