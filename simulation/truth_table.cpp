@@ -47,22 +47,22 @@ void WriteRowsFastest(const TruthTableOutput& out, int last_row) {
     WriteRowsByReference(out, last_row, last_row);
 }
 
-// The console's output keeps rows back and writes them in blocks: a block
-// of many lines costs the console about what one line does.
+// The console's output keeps rows back and writes them in blocks of lines
+// ended by line feeds alone: a block of many lines costs the console about
+// what one line does.
 constexpr int BlockRows = 64;
-char ConsoleBlock[BlockRows * (MaxRowTextLength + 2) + 1];
+char ConsoleBlock[BlockRows * (MaxRowTextLength + 1)];
 int ConsoleBlockLength;
 int ConsoleBlockRows;
 
 void ConsoleText(const char* cp437, int length, void*) {
     // No text of the table is longer than a row, so a flushed block holds it.
-    if (ConsoleBlockLength + length + 2 >= static_cast<int>(sizeof ConsoleBlock)) FlushConsoleRows();
+    if (ConsoleBlockLength + length + 1 > static_cast<int>(sizeof ConsoleBlock)) FlushConsoleRows();
     std::memcpy(ConsoleBlock + ConsoleBlockLength, cp437, static_cast<size_t>(length));
     ConsoleBlockLength += length;
 }
 
 void ConsoleLineEnd(void*) {
-    ConsoleBlock[ConsoleBlockLength++] = '\r';
     ConsoleBlock[ConsoleBlockLength++] = '\n';
     if (++ConsoleBlockRows == BlockRows) FlushConsoleRows();
 }
@@ -73,8 +73,7 @@ const TruthTableOutput ConsoleOutput = {ConsoleText, ConsoleLineEnd, nullptr};
 
 void FlushConsoleRows() {
     if (ConsoleBlockLength == 0) return;
-    ConsoleBlock[ConsoleBlockLength] = '\0';
-    ConsoleWriteText(ConsoleBlock);
+    ConsoleWriteLines(ConsoleBlock, static_cast<size_t>(ConsoleBlockLength));
     ConsoleBlockLength = 0;
     ConsoleBlockRows = 0;
 }

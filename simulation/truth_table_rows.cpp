@@ -45,13 +45,15 @@ int PutRowText(char* line, int row, int inputs, const char* output_digits, int o
     int length = sizeof inputs_label - 1;
     std::memcpy(line, inputs_label, sizeof inputs_label - 1);
     // The digits of the row's 16 bits, of which the last `inputs` are its
-    // circuit inputs' (and 0 for any input above 16).
-    char bits[16];
+    // circuit inputs' (and 0 for any input above 16); sixteen bytes copied
+    // from where they start, those past them written over below: a copy of
+    // a fixed size needs no call.
+    char bits[32] = {};
     std::memcpy(bits, DigitsOf.digits[(row >> 8) & 0xFF], 8);
     std::memcpy(bits + 8, DigitsOf.digits[row & 0xFF], 8);
     for (int k = inputs; k > 16; --k) line[length++] = '0';
     const int shown = inputs < 16 ? (inputs > 0 ? inputs : 0) : 16;
-    std::memcpy(line + length, bits + 16 - shown, static_cast<size_t>(shown));
+    std::memcpy(line + length, bits + 16 - shown, 16);
     length += shown;
     std::memcpy(line + length, outputs_label, sizeof outputs_label - 1);
     length += sizeof outputs_label - 1;

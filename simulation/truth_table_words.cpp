@@ -210,11 +210,11 @@ void EvaluateBlock(int base) {
     }
 }
 
-// Row base + b's line (bit b of the slots) to `out`.
-void WriteRowLine(const TruthTableOutput& out, int base, int b) {
+// Row base + b's line (bit b of the taps' words, highest output first) to
+// `out`.
+void WriteRowLine(const TruthTableOutput& out, int base, int b, const uint64_t* tap_words) {
     char digits[MaxCircuitOutputs] = {};
-    for (int k = Program.outputs; k >= 1; --k)
-        digits[Program.outputs - k] = static_cast<char>('0' + ((Slots[Program.tap[k].slot] >> b) & 1));
+    for (int n = 0; n < Program.outputs; ++n) digits[n] = static_cast<char>('0' + ((tap_words[n] >> b) & 1));
     char line[MaxRowTextLength];
     out.text(line, PutRowText(line, base + b, Program.inputs, digits, Program.outputs), out.context);
     out.line_end(out.context);
@@ -246,9 +246,11 @@ bool WriteRowsByWords(const TruthTableOutput& out, int last_row) {
     for (int base = 0; base <= last_row; base += 64) {
         EvaluateBlock(base);
         const int rows = last_row - base < 63 ? last_row - base + 1 : 64;
+        uint64_t tap_words[MaxCircuitOutputs];
+        for (int k = Program.outputs; k >= 1; --k) tap_words[Program.outputs - k] = Slots[Program.tap[k].slot];
         for (int b = 0; b < rows; ++b) {
             if (!Program.whole_circuit) RunRowOutsideCone(base, b);
-            WriteRowLine(out, base, b);
+            WriteRowLine(out, base, b, tap_words);
         }
         if (base + rows - 1 == last_row) LeaveOutputs(rows - 1);
     }

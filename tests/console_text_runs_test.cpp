@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Long texts in one piece: ConsoleWriteText puts runs of text and many
 // lines at once (scrolling in a ring of rows), and must leave the same
-// screen, cursor and transcript as the same codes written one at a time.
+// screen, cursor and transcript as the same codes written one at a time;
+// so must ConsoleWriteLines, given the same lines ended by line feeds alone.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -29,7 +30,18 @@ struct Case {
     std::string text;
 };
 
-Written WriteCase(const Case& c, bool one_code_at_a_time) {
+enum class Way { Whole, OneCodeAtATime, Lines };
+
+// The text with every CR LF a line feed alone.
+std::string AsLines(const std::string& text) {
+    std::string lines;
+    for (size_t n = 0; n < text.size(); ++n)
+        if (!(text[n] == '\r' && n + 1 < text.size() && text[n + 1] == '\n')) lines += text[n];
+    return lines;
+}
+
+Written WriteCase(const Case& c, Way way) {
+    const bool one_code_at_a_time = way == Way::OneCodeAtATime;
     PrepareMachine("");
     ConsoleSetTextMode(c.mode);
     for (int n = 0; n < 2000; ++n) ConsoleWriteChar(static_cast<uint8_t>('a' + n % 26));   // something to scroll
@@ -39,10 +51,14 @@ Written WriteCase(const Case& c, bool one_code_at_a_time) {
     ConsoleGotoXY(c.col, c.row);
     // Twice, so that the second text meets the first still held back.
     for (int twice = 0; twice < 2; ++twice) {
-        if (one_code_at_a_time)
+        if (one_code_at_a_time) {
             for (const char code : c.text) ConsoleWriteChar(static_cast<uint8_t>(code));
-        else
+        } else if (way == Way::Lines) {
+            const std::string lines = AsLines(c.text);
+            ConsoleWriteLines(lines.data(), lines.size());
+        } else {
             ConsoleWriteText(c.text.c_str());
+        }
     }
     const int x = ConsoleCursorX(), y = ConsoleCursorY();   // before anything reads the screen
     // A move and a mark over what may still be held back.
@@ -85,12 +101,54 @@ TEST(ConsoleTextRuns, ManyLinesAtOnceLeaveWhatOneCodeAtATimeLeaves) {
         cases.push_back(c);
     }
     for (size_t n = 0; n < cases.size(); ++n) {
-        const Written whole = WriteCase(cases[n], false);
-        const Written codes = WriteCase(cases[n], true);
+        const Written whole = WriteCase(cases[n], Way::Whole);
+        const Written codes = WriteCase(cases[n], Way::OneCodeAtATime);
         ASSERT_EQ(whole.screen, codes.screen) << "case " << n;
         ASSERT_EQ(whole.x, codes.x) << "case " << n;
         ASSERT_EQ(whole.y, codes.y) << "case " << n;
         ASSERT_EQ(whole.transcript, codes.transcript) << "case " << n;
+    }
+}
+
+// Lines as a table writes them: codes other than CR and LF, each line
+// ended by CR LF (the last one now and then left open), a few or hundreds.
+std::string RandomLines(std::mt19937& random) {
+    static const char pieces[][12] = {"Inputs: ", "0110", " Outputs: ", "1", "\b", "\a", "x", "\xC4\xB3"};
+    std::string text;
+    const int lines = random() % 3 == 0 ? static_cast<int>(random() % 6) : static_cast<int>(random() % 300);
+    for (int line = 0; line < lines; ++line) {
+        const int count = static_cast<int>(random() % 8);
+        for (int n = 0; n < count; ++n) {
+            if (random() % 30 == 0) text += std::string(80 + random() % 90, 'w');   // over a whole row
+            else text += pieces[random() % (sizeof pieces / sizeof pieces[0])];
+        }
+        text += "\r\n";
+    }
+    if (random() % 4 == 0) text += "open";
+    return text;
+}
+
+TEST(ConsoleTextRuns, LinesEndedByLineFeedsLeaveWhatTheSameLinesEndedByCrLfLeave) {
+    std::mt19937 random(11);
+    std::vector<Case> cases = {
+        {TextMode80x25Colour, 1, 2, 80, 25, 1, 25, "Inputs: 01 Outputs: 1\r\nInputs: 10 Outputs: 0\r\n"},
+        {TextModeFont8x8, 1, 1, 80, 50, 1, 50, ""},
+    };
+    for (int n = 0; n < 60; ++n) cases[1].text += "Inputs: " + std::to_string(n) + " Outputs: 1\r\n";
+    for (int n = 0; n < 150; ++n) {
+        const int y1 = 1 + static_cast<int>(random() % 25), y2 = y1 + static_cast<int>(random() % (26 - y1));
+        const int x1 = random() % 2 == 0 ? 1 : 1 + static_cast<int>(random() % 40);
+        Case c{TextMode80x25Colour, x1, y1, 80, y2, 1, 1, RandomLines(random)};
+        c.row = random() % 2 == 0 ? c.y2 - c.y1 + 1 : 1 + static_cast<int>(random() % (c.y2 - c.y1 + 1));   // often the bottom row
+        cases.push_back(c);
+    }
+    for (size_t n = 0; n < cases.size(); ++n) {
+        const Written whole = WriteCase(cases[n], Way::Whole);
+        const Written lines = WriteCase(cases[n], Way::Lines);
+        ASSERT_EQ(lines.screen, whole.screen) << "case " << n;
+        ASSERT_EQ(lines.x, whole.x) << "case " << n;
+        ASSERT_EQ(lines.y, whole.y) << "case " << n;
+        ASSERT_EQ(lines.transcript, whole.transcript) << "case " << n;
     }
 }
 

@@ -47,6 +47,8 @@ struct FrontendOps {
     // Optional: a run of text written through console output, length CP437
     // codes, for a front-end that keeps the transcript and would rather
     // take it whole. When null, the run goes to transcript a code at a time.
+    // A transcript keeps no carriage returns, and a run may end its lines
+    // by a line feed alone.
     void (*transcript_text)(const char* cp437, size_t length) = nullptr;
 
     // Optional: a run of event lines at once (each ended by a line feed),

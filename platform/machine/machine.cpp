@@ -302,6 +302,17 @@ void MachineTranscriptText(const char* cp437) {
     while (*cp437) attached->transcript(static_cast<uint8_t>(*cp437++));
 }
 
+void MachineTranscriptLines(const char* cp437, size_t length) {
+    if (attached->transcript_text) {
+        attached->transcript_text(cp437, length);
+        return;
+    }
+    for (size_t n = 0; n < length; ++n) {
+        if (cp437[n] == 10) attached->transcript(13);
+        attached->transcript(static_cast<uint8_t>(cp437[n]));
+    }
+}
+
 void MachineDrawnText(int x_px, int y_px, const char* cp437, bool typed) {
     if (attached->drawn_text) attached->drawn_text(x_px, y_px, cp437, typed);
 }

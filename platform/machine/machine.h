@@ -7,6 +7,7 @@
 // it keys. The machine never decides anything the program should decide.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct FrontendOps;
@@ -139,6 +140,10 @@ struct ProgramExit {
 // Text written through console output, as CP437 codes, for the transcript.
 void MachineTranscript(uint8_t cp437);
 void MachineTranscriptText(const char* cp437);
+// Lines of CP437 codes, each ended by a line feed alone (no NUL needed),
+// for the transcript: what MachineTranscriptText gives the same lines ended
+// by CR LF, as a transcript keeps no carriage returns.
+void MachineTranscriptLines(const char* cp437, size_t length);
 // A text the graphics library drew at (x_px, y_px), as CP437 codes (typed:
 // the echo of a line being typed): handed to the front-end's drawn_text
 // hook where it has one, else dropped.

@@ -84,10 +84,28 @@ struct PendingText {
     bool active;
     uint8_t attribute;   // the attribute it was written in
     std::string codes;   // from the start of its shown part, on the bottom row
+    bool lines;          // codes holds whole lines ended by LF alone (ConsoleWriteLines), of which the last `rows` are shown
+    int rows;
 };
 PendingText Pending;
 
 void PlaceText(const uint8_t* codes, const uint8_t* end);
+
+// The last `rows` lines of lines ended by LF alone (more than rows of
+// them), their line ends as CR LF.
+std::string LastLinesWithCarriageReturns(const std::string& lines, int rows) {
+    size_t start = lines.size() - 1;
+    for (int feeds = 0; feeds < rows; ++feeds) start = lines.rfind('\n', start - 1);
+    std::string text;
+    text.reserve(2 * (lines.size() - start));
+    for (size_t n = start + 1; n < lines.size();) {
+        const size_t end = lines.find('\n', n);
+        text.append(lines, n, end - n);
+        text += "\r\n";
+        n = end + 1;
+    }
+    return text;
+}
 
 // Places the pending text into the ring, from the left of the bottom row,
 // in its own attribute; the cursor ends where it already stands.
@@ -99,6 +117,7 @@ void SettlePendingText() {
     Con.attribute = Pending.attribute;
     Con.col = 1;
     Con.row = WindowRows();
+    if (Pending.lines) Pending.codes = LastLinesWithCarriageReturns(Pending.codes, Pending.rows);
     const auto* codes = reinterpret_cast<const uint8_t*>(Pending.codes.data());
     PlaceText(codes, codes + Pending.codes.size());
     Con.attribute = attribute;
@@ -475,14 +494,65 @@ size_t ShownPartStart(const uint8_t* codes, size_t length, int rows, bool on_bot
     return start;
 }
 
-// The text goes to the transcript whole, and onto the screen in runs
-// between the control codes; a text of many lines scrolls in the ring, and
-// only its part that the window shows at its end is placed. The
-// cursor and the display are told once, when the text is on the screen.
+namespace {
+
+// Whether text holds more than count line feeds.
+bool HasMoreLineFeedsThan(const char* text, size_t length, int count) {
+    size_t end = length;
+    for (int feeds = 0; feeds <= count; ++feeds) {
+        const void* feed = memrchr(text, 10, end);
+        if (!feed) return false;
+        end = static_cast<size_t>(static_cast<const char*>(feed) - text);
+    }
+    return true;
+}
+
+// The text onto the screen in runs between the control codes; a text of
+// many lines scrolls in the ring, and only its part that the window shows
+// at its end is placed. The cursor and the display are told once, when
+// the text is on the screen.
+void PlaceOnScreen(const char* text, size_t text_length);
+
+}  // namespace
+
+// The text goes to the transcript whole, and onto the screen.
 void ConsoleWriteText(const char* text) {
     MachineTranscriptText(text);
+    PlaceOnScreen(text, std::strlen(text));
+}
+
+void ConsoleWriteLines(const char* lines, size_t length) {
+    MachineTranscriptLines(lines, length);
+    const int rows = WindowRows();
+    // A table's many lines, written on the bottom row of a window that
+    // scrolls in the ring: its last rows lines replace every row, and wait as
+    // the pending text, as PlaceOnScreen would leave them (made ready for
+    // the screen only when anyone looks).
+    if (rows <= MaxWindowRows && Ring.active && Con.row == rows && length > 0 && lines[length - 1] == 10 &&
+        HasMoreLineFeedsThan(lines, length, rows)) {
+        Pending.active = true;
+        Pending.attribute = Con.attribute;
+        Pending.codes.assign(lines, length);
+        Pending.lines = true;
+        Pending.rows = rows;
+        Con.col = 1;
+        SyncHardwareCursor();
+        MachineTouchDisplay();
+        return;
+    }
+    std::string text;
+    text.reserve(2 * length);
+    for (size_t n = 0; n < length; ++n) {
+        if (lines[n] == 10) text += '\r';
+        text += lines[n];
+    }
+    PlaceOnScreen(text.data(), text.size());
+}
+
+namespace {
+
+void PlaceOnScreen(const char* text, size_t text_length) {
     const auto* codes = reinterpret_cast<const uint8_t*>(text);
-    const size_t text_length = std::strlen(text);
     const uint8_t* const text_end = codes + text_length;
     const bool ring = WindowRows() <= MaxWindowRows && HasManyLineFeeds(codes, text_length);
     const bool on_bottom_row = Con.row == WindowRows();
@@ -497,6 +567,7 @@ void ConsoleWriteText(const char* text) {
             Pending.active = true;
             Pending.attribute = Con.attribute;
             Pending.codes.assign(text + shown, text_length - shown);
+            Pending.lines = false;
             Con.col = ColumnAfter(codes + shown, text_end);
             SyncHardwareCursor();
             MachineTouchDisplay();
@@ -514,6 +585,8 @@ void ConsoleWriteText(const char* text) {
     SyncHardwareCursor();
     MachineTouchDisplay();
 }
+
+}  // namespace
 
 void ConsoleWriteTextWidth(const char* text, int width) {
     for (int pad = width - static_cast<int>(std::strlen(text)); pad > 0; --pad) WriteCode(' ');

@@ -7,6 +7,7 @@
 // relative to the current window, window corners to the whole screen.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Text mode numbers the program uses.
@@ -46,6 +47,10 @@ void ConsoleSetBackground(int colour);
 // right edge; a line end on its bottom row scrolls the window up one row.
 void ConsoleWriteChar(uint8_t cp437);
 void ConsoleWriteText(const char* text);
+// Lines of codes other than CR and LF, each ended by a line feed alone:
+// the same screen, cursor and transcript as ConsoleWriteText of the same
+// lines each ended by CR LF, for many lines at a time.
+void ConsoleWriteLines(const char* lines, size_t length);
 // Right-aligned in at least width columns (a minimum, not a cut).
 void ConsoleWriteTextWidth(const char* text, int width);
 void ConsoleWriteNumber(long value, int width = 0);
