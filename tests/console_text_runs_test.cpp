@@ -69,6 +69,18 @@ Written WriteCase(const Case& c, Way way) {
     return {std::vector<uint8_t>(memory, memory + TextColumns * ConsoleScreenRows() * 2), x, y, HeadlessTranscript()};
 }
 
+// Each case written both ways leaves the same screen, cursor and transcript.
+void ExpectTheSameWritten(const std::vector<Case>& cases, Way one, Way other) {
+    for (size_t n = 0; n < cases.size(); ++n) {
+        const Written a = WriteCase(cases[n], one);
+        const Written b = WriteCase(cases[n], other);
+        ASSERT_EQ(a.screen, b.screen) << "case " << n;
+        ASSERT_EQ(a.x, b.x) << "case " << n;
+        ASSERT_EQ(a.y, b.y) << "case " << n;
+        ASSERT_EQ(a.transcript, b.transcript) << "case " << n;
+    }
+}
+
 std::string RandomText(std::mt19937& random) {
     static const char pieces[][12] = {"Inputs: ", "0110", "\r\n", "\r\n", "\n", "\r", "\b", "\a", "x", "\xC4\xB3"};
     std::string text;
@@ -100,14 +112,7 @@ TEST(ConsoleTextRuns, ManyLinesAtOnceLeaveWhatOneCodeAtATimeLeaves) {
         c.row = 1 + static_cast<int>(random() % (c.y2 - c.y1 + 1));
         cases.push_back(c);
     }
-    for (size_t n = 0; n < cases.size(); ++n) {
-        const Written whole = WriteCase(cases[n], Way::Whole);
-        const Written codes = WriteCase(cases[n], Way::OneCodeAtATime);
-        ASSERT_EQ(whole.screen, codes.screen) << "case " << n;
-        ASSERT_EQ(whole.x, codes.x) << "case " << n;
-        ASSERT_EQ(whole.y, codes.y) << "case " << n;
-        ASSERT_EQ(whole.transcript, codes.transcript) << "case " << n;
-    }
+    ExpectTheSameWritten(cases, Way::Whole, Way::OneCodeAtATime);
 }
 
 // Lines as a table writes them: codes other than CR and LF, each line
@@ -142,14 +147,7 @@ TEST(ConsoleTextRuns, LinesEndedByLineFeedsLeaveWhatTheSameLinesEndedByCrLfLeave
         c.row = random() % 2 == 0 ? c.y2 - c.y1 + 1 : 1 + static_cast<int>(random() % (c.y2 - c.y1 + 1));   // often the bottom row
         cases.push_back(c);
     }
-    for (size_t n = 0; n < cases.size(); ++n) {
-        const Written whole = WriteCase(cases[n], Way::Whole);
-        const Written lines = WriteCase(cases[n], Way::Lines);
-        ASSERT_EQ(lines.screen, whole.screen) << "case " << n;
-        ASSERT_EQ(lines.x, whole.x) << "case " << n;
-        ASSERT_EQ(lines.y, whole.y) << "case " << n;
-        ASSERT_EQ(lines.transcript, whole.transcript) << "case " << n;
-    }
+    ExpectTheSameWritten(cases, Way::Whole, Way::Lines);
 }
 
 }  // namespace
