@@ -102,14 +102,37 @@ void RunPass(const TablePass& pass) {
     for (const TableGroup* group = pass.group; group != pass.group + pass.groups; ++group) group->run(group->first, group->past);
 }
 
+// The eight bits of each byte as eight bytes of 0 or 1, bit 0 first in
+// memory.
+struct BitBytes {
+    uint8_t of[256][8];
+};
+constexpr BitBytes MakeBitBytes() {
+    BitBytes table{};
+    for (int byte = 0; byte < 256; ++byte)
+        for (int b = 0; b < 8; ++b) table.of[byte][b] = static_cast<uint8_t>((byte >> b) & 1);
+    return table;
+}
+constexpr BitBytes BitsOf = MakeBitBytes();
+
+// The row's circuit inputs: input k takes bit k - 1 of the row number.
+// All sixteen cells of the row's bits are written: those past the circuit
+// inputs in use no op reads (the plan folds them into its tables), and the
+// row number has no bit there.
+void SetRowCells(int row) {
+    static_assert(MaxCircuitInputs >= 16);
+    std::memcpy(&PlanCells.inputs[1], BitsOf.of[row & 0xFF], 8);
+    std::memcpy(&PlanCells.inputs[9], BitsOf.of[(row >> 8) & 0xFF], 8);
+}
+
 // The row's passes: its circuit inputs, the fed devices' Q for the pass
 // in device order (their Q as the row before left it stays for the
 // evaluate pass), the evaluate pass with the clock at 1 on the outputs as
 // they stood, the pass in device order with it at 0; the lean passes
 // where `lean`.
 void RunRow(int row, const uint8_t* fed_q, bool lean) {
-    for (int k = 1; k <= Planned.inputs; ++k) PlanCells.inputs[k] = (row >> (k - 1)) & 1;
-    std::memcpy(PlanCells.before, PlanCells.now, sizeof PlanCells.before);   // Q and Q-bar of every device
+    SetRowCells(row);
+    std::memcpy(PlanCells.before[1], PlanCells.now[1], 2 * sizeof PlanCells.now[1]);   // Q and Q-bar of every device
     for (int n = 0; n < Planned.fed_count; ++n) {
         PlanCells.now[1][Planned.fed[n]] = fed_q[n];
         PlanCells.now[2][Planned.fed[n]] = fed_q[n] ^ 1;
@@ -129,7 +152,7 @@ void LeaveComputedOutputs() {
 
 void WriteRow(const TruthTableOutput& out, int row) {
     char digits[MaxCircuitOutputs] = {};
-    for (int k = Planned.outputs; k >= 1; --k) digits[Planned.outputs - k] = CellBase[Planned.tap[k]] != 0 ? '1' : '0';
+    for (int k = Planned.outputs; k >= 1; --k) digits[Planned.outputs - k] = static_cast<char>('0' + (CellBase[Planned.tap[k]] != 0));
     char line[MaxRowTextLength];
     out.text(line, PutRowText(line, row, Planned.inputs, digits, Planned.outputs), out.context);
     out.line_end(out.context);
