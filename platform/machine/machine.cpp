@@ -219,8 +219,24 @@ struct ToneLines {
     int count = -1;
     std::string lines;
     uint64_t ms = 0;
+    std::string repeated;   // lines over and over, up to about RepeatedBytes, for a run played many times
+    int repeats = 0;        // how many times repeated holds them
 };
 ToneLines LastTones;
+constexpr size_t RepeatedBytes = 16 * 1024;
+
+// Hands the event lines of the last run, played `times` times, to the
+// front-end in pieces of many runs each.
+void GiveToneLines(int times) {
+    if (times > 1 && LastTones.repeats == 0) {
+        LastTones.repeats = static_cast<int>(std::max<size_t>(1, RepeatedBytes / std::max<size_t>(1, LastTones.lines.size())));
+        LastTones.repeated.clear();
+        for (int n = 0; n < LastTones.repeats; ++n) LastTones.repeated += LastTones.lines;
+    }
+    for (; times >= LastTones.repeats && LastTones.repeats > 1; times -= LastTones.repeats)
+        attached->event_lines(LastTones.repeated.data(), LastTones.repeated.size());
+    for (; times > 0; --times) attached->event_lines(LastTones.lines.data(), LastTones.lines.size());
+}
 
 bool SameAsLastTones(const MachineTone* tones, int count) {
     if (count != LastTones.count) return false;
@@ -233,6 +249,7 @@ void MakeToneLines(const MachineTone* tones, int count) {
     LastTones.count = count;
     LastTones.lines.clear();
     LastTones.ms = 0;
+    LastTones.repeats = 0;
     for (int n = 0; n < count; ++n) LastTones.tones[n] = tones[n];
     char line[48];
     for (int n = 0; n < count; ++n) {
@@ -262,7 +279,7 @@ void MachinePlayTones(const MachineTone* tones, int count, int times) {
     if (times < 1) return;
     if (!SameAsLastTones(tones, count)) MakeToneLines(tones, count);
     if (presented_generation != Machine.generation) Present();
-    for (int run = 0; run < times; ++run) attached->event_lines(LastTones.lines.data(), LastTones.lines.size());
+    GiveToneLines(times);
     Machine.speaker_hz = 0;
     Machine.clock_ms += LastTones.ms * static_cast<uint64_t>(times);
 }
