@@ -210,11 +210,38 @@ void EvaluateBlock(int base) {
     }
 }
 
-// Row base + b's line (bit b of the taps' words, highest output first) to
-// `out`.
-void WriteRowLine(const TruthTableOutput& out, int base, int b, const uint64_t* tap_words) {
-    char digits[MaxCircuitOutputs] = {};
-    for (int n = 0; n < Program.outputs; ++n) digits[n] = static_cast<char>('0' + ((tap_words[n] >> b) & 1));
+// The digits of the outputs for each of a block's 64 rows, highest output
+// first; index b the row base + b.
+using BlockDigits = char[64][MaxCircuitOutputs];
+
+// The eight bits of each byte as eight digits, bit 0 first in memory.
+struct ByteRowDigits {
+    char of[256][8];
+};
+constexpr ByteRowDigits MakeByteRowDigits() {
+    ByteRowDigits table{};
+    for (int byte = 0; byte < 256; ++byte)
+        for (int b = 0; b < 8; ++b) table.of[byte][b] = ((byte >> b) & 1) ? '1' : '0';
+    return table;
+}
+constexpr ByteRowDigits RowDigitsOf = MakeByteRowDigits();
+
+// The block's digits from the circuit outputs' words: eight rows of an
+// output at a time, from a table.
+void MakeBlockDigits(BlockDigits& digits) {
+    for (int k = Program.outputs; k >= 1; --k) {
+        const int n = Program.outputs - k;
+        const uint64_t word = Slots[Program.tap[k].slot];
+        for (int eighth = 0; eighth < 8; ++eighth) {
+            const char* eight = RowDigitsOf.of[(word >> (8 * eighth)) & 0xFF];
+            for (int b = 0; b < 8; ++b) digits[8 * eighth + b][n] = eight[b];
+        }
+    }
+}
+
+// Row base + b's line (its digits from the block's) to `out`.
+void WriteRowLine(const TruthTableOutput& out, int base, int b, const BlockDigits& block_digits) {
+    const char* digits = block_digits[b];
     char line[MaxRowTextLength];
     out.text(line, PutRowText(line, base + b, Program.inputs, digits, Program.outputs), out.context);
     out.line_end(out.context);
@@ -246,11 +273,11 @@ bool WriteRowsByWords(const TruthTableOutput& out, int last_row) {
     for (int base = 0; base <= last_row; base += 64) {
         EvaluateBlock(base);
         const int rows = last_row - base < 63 ? last_row - base + 1 : 64;
-        uint64_t tap_words[MaxCircuitOutputs];
-        for (int k = Program.outputs; k >= 1; --k) tap_words[Program.outputs - k] = Slots[Program.tap[k].slot];
+        BlockDigits digits = {};
+        MakeBlockDigits(digits);
         for (int b = 0; b < rows; ++b) {
             if (!Program.whole_circuit) RunRowOutsideCone(base, b);
-            WriteRowLine(out, base, b, tap_words);
+            WriteRowLine(out, base, b, digits);
         }
         if (base + rows - 1 == last_row) LeaveOutputs(rows - 1);
     }
