@@ -64,10 +64,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # SDL2 is opened when the window first needs it (platform/window/sdl_library.cpp),
-# ncursesw when the terminal does (platform/terminal/curses_library.cpp) and
-# libpng when a picture is written (platform/seeing/png_write.cpp), so the binary
-# names none of them and shlibdeps cannot find them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0, libncursesw6, libpng16-16")
+# ncursesw when the terminal does (platform/terminal/curses_library.cpp),
+# libpng when a picture is written (platform/seeing/png_write.cpp) and zlib when
+# a kitty picture is packed (platform/terminal/kitty.cpp), so the binary names
+# none of them and shlibdeps cannot find them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0, libncursesw6, libpng16-16, zlib1g")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
