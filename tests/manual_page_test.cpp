@@ -163,6 +163,20 @@ TEST(ManualPage, TheAdaptersFitEightyColumns) {
     }
 }
 
+// On an 80-column terminal no line of the page runs over: examples
+// included, which man does not break.
+TEST(ManualPage, EveryLineFitsEightyColumns) {
+    std::string out;
+    RunCommand("MANWIDTH=80 MAN_KEEP_FORMATTING= LC_ALL=C.UTF-8 man --nh --nj -l " + Build + "/korvane.1 2>/dev/null | col -bx", &out);
+    ASSERT_NE(out.find("\nEXAMPLES\n"), std::string::npos);
+    for (size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string line = out.substr(at, end - at);
+        size_t columns = 0;
+        for (const char c : line) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;   // one a character, in UTF-8
+        EXPECT_LE(columns, 80u) << line;
+    }
+}
+
 // Korvane is MIT: the licence file, the package's copyright file in
 // Debian's form, --version and the AppStream metainfo say so.
 TEST(Documents, TheLicenceIsMitEverywhere) {

@@ -662,7 +662,8 @@ Print the truth table of a saved circuit on standard output, from the shell:
 .PP
 .RS
 .EX
-printf \(aqtqy\(aq | korvane \-\-keys \- \-\-transcript \- adder.KVN | grep \(aq^Inputs:\(aq
+printf \(aqtqy\(aq | korvane \-\-keys \- \-\-transcript \- adder.KVN |
+  grep \(aq^Inputs:\(aq
 .EE
 .RE
 .PP
