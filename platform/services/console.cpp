@@ -2,6 +2,7 @@
 // The text console over the machine's text video memory.
 #include "services/console.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
@@ -529,7 +530,7 @@ void ConsoleWriteLines(const char* lines, size_t length) {
     // the pending text, as PlaceOnScreen would leave them (made ready for
     // the screen only when anyone looks).
     if (rows <= MaxWindowRows && Ring.active && Con.row == rows && length > 0 && lines[length - 1] == 10 &&
-        HasMoreLineFeedsThan(lines, length, rows)) {
+        HasMoreLineFeedsThan(lines, length, std::max(rows, RingFromLineFeeds - 1))) {
         Pending.active = true;
         Pending.attribute = Con.attribute;
         Pending.codes.assign(lines, length);
