@@ -60,22 +60,33 @@ constexpr int PinsReadBy(uint8_t kind, int pins) {
 
 // AND, OR, NAND, NOR: pins 1 and 2 combined, then pins 3 up
 // to `read` (PinsReadByGate) folded in in order; NAND and NOR complement
-// the result once, at the end.
-template <class L>
-constexpr typename L::Value FoldGate(uint8_t kind, const typename L::Value* pin, int read) {
-    const bool is_and = kind == KindAnd || kind == KindNand;
-    typename L::Value q = is_and ? L::And(pin[1], pin[2]) : L::Or(pin[1], pin[2]);
-    for (int j = 3; j <= read; ++j) q = is_and ? L::And(pin[j], q) : L::Or(pin[j], q);
+// the result once, at the end. Pin j is pin_at(j).
+template <class L, class PinAt>
+constexpr typename L::Value FoldGateAt(uint8_t kind, PinAt pin_at, int read) {
+    typename L::Value q;
+    if (kind == KindAnd || kind == KindNand) {
+        q = L::And(pin_at(1), pin_at(2));
+        for (int j = 3; j <= read; ++j) q = L::And(pin_at(j), q);
+    } else {
+        q = L::Or(pin_at(1), pin_at(2));
+        for (int j = 3; j <= read; ++j) q = L::Or(pin_at(j), q);
+    }
     return (kind == KindNand || kind == KindNor) ? L::Not(q) : q;
 }
 
-// A gate's Q: the fold, XOR of pins 1 and 2, or the
-// INVERTER's complement of pin 1.
+// A gate's Q: the fold, XOR of pins 1 and 2, or the INVERTER's complement
+// of pin 1; pin j is pin_at(j), so that a path reads its pins where they lie.
+template <class L, class PinAt>
+constexpr typename L::Value GateQAt(uint8_t kind, PinAt pin_at, int read) {
+    if (kind == KindXor) return L::Differ(pin_at(1), pin_at(2));
+    if (kind == KindInverter) return L::Not(pin_at(1));
+    return FoldGateAt<L>(kind, pin_at, read);
+}
+
+// The same with pin j at pin[j].
 template <class L>
 constexpr typename L::Value GateQ(uint8_t kind, const typename L::Value* pin, int read) {
-    if (kind == KindXor) return L::Differ(pin[1], pin[2]);
-    if (kind == KindInverter) return L::Not(pin[1]);
-    return FoldGate<L>(kind, pin, read);
+    return GateQAt<L>(kind, [pin](int j) { return pin[j]; }, read);
 }
 
 // The flip-flops are level triggered: they act only while their clock pin

@@ -49,25 +49,38 @@ void WriteRowsFastest(const TruthTableOutput& out, int last_row) {
 
 // The console's output keeps rows back and writes them in blocks of lines
 // ended by line feeds alone: a block of many lines costs the console about
-// what one line does.
+// what one line does. Rows are written straight into the block; room for a
+// whole block of the longest rows is always there after a flush.
 constexpr int BlockRows = 64;
-char ConsoleBlock[BlockRows * (MaxRowTextLength + 1)];
+constexpr int BlockRoom = BlockRows * (MaxRowTextLength + 1) + 64;
+char ConsoleBlock[BlockRoom];
 int ConsoleBlockLength;
 int ConsoleBlockRows;
 
 void ConsoleText(const char* cp437, int length, void*) {
     // No text of the table is longer than a row, so a flushed block holds it.
-    if (ConsoleBlockLength + length + 1 > static_cast<int>(sizeof ConsoleBlock)) FlushConsoleRows();
+    if (ConsoleBlockLength + length + 1 > BlockRoom) FlushConsoleRows();
     std::memcpy(ConsoleBlock + ConsoleBlockLength, cp437, static_cast<size_t>(length));
     ConsoleBlockLength += length;
 }
 
 void ConsoleLineEnd(void*) {
     ConsoleBlock[ConsoleBlockLength++] = '\n';
-    if (++ConsoleBlockRows == BlockRows) FlushConsoleRows();
+    if (++ConsoleBlockRows >= BlockRows) FlushConsoleRows();
 }
 
-const TruthTableOutput ConsoleOutput = {ConsoleText, ConsoleLineEnd, nullptr};
+char* ConsoleRoom(int length, void*) {
+    if (ConsoleBlockLength + length > BlockRoom) FlushConsoleRows();
+    return ConsoleBlock + ConsoleBlockLength;
+}
+
+void ConsoleRowsWritten(int length, int rows, void*) {
+    ConsoleBlockLength += length;
+    ConsoleBlockRows += rows;
+    if (ConsoleBlockRows >= BlockRows) FlushConsoleRows();
+}
+
+const TruthTableOutput ConsoleOutput = {ConsoleText, ConsoleLineEnd, nullptr, ConsoleRoom, ConsoleRowsWritten};
 
 }  // namespace
 

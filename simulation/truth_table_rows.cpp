@@ -63,6 +63,19 @@ int PutRowText(char* line, int row, int inputs, const char* output_digits, int o
     return length + outputs;
 }
 
+void PutRowLine(const TruthTableOutput& out, int row, int inputs, const char* output_digits, int outputs) {
+    if (out.room != nullptr) {
+        char* line = out.room(MaxRowTextLength + 1, out.context);
+        const int length = PutRowText(line, row, inputs, output_digits, outputs);
+        line[length] = '\n';
+        out.rows_written(length + 1, 1, out.context);
+        return;
+    }
+    char line[MaxRowTextLength];
+    out.text(line, PutRowText(line, row, inputs, output_digits, outputs), out.context);
+    out.line_end(out.context);
+}
+
 int OutputDigitsFromTables(char* digits) {
     const int outputs = CircuitOutputsInUse();
     for (int j = outputs; j >= 1; --j)
@@ -73,10 +86,7 @@ int OutputDigitsFromTables(char* digits) {
 void WriteRowFromTables(const TruthTableOutput& out, int row) {
     char digits[MaxCircuitOutputs] = {};
     const int outputs = OutputDigitsFromTables(digits);
-    char line[MaxRowTextLength];
-    const int length = PutRowText(line, row, CircuitInputsInUse(), digits, outputs);
-    out.text(line, length, out.context);
-    out.line_end(out.context);
+    PutRowLine(out, row, CircuitInputsInUse(), digits, outputs);
 }
 
 void RunRowByReference(int row) {

@@ -24,6 +24,11 @@ constexpr int MaxRowTextLength = 8 + 100 + 10 + 50;
 // copied and not counted). Returns its length; no line end, no NUL.
 int PutRowText(char* line, int row, int inputs, const char* output_digits, int outputs);
 
+// Writes row `row`'s line, as PutRowText puts it, and its line end to
+// `out`: in place where `out` offers room, else through its text and
+// line_end.
+void PutRowLine(const TruthTableOutput& out, int row, int inputs, const char* output_digits, int outputs);
+
 // The digit of each circuit output in use, highest first, from the tables:
 // '1' where its pin is not 0, '0' where it is or where the entry names no
 // pin of the tables. Returns how many.

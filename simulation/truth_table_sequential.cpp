@@ -153,9 +153,7 @@ void LeaveComputedOutputs() {
 void WriteRow(const TruthTableOutput& out, int row) {
     char digits[MaxCircuitOutputs] = {};
     for (int k = Planned.outputs; k >= 1; --k) digits[Planned.outputs - k] = static_cast<char>('0' + (CellBase[Planned.tap[k]] != 0));
-    char line[MaxRowTextLength];
-    out.text(line, PutRowText(line, row, Planned.inputs, digits, Planned.outputs), out.context);
-    out.line_end(out.context);
+    PutRowLine(out, row, Planned.inputs, digits, Planned.outputs);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "shell/circuit.h"
 #include "simulation/device_rules.h"
+#include "simulation/truth_table_block_text.h"
 #include "simulation/truth_table_rows.h"
 #include "simulation/truth_table_sequential.h"
 
@@ -183,10 +184,7 @@ bool CompileProgram() {
 // A device's Q over 64 rows by its gate's rule, or the Q it holds.
 uint64_t DeviceWord(const WordDevice& device) {
     if (!IsGate(device.kind)) return Slots[device.hold_slot];
-    uint64_t pin[MaxPins + 1];
-    for (int j = 1; j <= device.read; ++j) pin[j] = Slots[device.slots[j]];
-    if (device.read < 2) pin[2] = 0;   // read by no rule that reads one pin; kept defined
-    return GateQ<WordLogic>(device.kind, pin, device.read);
+    return GateQAt<WordLogic>(device.kind, [&device](int j) { return Slots[device.slots[j]]; }, device.read);
 }
 
 // Circuit input k over rows base..base+63 (base a multiple of 64): the
@@ -210,41 +208,21 @@ void EvaluateBlock(int base) {
     }
 }
 
-// The digits of the outputs for each of a block's 64 rows, highest output
-// first; index b the row base + b.
-using BlockDigits = char[64][MaxCircuitOutputs];
-
-// The eight bits of each byte as eight digits, bit 0 first in memory.
-struct ByteRowDigits {
-    char of[256][8];
-};
-constexpr ByteRowDigits MakeByteRowDigits() {
-    ByteRowDigits table{};
-    for (int byte = 0; byte < 256; ++byte)
-        for (int b = 0; b < 8; ++b) table.of[byte][b] = ((byte >> b) & 1) ? '1' : '0';
-    return table;
-}
-constexpr ByteRowDigits RowDigitsOf = MakeByteRowDigits();
-
-// The block's digits from the circuit outputs' words: eight rows of an
-// output at a time, from a table.
-void MakeBlockDigits(BlockDigits& digits) {
-    for (int k = Program.outputs; k >= 1; --k) {
-        const int n = Program.outputs - k;
-        const uint64_t word = Slots[Program.tap[k].slot];
-        for (int eighth = 0; eighth < 8; ++eighth) {
-            const char* eight = RowDigitsOf.of[(word >> (8 * eighth)) & 0xFF];
-            for (int b = 0; b < 8; ++b) digits[8 * eighth + b][n] = eight[b];
-        }
-    }
+// Row base + b's line to `out`, its digits read from the outputs' words.
+void WriteRowLine(const TruthTableOutput& out, int base, int b) {
+    char digits[MaxCircuitOutputs] = {};
+    for (int k = Program.outputs; k >= 1; --k)
+        digits[Program.outputs - k] = static_cast<char>('0' + ((Slots[Program.tap[k].slot] >> b) & 1));
+    PutRowLine(out, base + b, Program.inputs, digits, Program.outputs);
 }
 
-// Row base + b's line (its digits from the block's) to `out`.
-void WriteRowLine(const TruthTableOutput& out, int base, int b, const BlockDigits& block_digits) {
-    const char* digits = block_digits[b];
-    char line[MaxRowTextLength];
-    out.text(line, PutRowText(line, base + b, Program.inputs, digits, Program.outputs), out.context);
-    out.line_end(out.context);
+// The block's rows at once, in the room `out` gives.
+void WriteBlockLines(const TruthTableOutput& out, int base, int rows) {
+    uint64_t shown[MaxCircuitOutputs];
+    for (int k = Program.outputs; k >= 1; --k) shown[Program.outputs - k] = Slots[Program.tap[k].slot];
+    const int length = rows * BlockLineLength();
+    PutBlockText(out.room(length + BlockTextSlack, out.context), base, rows, shown);
+    out.rows_written(length, rows, out.context);
 }
 
 // Row base + b of the devices outside the cone, given the Q the cone's
@@ -270,14 +248,19 @@ void LeaveOutputs(int b) {
 
 bool WriteRowsByWords(const TruthTableOutput& out, int last_row) {
     if (last_row < 0 || !CompileProgram()) return false;
+    // Rows outside the cone run one at a time, and may sound between rows.
+    const bool in_blocks = out.room != nullptr && Program.whole_circuit && Program.outputs <= 8;
+    if (in_blocks) ReadyBlockText(Program.inputs, Program.outputs);
     for (int base = 0; base <= last_row; base += 64) {
         EvaluateBlock(base);
         const int rows = last_row - base < 63 ? last_row - base + 1 : 64;
-        BlockDigits digits = {};
-        MakeBlockDigits(digits);
-        for (int b = 0; b < rows; ++b) {
-            if (!Program.whole_circuit) RunRowOutsideCone(base, b);
-            WriteRowLine(out, base, b, digits);
+        if (in_blocks) {
+            WriteBlockLines(out, base, rows);
+        } else {
+            for (int b = 0; b < rows; ++b) {
+                if (!Program.whole_circuit) RunRowOutsideCone(base, b);
+                WriteRowLine(out, base, b);
+            }
         }
         if (base + rows - 1 == last_row) LeaveOutputs(rows - 1);
     }

@@ -264,17 +264,30 @@ int FirstFlaggedByte(uint64_t mask) {
 // Whether a code reads the same in UTF-8: printable ASCII and line feed.
 bool IsPlainCode(uint8_t code) { return (code >= 32 && code < 127) || code == 10; }
 
-// How many codes from the start of `codes` read the same in UTF-8: sixteen
-// looked at at once where the processor has SSE2, then eight at once.
+#if defined(__SSE2__)
+// 0xFF in each of the sixteen bytes at `at` that reads the same in UTF-8.
+__m128i PlainLanes(const uint8_t* at) {
+    const __m128i below = _mm_set1_epi8(31), above = _mm_set1_epi8(127), feed = _mm_set1_epi8(10);
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    // Signed compares: codes from 128 on are below 31 as well.
+    const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above));
+    return _mm_or_si128(printable, _mm_cmpeq_epi8(v, feed));
+}
+#endif
+
+// How many codes from the start of `codes` read the same in UTF-8: where
+// the processor has SSE2 sixty-four looked at at once, then sixteen; then
+// eight at once.
 size_t PlainRun(const uint8_t* codes, size_t length) {
     size_t n = 0;
 #if defined(__SSE2__)
-    const __m128i below = _mm_set1_epi8(31), above = _mm_set1_epi8(127), feed = _mm_set1_epi8(10);
+    for (; n + 64 <= length; n += 64) {
+        const __m128i all = _mm_and_si128(_mm_and_si128(PlainLanes(codes + n), PlainLanes(codes + n + 16)),
+                                          _mm_and_si128(PlainLanes(codes + n + 32), PlainLanes(codes + n + 48)));
+        if (_mm_movemask_epi8(all) != 0xFFFF) break;
+    }
     for (; n + 16 <= length; n += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes + n));
-        // Signed compares: codes from 128 on are below 31 as well.
-        const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above));
-        const unsigned plain = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(printable, _mm_cmpeq_epi8(v, feed))));
+        const unsigned plain = static_cast<unsigned>(_mm_movemask_epi8(PlainLanes(codes + n)));
         if (plain != 0xFFFF) return n + static_cast<size_t>(std::countr_zero(~plain));
     }
 #endif

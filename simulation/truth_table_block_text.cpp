@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: MIT
+#include "simulation/truth_table_block_text.h"
+
+#include <cstring>
+
+namespace {
+
+// The eight bits of each byte as eight digits, bit 0 first in memory.
+struct ByteDigits {
+    char of[256][8];
+};
+constexpr ByteDigits MakeByteDigits() {
+    ByteDigits table{};
+    for (int byte = 0; byte < 256; ++byte)
+        for (int b = 0; b < 8; ++b) table.of[byte][b] = ((byte >> b) & 1) ? '1' : '0';
+    return table;
+}
+constexpr ByteDigits DigitsOf = MakeByteDigits();
+
+// What a line is made of: "Inputs: ", the digits of the row's inputs from
+// 7 up (the block's), those of inputs 1 to 6 (the row's place b in its
+// block) with " Outputs: ", the output digits, the line feed.
+struct BlockLayout {
+    int inputs;
+    int outputs;
+    int high_digits;        // the inputs from 7 up, 0 to 9
+    int length;             // of a line, its line feed included
+    char tail[64][16];      // for row place b (0 to 63): inputs 1 to 6, then " Outputs: "
+};
+BlockLayout Layout;
+
+// The digits of bits count - 1 down to 0 of `value` at `at`.
+void PutDigits(char* at, int value, int count) {
+    for (int n = 0; n < count; ++n) at[n] = static_cast<char>('0' + ((value >> (count - 1 - n)) & 1));
+}
+
+// Swaps bit 8i + j with bit 8j + i: eight bytes of eight bits turned about.
+uint64_t TurnBits(uint64_t x) {
+    uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAULL;
+    x = x ^ t ^ (t << 7);
+    t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCULL;
+    x = x ^ t ^ (t << 14);
+    t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ULL;
+    return x ^ t ^ (t << 28);
+}
+
+// The output digits of each row of the block, eight a row (those past the
+// outputs undefined): for each eighth of the rows, byte e of every shown
+// word gathered into one word and turned about, so that byte r holds row
+// 8e + r's bits, each then spread to digits by the table.
+void MakeRowDigits(const uint64_t* shown, int rows, char (*digits)[8]) {
+    for (int e = 0; 8 * e < rows; ++e) {
+        uint64_t gathered = 0;
+        for (int n = 0; n < Layout.outputs; ++n) gathered |= ((shown[n] >> (8 * e)) & 0xFF) << (8 * n);
+        const uint64_t turned = TurnBits(gathered);
+        for (int r = 0; r < 8; ++r) std::memcpy(digits[8 * e + r], DigitsOf.of[(turned >> (8 * r)) & 0xFF], 8);
+    }
+}
+
+}  // namespace
+
+void ReadyBlockText(int inputs, int outputs) {
+    static const char outputs_label[] = " Outputs: ";
+    Layout.inputs = inputs;
+    Layout.outputs = outputs;
+    const int low_digits = inputs < 6 ? inputs : 6;
+    Layout.high_digits = inputs - low_digits;
+    Layout.length = 8 + inputs + 10 + outputs + 1;
+    for (int b = 0; b < 64; ++b) {
+        PutDigits(Layout.tail[b], b, low_digits);
+        std::memcpy(Layout.tail[b] + low_digits, outputs_label, 10);
+    }
+}
+
+int BlockLineLength() { return Layout.length; }
+
+void PutBlockText(char* at, int base, int rows, const uint64_t* shown) {
+    char head[24] = "Inputs: ";
+    PutDigits(head + 8, base >> 6, Layout.high_digits);
+    char digits[64][8];
+    MakeRowDigits(shown, rows, digits);
+    // Each store may run past its part; the next one, or the next line's,
+    // writes over what it left, and the last line's runs into the slack.
+    const int tail_at = 8 + Layout.high_digits, digits_at = 8 + Layout.inputs + 10;
+    const int feed_at = Layout.length - 1;
+    for (int b = 0; b < rows; ++b, at += Layout.length) {
+        std::memcpy(at, head, sizeof head);
+        std::memcpy(at + tail_at, Layout.tail[b], 16);
+        std::memcpy(at + digits_at, digits[b], 8);
+        at[feed_at] = '\n';
+    }
+}
