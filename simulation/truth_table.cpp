@@ -51,7 +51,7 @@ void WriteRowsFastest(const TruthTableOutput& out, int last_row) {
 // ended by line feeds alone: a block of many lines costs the console about
 // what one line does. Rows are written straight into the block; room for a
 // whole block of the longest rows is always there after a flush.
-constexpr int BlockRows = 64;
+constexpr int BlockRows = 256;
 constexpr int BlockRoom = BlockRows * (MaxRowTextLength + 1) + 64;
 char ConsoleBlock[BlockRoom];
 int ConsoleBlockLength;

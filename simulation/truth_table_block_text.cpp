@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The eight bits of each byte as eight digits, bit 0 first in memory.
@@ -44,15 +48,39 @@ uint64_t TurnBits(uint64_t x) {
     return x ^ t ^ (t << 28);
 }
 
+// For each eighth e of a block's rows, byte e of each of the eight words
+// (word n to byte n): eight bytes of eight words turned about.
+void GatherEighths(const uint64_t* word, uint64_t* eighth) {
+#if defined(__SSE2__)
+    const auto low = [word](int n) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(word + n)); };
+    const __m128i w01 = _mm_unpacklo_epi8(low(0), low(1)), w23 = _mm_unpacklo_epi8(low(2), low(3));
+    const __m128i w45 = _mm_unpacklo_epi8(low(4), low(5)), w67 = _mm_unpacklo_epi8(low(6), low(7));
+    const __m128i low03 = _mm_unpacklo_epi16(w01, w23), high03 = _mm_unpackhi_epi16(w01, w23);
+    const __m128i low47 = _mm_unpacklo_epi16(w45, w67), high47 = _mm_unpackhi_epi16(w45, w67);
+    auto* out = reinterpret_cast<__m128i*>(eighth);
+    _mm_storeu_si128(out, _mm_unpacklo_epi32(low03, low47));
+    _mm_storeu_si128(out + 1, _mm_unpackhi_epi32(low03, low47));
+    _mm_storeu_si128(out + 2, _mm_unpacklo_epi32(high03, high47));
+    _mm_storeu_si128(out + 3, _mm_unpackhi_epi32(high03, high47));
+#else
+    for (int e = 0; e < 8; ++e) {
+        eighth[e] = 0;
+        for (int n = 0; n < 8; ++n) eighth[e] |= ((word[n] >> (8 * e)) & 0xFF) << (8 * n);
+    }
+#endif
+}
+
 // The output digits of each row of the block, eight a row (those past the
 // outputs undefined): for each eighth of the rows, byte e of every shown
 // word gathered into one word and turned about, so that byte r holds row
 // 8e + r's bits, each then spread to digits by the table.
 void MakeRowDigits(const uint64_t* shown, int rows, char (*digits)[8]) {
+    uint64_t words[8] = {};
+    for (int n = 0; n < Layout.outputs; ++n) words[n] = shown[n];
+    uint64_t eighths[8];
+    GatherEighths(words, eighths);
     for (int e = 0; 8 * e < rows; ++e) {
-        uint64_t gathered = 0;
-        for (int n = 0; n < Layout.outputs; ++n) gathered |= ((shown[n] >> (8 * e)) & 0xFF) << (8 * n);
-        const uint64_t turned = TurnBits(gathered);
+        const uint64_t turned = TurnBits(eighths[e]);
         for (int r = 0; r < 8; ++r) std::memcpy(digits[8 * e + r], DigitsOf.of[(turned >> (8 * r)) & 0xFF], 8);
     }
 }

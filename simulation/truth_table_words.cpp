@@ -53,7 +53,38 @@ struct WordProgram {
     const uint8_t* fed;
 };
 WordProgram Program;
-uint64_t Slots[SlotCount];
+
+// Four blocks of 64 rows computed side by side: the program's steps are
+// looked up once for 256 rows, and each step's logic runs on four words.
+constexpr int Lanes = 4;
+constexpr int GroupRows = 64 * Lanes;
+struct LaneWords {
+    uint64_t lane[Lanes];   // lane l: the rows 64 l to 64 l + 63 of the group
+};
+struct LanesLogic {
+    using Value = LaneWords;
+    static constexpr Value And(Value a, Value b) {
+        for (int l = 0; l < Lanes; ++l) a.lane[l] &= b.lane[l];
+        return a;
+    }
+    static constexpr Value Or(Value a, Value b) {
+        for (int l = 0; l < Lanes; ++l) a.lane[l] |= b.lane[l];
+        return a;
+    }
+    static constexpr Value Not(Value a) {
+        for (uint64_t& word : a.lane) word = ~word;
+        return a;
+    }
+    static constexpr Value Differ(Value a, Value b) {
+        for (int l = 0; l < Lanes; ++l) a.lane[l] ^= b.lane[l];
+        return a;
+    }
+};
+LaneWords Slots[SlotCount];
+
+// The word of a slot for the block of rows from base (a multiple of 64)
+// in the group last computed.
+uint64_t SlotWord(int slot, int base) { return Slots[slot].lane[(base / 64) % Lanes]; }
 
 // The slot of a value no row writes: only 0 and 1 have one.
 bool FixedSlot(uint8_t value, int* slot) {
@@ -181,10 +212,10 @@ bool CompileProgram() {
     return Program.fed_count >= 0;
 }
 
-// A device's Q over 64 rows by its gate's rule, or the Q it holds.
-uint64_t DeviceWord(const WordDevice& device) {
+// A device's Q over a group's rows by its gate's rule, or the Q it holds.
+LaneWords DeviceWords(const WordDevice& device) {
     if (!IsGate(device.kind)) return Slots[device.hold_slot];
-    return GateQAt<WordLogic>(device.kind, [&device](int j) { return Slots[device.slots[j]]; }, device.read);
+    return GateQAt<LanesLogic>(device.kind, [&device](int j) { return Slots[device.slots[j]]; }, device.read);
 }
 
 // Circuit input k over rows base..base+63 (base a multiple of 64): the
@@ -196,15 +227,19 @@ uint64_t InputWord(int k, int base) {
     return ((base >> (k - 1)) & 1) ? ~uint64_t{0} : 0;
 }
 
-void EvaluateBlock(int base) {
-    Slots[FalseSlot] = 0;
-    Slots[TrueSlot] = ~uint64_t{0};
-    for (int k = 1; k <= Program.inputs; ++k) Slots[CircuitInputSlot(k)] = InputWord(k, base);
+// Every device computed here over the rows group to group + 255 (group a
+// multiple of 256).
+void EvaluateGroup(int group) {
+    for (int l = 0; l < Lanes; ++l) {
+        Slots[FalseSlot].lane[l] = 0;
+        Slots[TrueSlot].lane[l] = ~uint64_t{0};
+        for (int k = 1; k <= Program.inputs; ++k) Slots[CircuitInputSlot(k)].lane[l] = InputWord(k, group + 64 * l);
+    }
     for (int i = 1; i <= Program.devices; ++i) {
         if (!Program.by_words[i]) continue;
-        const uint64_t q = DeviceWord(Program.device[i]);
+        const LaneWords q = DeviceWords(Program.device[i]);
         Slots[QSlot(i)] = q;
-        Slots[QBarSlot(i)] = ~q;
+        Slots[QBarSlot(i)] = LanesLogic::Not(q);
     }
 }
 
@@ -212,14 +247,14 @@ void EvaluateBlock(int base) {
 void WriteRowLine(const TruthTableOutput& out, int base, int b) {
     char digits[MaxCircuitOutputs] = {};
     for (int k = Program.outputs; k >= 1; --k)
-        digits[Program.outputs - k] = static_cast<char>('0' + ((Slots[Program.tap[k].slot] >> b) & 1));
+        digits[Program.outputs - k] = static_cast<char>('0' + ((SlotWord(Program.tap[k].slot, base) >> b) & 1));
     PutRowLine(out, base + b, Program.inputs, digits, Program.outputs);
 }
 
 // The block's rows at once, in the room `out` gives.
 void WriteBlockLines(const TruthTableOutput& out, int base, int rows) {
     uint64_t shown[MaxCircuitOutputs];
-    for (int k = Program.outputs; k >= 1; --k) shown[Program.outputs - k] = Slots[Program.tap[k].slot];
+    for (int k = Program.outputs; k >= 1; --k) shown[Program.outputs - k] = SlotWord(Program.tap[k].slot, base);
     const int length = rows * BlockLineLength();
     PutBlockText(out.room(length + BlockTextSlack, out.context), base, rows, shown);
     out.rows_written(length, rows, out.context);
@@ -229,16 +264,16 @@ void WriteBlockLines(const TruthTableOutput& out, int base, int rows) {
 // devices they read end the row with.
 void RunRowOutsideCone(int base, int b) {
     uint8_t fed_q[MaxDevices];
-    for (int n = 0; n < Program.fed_count; ++n) fed_q[n] = (Slots[QSlot(Program.fed[n])] >> b) & 1;
+    for (int n = 0; n < Program.fed_count; ++n) fed_q[n] = (SlotWord(QSlot(Program.fed[n]), base) >> b) & 1;
     RunRowBesides(base + b, fed_q);
 }
 
 // Leaves in OutputValues the Q and Q-bar of every device in use as row
 // base + b leaves them.
-void LeaveOutputs(int b) {
+void LeaveOutputs(int base, int b) {
     for (int i = 1; i <= Program.devices; ++i) {
         if (!Program.by_words[i]) continue;
-        OutputValues[i][1] = (Slots[QSlot(i)] >> b) & 1;
+        OutputValues[i][1] = (SlotWord(QSlot(i), base) >> b) & 1;
         OutputValues[i][2] = OutputValues[i][1] ^ 1;
     }
     if (!Program.whole_circuit) LeaveRowsBesides();
@@ -252,7 +287,7 @@ bool WriteRowsByWords(const TruthTableOutput& out, int last_row) {
     const bool in_blocks = out.room != nullptr && Program.whole_circuit && Program.outputs <= 8;
     if (in_blocks) ReadyBlockText(Program.inputs, Program.outputs);
     for (int base = 0; base <= last_row; base += 64) {
-        EvaluateBlock(base);
+        if (base % GroupRows == 0) EvaluateGroup(base);
         const int rows = last_row - base < 63 ? last_row - base + 1 : 64;
         if (in_blocks) {
             WriteBlockLines(out, base, rows);
@@ -262,7 +297,7 @@ bool WriteRowsByWords(const TruthTableOutput& out, int last_row) {
                 WriteRowLine(out, base, b);
             }
         }
-        if (base + rows - 1 == last_row) LeaveOutputs(rows - 1);
+        if (base + rows - 1 == last_row) LeaveOutputs(base, rows - 1);
     }
     return true;
 }

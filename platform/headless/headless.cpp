@@ -267,11 +267,10 @@ bool IsPlainCode(uint8_t code) { return (code >= 32 && code < 127) || code == 10
 #if defined(__SSE2__)
 // 0xFF in each of the sixteen bytes at `at` that reads the same in UTF-8.
 __m128i PlainLanes(const uint8_t* at) {
-    const __m128i below = _mm_set1_epi8(31), above = _mm_set1_epi8(127), feed = _mm_set1_epi8(10);
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    // Signed compares: codes from 128 on are below 31 as well.
-    const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above));
-    return _mm_or_si128(printable, _mm_cmpeq_epi8(v, feed));
+    // 32..126 moved by 96 are the signed bytes -128..-34, and no other code is.
+    const __m128i printable = _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(96)), _mm_set1_epi8(-33));
+    return _mm_or_si128(printable, _mm_cmpeq_epi8(v, _mm_set1_epi8(10)));
 }
 #endif
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -497,15 +498,16 @@ size_t ShownPartStart(const uint8_t* codes, size_t length, int rows, bool on_bot
 
 namespace {
 
-// Whether text holds more than count line feeds.
-bool HasMoreLineFeedsThan(const char* text, size_t length, int count) {
+// Where the count-th line feed from the end of text (count 1 or more)
+// lies; -1 when it holds fewer.
+ptrdiff_t LineFeedFromEnd(const char* text, size_t length, int count) {
     size_t end = length;
-    for (int feeds = 0; feeds <= count; ++feeds) {
+    for (int feeds = 0; feeds < count; ++feeds) {
         const void* feed = memrchr(text, 10, end);
-        if (!feed) return false;
+        if (!feed) return -1;
         end = static_cast<size_t>(static_cast<const char*>(feed) - text);
     }
-    return true;
+    return static_cast<ptrdiff_t>(end);
 }
 
 // The text onto the screen in runs between the control codes; a text of
@@ -529,11 +531,14 @@ void ConsoleWriteLines(const char* lines, size_t length) {
     // scrolls in the ring: its last rows lines replace every row, and wait as
     // the pending text, as PlaceOnScreen would leave them (made ready for
     // the screen only when anyone looks).
-    if (rows <= MaxWindowRows && Ring.active && Con.row == rows && length > 0 && lines[length - 1] == 10 &&
-        HasMoreLineFeedsThan(lines, length, std::max(rows, RingFromLineFeeds - 1))) {
+    // Only the line feed before those lines and what follows it is kept.
+    const ptrdiff_t kept = rows <= MaxWindowRows && rows >= 1 ? LineFeedFromEnd(lines, length, rows + 1) : -1;
+    const int feeds_needed = std::max(rows, RingFromLineFeeds - 1) + 1;
+    if (kept >= 0 && Ring.active && Con.row == rows && lines[length - 1] == 10 &&
+        (feeds_needed <= rows + 1 || LineFeedFromEnd(lines, static_cast<size_t>(kept), feeds_needed - rows - 1) >= 0)) {
         Pending.active = true;
         Pending.attribute = Con.attribute;
-        Pending.codes.assign(lines, length);
+        Pending.codes.assign(lines + kept, length - static_cast<size_t>(kept));
         Pending.lines = true;
         Pending.rows = rows;
         Con.col = 1;
