@@ -102,6 +102,12 @@ void ReadyBlockText(int inputs, int outputs) {
 
 int BlockLineLength() { return Layout.length; }
 
+void WriteBlockRows(const TruthTableOutput& out, int base, int rows, const uint64_t* shown) {
+    const int length = rows * Layout.length;
+    PutBlockText(out.room(length + BlockTextSlack, out.context), base, rows, shown);
+    out.rows_written(length, rows, out.context);
+}
+
 void PutBlockText(char* at, int base, int rows, const uint64_t* shown) {
     char head[24] = "Inputs: ";
     PutDigits(head + 8, base >> 6, Layout.high_digits);

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "simulation/truth_table.h"
+
 // The bytes past a block's lines that PutBlockText may write over.
 constexpr int BlockTextSlack = 32;
 
@@ -22,3 +24,7 @@ int BlockLineLength();
 // the n-th output digit shown (highest circuit output first), bit b for
 // row base + b.
 void PutBlockText(char* at, int base, int rows, const uint64_t* shown);
+
+// The same lines written to `out`, in the room it gives (out.room must be
+// set).
+void WriteBlockRows(const TruthTableOutput& out, int base, int rows, const uint64_t* shown);

@@ -106,6 +106,8 @@ int HeldSignals;
 
 void HoldTableSignals() { SignalsHeld = ConsoleTonesApart(); }
 
+bool TableSignalsHeld() { return SignalsHeld; }
+
 void SoundTableSignal() {
     if (SignalsHeld) {
         ++HeldSignals;

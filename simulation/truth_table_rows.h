@@ -51,6 +51,8 @@ void RunRowByReference(int row);
 void SoundTableSignal();
 // Asks whether the signals of the table may be held back.
 void HoldTableSignals();
+// Whether they are: then rows may wait unwritten while signals sound.
+bool TableSignalsHeld();
 // Sounds the signals held back so far, one after the other.
 void SoundHeldSignals();
 

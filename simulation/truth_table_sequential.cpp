@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "shell/circuit.h"
+#include "simulation/truth_table_block_text.h"
 #include "simulation/truth_table_plan.h"
 #include "simulation/truth_table_rows.h"
 
@@ -156,6 +157,29 @@ void WriteRow(const TruthTableOutput& out, int row) {
     PutRowLine(out, row, Planned.inputs, digits, Planned.outputs);
 }
 
+// Whether an op of a pass may sound the SR signal.
+bool PassSounds(const TablePass& pass) {
+    for (int n = 0; n < pass.ops; ++n)
+        if (pass.op[n].signal_table != 0) return true;
+    return false;
+}
+
+// Whether the rows may be written a block of 64 at a time: `out` takes
+// them in place, the block text has the layout, and no row's signal can
+// sound between rows that wait.
+bool RowsInBlocks(const TruthTableOutput& out) {
+    if (out.room == nullptr || Planned.inputs < 1 || Planned.inputs > 15 || Planned.outputs > 8) return false;
+    return TableSignalsHeld() || !(PassSounds(Planned.evaluate) || PassSounds(Planned.in_order) ||
+                                   PassSounds(Planned.lean_evaluate) || PassSounds(Planned.lean_in_order));
+}
+
+// Row base + b's output digits into the block's words: bit b of shown[n],
+// the n-th digit shown.
+void GatherRowDigits(int b, uint64_t* shown) {
+    for (int n = 0; n < Planned.outputs; ++n)
+        shown[n] |= uint64_t{CellBase[Planned.tap[Planned.outputs - n]] != 0} << b;
+}
+
 }  // namespace
 
 bool WriteRowsSequential(const TruthTableOutput& out, int last_row) {
@@ -164,9 +188,20 @@ bool WriteRowsSequential(const TruthTableOutput& out, int last_row) {
     for (bool& computed : every_device) computed = true;
     if (!PlanTable(every_device)) return false;
     AttachRuns();
+    const bool in_blocks = RowsInBlocks(out);
+    if (in_blocks) ReadyBlockText(Planned.inputs, Planned.outputs);
+    uint64_t shown[8] = {};
     for (int row = 0; row <= last_row; ++row) {
         RunRow(row, nullptr, row < last_row);
-        WriteRow(out, row);
+        if (!in_blocks) {
+            WriteRow(out, row);
+            continue;
+        }
+        GatherRowDigits(row % 64, shown);
+        if (row % 64 == 63 || row == last_row) {
+            WriteBlockRows(out, row - row % 64, row % 64 + 1, shown);
+            for (uint64_t& word : shown) word = 0;
+        }
     }
     LeaveComputedOutputs();
     return true;

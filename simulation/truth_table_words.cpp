@@ -255,9 +255,7 @@ void WriteRowLine(const TruthTableOutput& out, int base, int b) {
 void WriteBlockLines(const TruthTableOutput& out, int base, int rows) {
     uint64_t shown[MaxCircuitOutputs];
     for (int k = Program.outputs; k >= 1; --k) shown[Program.outputs - k] = SlotWord(Program.tap[k].slot, base);
-    const int length = rows * BlockLineLength();
-    PutBlockText(out.room(length + BlockTextSlack, out.context), base, rows, shown);
-    out.rows_written(length, rows, out.context);
+    WriteBlockRows(out, base, rows, shown);
 }
 
 // Row base + b of the devices outside the cone, given the Q the cone's
