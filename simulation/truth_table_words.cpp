@@ -281,13 +281,15 @@ void LeaveOutputs(int base, int b) {
 
 bool WriteRowsByWords(const TruthTableOutput& out, int last_row) {
     if (last_row < 0 || !CompileProgram()) return false;
-    // Rows outside the cone run one at a time, and may sound between rows.
-    const bool in_blocks = out.room != nullptr && Program.whole_circuit && Program.outputs <= 8;
+    // Rows outside the cone run one at a time, and may sound between rows:
+    // their block waits only where the signals are held.
+    const bool in_blocks = out.room != nullptr && Program.outputs <= 8 && (Program.whole_circuit || TableSignalsHeld());
     if (in_blocks) ReadyBlockText(Program.inputs, Program.outputs);
     for (int base = 0; base <= last_row; base += 64) {
         if (base % GroupRows == 0) EvaluateGroup(base);
         const int rows = last_row - base < 63 ? last_row - base + 1 : 64;
         if (in_blocks) {
+            for (int b = 0; b < rows && !Program.whole_circuit; ++b) RunRowOutsideCone(base, b);
             WriteBlockLines(out, base, rows);
         } else {
             for (int b = 0; b < rows; ++b) {
