@@ -5,8 +5,8 @@
 // truth table's fast forms compute on bytes too, or on words that hold one
 // row per bit. Every path calls these.
 //
-// Pins are passed as an array indexed as the tables are: pin j at [j],
-// index 0 unused.
+// Pins are passed as an array indexed as the tables are, pin j at [j]
+// (index 0 unused), or read one at a time as pin_at(j) where they lie.
 #pragma once
 
 #include <cstdint>
@@ -24,14 +24,30 @@ struct ByteLogic {
     static constexpr Value Differ(Value a, Value b) { return a != b ? 1 : 0; }
 };
 
-// Logic on 64 rows at once: bit b of a word is the value of row b, every
-// bit 0 or 1 by construction.
+// Logic on 256 rows at once, in four 64-bit words side by side: bit b of
+// word l is the value of row 64 l + b, every bit 0 or 1 by construction.
+constexpr int WordLanes = 4;
+struct LaneWords {
+    uint64_t lane[WordLanes];
+};
 struct WordLogic {
-    using Value = uint64_t;
-    static constexpr Value And(Value a, Value b) { return a & b; }
-    static constexpr Value Or(Value a, Value b) { return a | b; }
-    static constexpr Value Not(Value a) { return ~a; }
-    static constexpr Value Differ(Value a, Value b) { return a ^ b; }
+    using Value = LaneWords;
+    static constexpr Value And(Value a, Value b) {
+        for (int l = 0; l < WordLanes; ++l) a.lane[l] &= b.lane[l];
+        return a;
+    }
+    static constexpr Value Or(Value a, Value b) {
+        for (int l = 0; l < WordLanes; ++l) a.lane[l] |= b.lane[l];
+        return a;
+    }
+    static constexpr Value Not(Value a) {
+        for (uint64_t& word : a.lane) word = ~word;
+        return a;
+    }
+    static constexpr Value Differ(Value a, Value b) {
+        for (int l = 0; l < WordLanes; ++l) a.lane[l] ^= b.lane[l];
+        return a;
+    }
 };
 
 // The device kinds the rules below name; any other code is no kind.

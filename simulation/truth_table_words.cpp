@@ -54,33 +54,11 @@ struct WordProgram {
 };
 WordProgram Program;
 
-// Four blocks of 64 rows computed side by side: the program's steps are
-// looked up once for 256 rows, and each step's logic runs on four words.
-constexpr int Lanes = 4;
+// Four blocks of 64 rows computed side by side (the words of WordLogic):
+// the program's steps are looked up once for the group's 256 rows.
+constexpr int Lanes = WordLanes;
 constexpr int GroupRows = 64 * Lanes;
-struct LaneWords {
-    uint64_t lane[Lanes];   // lane l: the rows 64 l to 64 l + 63 of the group
-};
-struct LanesLogic {
-    using Value = LaneWords;
-    static constexpr Value And(Value a, Value b) {
-        for (int l = 0; l < Lanes; ++l) a.lane[l] &= b.lane[l];
-        return a;
-    }
-    static constexpr Value Or(Value a, Value b) {
-        for (int l = 0; l < Lanes; ++l) a.lane[l] |= b.lane[l];
-        return a;
-    }
-    static constexpr Value Not(Value a) {
-        for (uint64_t& word : a.lane) word = ~word;
-        return a;
-    }
-    static constexpr Value Differ(Value a, Value b) {
-        for (int l = 0; l < Lanes; ++l) a.lane[l] ^= b.lane[l];
-        return a;
-    }
-};
-LaneWords Slots[SlotCount];
+LaneWords Slots[SlotCount];   // lane l: the rows 64 l to 64 l + 63 of the group
 
 // The word of a slot for the block of rows from base (a multiple of 64)
 // in the group last computed.
@@ -215,7 +193,7 @@ bool CompileProgram() {
 // A device's Q over a group's rows by its gate's rule, or the Q it holds.
 LaneWords DeviceWords(const WordDevice& device) {
     if (!IsGate(device.kind)) return Slots[device.hold_slot];
-    return GateQAt<LanesLogic>(device.kind, [&device](int j) { return Slots[device.slots[j]]; }, device.read);
+    return GateQAt<WordLogic>(device.kind, [&device](int j) { return Slots[device.slots[j]]; }, device.read);
 }
 
 // Circuit input k over rows base..base+63 (base a multiple of 64): the
@@ -239,7 +217,7 @@ void EvaluateGroup(int group) {
         if (!Program.by_words[i]) continue;
         const LaneWords q = DeviceWords(Program.device[i]);
         Slots[QSlot(i)] = q;
-        Slots[QBarSlot(i)] = LanesLogic::Not(q);
+        Slots[QBarSlot(i)] = WordLogic::Not(q);
     }
 }
 

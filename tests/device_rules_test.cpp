@@ -110,22 +110,23 @@ TEST(DeviceRules, EveryGateOnEveryPinCountAndPinValue) {
                 }
 }
 
-// The word-wide gates: 64 patterns of 0 and 1 at a time, bit b of each
-// pin's word from pattern base + b.
+// The word-wide gates: all 256 patterns of eight pins' 0 and 1 at once,
+// pattern 64 l + b in bit b of lane l of each pin's words.
 TEST(DeviceRules, WordGatesAgreeWithTheByteRulesRowByRow) {
     for (uint8_t kind = KindAnd; kind <= KindInverter; ++kind)
-        for (int pins = 0; pins <= MaxPins; ++pins)
-            for (int base = 0; base < 256; base += 64) {
-                uint64_t word[MaxPins + 1] = {};
-                for (int b = 0; b < 64; ++b)
-                    for (int j = 1; j <= MaxPins; ++j) word[j] |= uint64_t{((base + b) >> (j - 1)) & 1u} << b;
-                const uint64_t q = GateQ<WordLogic>(kind, word, PinsReadByGate(kind, pins));
-                for (int b = 0; b < 64; ++b) {
-                    std::vector<uint8_t> pin(MaxPins + 1, 0);
-                    for (int j = 1; j <= MaxPins; ++j) pin[j] = ((base + b) >> (j - 1)) & 1;
-                    ASSERT_EQ((q >> b) & 1, ExpectedGateQ(kind, pin, pins)) << "kind " << int{kind} << " pins " << pins;
-                }
+        for (int pins = 0; pins <= MaxPins; ++pins) {
+            LaneWords word[MaxPins + 1] = {};
+            for (int pattern = 0; pattern < 64 * WordLanes; ++pattern)
+                for (int j = 1; j <= MaxPins; ++j)
+                    word[j].lane[pattern / 64] |= uint64_t{(pattern >> (j - 1)) & 1u} << (pattern % 64);
+            const LaneWords q = GateQ<WordLogic>(kind, word, PinsReadByGate(kind, pins));
+            for (int pattern = 0; pattern < 64 * WordLanes; ++pattern) {
+                std::vector<uint8_t> pin(MaxPins + 1, 0);
+                for (int j = 1; j <= MaxPins; ++j) pin[j] = (pattern >> (j - 1)) & 1;
+                ASSERT_EQ((q.lane[pattern / 64] >> (pattern % 64)) & 1, ExpectedGateQ(kind, pin, pins))
+                    << "kind " << int{kind} << " pins " << pins << " pattern " << pattern;
             }
+        }
 }
 
 TEST(DeviceRules, EveryFlipFlopRowOnEveryPinCount) {
