@@ -7,19 +7,9 @@
 #include <emmintrin.h>
 #endif
 
-namespace {
+#include "simulation/truth_table_rows.h"
 
-// The eight bits of each byte as eight digits, bit 0 first in memory.
-struct ByteDigits {
-    char of[256][8];
-};
-constexpr ByteDigits MakeByteDigits() {
-    ByteDigits table{};
-    for (int byte = 0; byte < 256; ++byte)
-        for (int b = 0; b < 8; ++b) table.of[byte][b] = ((byte >> b) & 1) ? '1' : '0';
-    return table;
-}
-constexpr ByteDigits DigitsOf = MakeByteDigits();
+namespace {
 
 // What a line is made of: "Inputs: ", the digits of the row's inputs from
 // 7 up (the block's), those of inputs 1 to 6 (the row's place b in its
@@ -72,16 +62,17 @@ void GatherEighths(const uint64_t* word, uint64_t* eighth) {
 
 // The output digits of each row of the block, eight a row (those past the
 // outputs undefined): for each eighth of the rows, byte e of every shown
-// word gathered into one word and turned about, so that byte r holds row
-// 8e + r's bits, each then spread to digits by the table.
+// word gathered into one word, the n-th digit's at byte 7 - n, and turned
+// about, so that byte r holds row 8e + r's bits, highest bit first in
+// digit order, each then spread to digits by the table.
 void MakeRowDigits(const uint64_t* shown, int rows, char (*digits)[8]) {
     uint64_t words[8] = {};
-    for (int n = 0; n < Layout.outputs; ++n) words[n] = shown[n];
+    for (int n = 0; n < Layout.outputs; ++n) words[7 - n] = shown[n];
     uint64_t eighths[8];
     GatherEighths(words, eighths);
     for (int e = 0; 8 * e < rows; ++e) {
         const uint64_t turned = TurnBits(eighths[e]);
-        for (int r = 0; r < 8; ++r) std::memcpy(digits[8 * e + r], DigitsOf.of[(turned >> (8 * r)) & 0xFF], 8);
+        for (int r = 0; r < 8; ++r) std::memcpy(digits[8 * e + r], DigitsOf.digits[(turned >> (8 * r)) & 0xFF], 8);
     }
 }
 

@@ -23,22 +23,6 @@ void SetRowInputs(int row) {
         if (row & (1 << b)) CircuitInputValues[b + 1] = 1;
 }
 
-namespace {
-
-// The eight digits of each byte, highest bit first.
-struct ByteDigits {
-    char digits[256][8];
-};
-constexpr ByteDigits MakeByteDigits() {
-    ByteDigits table{};
-    for (int byte = 0; byte < 256; ++byte)
-        for (int b = 0; b < 8; ++b) table.digits[byte][7 - b] = ((byte >> b) & 1) ? '1' : '0';
-    return table;
-}
-constexpr ByteDigits DigitsOf = MakeByteDigits();
-
-}  // namespace
-
 int PutRowText(char* line, int row, int inputs, const char* output_digits, int outputs) {
     static const char inputs_label[] = "Inputs: ";
     static const char outputs_label[] = " Outputs: ";

@@ -14,6 +14,18 @@ int LastRowNumber();
 // Circuit input b + 1 takes bit b of the row number; all others in use are 0.
 void SetRowInputs(int row);
 
+// The eight digits of each byte, highest bit first.
+struct ByteDigits {
+    char digits[256][8];
+};
+constexpr ByteDigits MakeByteDigits() {
+    ByteDigits table{};
+    for (int byte = 0; byte < 256; ++byte)
+        for (int b = 0; b < 8; ++b) table.digits[byte][7 - b] = ((byte >> b) & 1) ? '1' : '0';
+    return table;
+}
+inline constexpr ByteDigits DigitsOf = MakeByteDigits();
+
 // The longest row text: "Inputs: ", up to 100 digits, " Outputs: ", up to 50.
 constexpr int MaxRowTextLength = 8 + 100 + 10 + 50;
 
