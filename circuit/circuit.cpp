@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The circuit tables and ClearCircuit.
+// The circuit tables, their copies and ClearCircuit.
 #include "circuit/circuit.h"
 
 #include <cstring>
@@ -18,17 +18,28 @@ int16_t DeviceCount;
 int16_t CircuitInputCount;
 int16_t CircuitOutputCount;
 
+void CopyCircuit(CircuitCopy* copy) {
+    unsigned char* to = copy->bytes;
+#define COPY_TABLE(table)                 \
+    std::memcpy(to, &(table), sizeof(table)); \
+    to += sizeof(table);
+    CIRCUIT_TABLES(COPY_TABLE)
+#undef COPY_TABLE
+}
+
+void PutCircuitBack(const CircuitCopy& copy) {
+    const unsigned char* from = copy.bytes;
+#define PUT_TABLE_BACK(table)               \
+    std::memcpy(&(table), from, sizeof(table)); \
+    from += sizeof(table);
+    CIRCUIT_TABLES(PUT_TABLE_BACK)
+#undef PUT_TABLE_BACK
+}
+
 void ClearCircuitTables() {
-    std::memset(OutputValues, 0, sizeof OutputValues);
-    std::memset(InputValues, 0, sizeof InputValues);
-    std::memset(Devices, 0, sizeof Devices);
-    std::memset(Sources, 0, sizeof Sources);
-    std::memset(CircuitInputValues, 0, sizeof CircuitInputValues);
-    std::memset(CircuitOutputs, 0, sizeof CircuitOutputs);
-    std::memset(Positions, 0, sizeof Positions);
-    DeviceCount = 0;
-    CircuitInputCount = 0;
-    CircuitOutputCount = 0;
+#define CLEAR_TABLE(table) std::memset(&(table), 0, sizeof(table));
+    CIRCUIT_TABLES(CLEAR_TABLE)
+#undef CLEAR_TABLE
 }
 
 void ClearCircuit() {

@@ -4,6 +4,7 @@
 // them directly. Every table is indexed from 1; index 0 of each is unused.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Capacities of the tables.
@@ -65,6 +66,29 @@ extern Position Positions[MaxDevices + 1];                       // index 0 unus
 extern int16_t DeviceCount;
 extern int16_t CircuitInputCount;
 extern int16_t CircuitOutputCount;
+
+// Every circuit table and count above, each once: TABLE(name) for each.
+// What empties, copies or compares the whole circuit goes through this
+// list, so a table added to it is emptied, copied and compared everywhere.
+#define CIRCUIT_TABLES(TABLE)                                                                         \
+    TABLE(Devices) TABLE(Sources) TABLE(InputValues) TABLE(OutputValues) TABLE(CircuitInputValues)    \
+    TABLE(CircuitOutputs) TABLE(Positions) TABLE(DeviceCount) TABLE(CircuitInputCount) TABLE(CircuitOutputCount)
+
+#define CIRCUIT_TABLE_BYTES(table) +sizeof(table)
+// The bytes of every circuit table and count together.
+constexpr size_t CircuitTablesBytes = 0 CIRCUIT_TABLES(CIRCUIT_TABLE_BYTES);
+#undef CIRCUIT_TABLE_BYTES
+
+// Every circuit table and count as it stood, byte for byte, one after the
+// other in the order of CIRCUIT_TABLES (index 0 of each table too).
+struct CircuitCopy {
+    unsigned char bytes[CircuitTablesBytes];
+};
+
+// Copies every circuit table and count into *copy.
+void CopyCircuit(CircuitCopy* copy);
+// Puts every circuit table and count of `copy` back.
+void PutCircuitBack(const CircuitCopy& copy);
 
 // Empties every circuit table and count, as a freshly started Korvane has
 // them, and touches nothing else (no console, no CommandKey).

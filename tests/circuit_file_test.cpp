@@ -68,17 +68,13 @@ void StoreWorkedExample() {
 
 const std::string WorkedExampleBytes = "1\r\n2\r\n1\r\n1\r\n1\r\n2\r\n1\r\n1\r\n0\r\n1\r\n0\r\n2\r\n120\r\n60\r\n";
 
-// What loading the worked example does to the tables in `before`.
-CircuitTables WithWorkedExample(CircuitTables t) {
-    t.counts[0] = 1;
-    t.counts[1] = 2;
-    t.counts[2] = 1;
-    t.circuit_outputs[1] = {1, 1};
-    t.devices[1] = {2, 1, KindAnd};
-    t.sources[1][1] = {0, 1};
-    t.sources[1][2] = {0, 2};
-    t.positions[1] = {120, 60};
-    return t;
+// What loading the worked example does to the tables in `before`: the
+// fields the file carries set, every other byte as it was. Leaves the
+// tables so.
+CircuitTables WithWorkedExample(const CircuitTables& before) {
+    PutTablesBack(before);
+    StoreWorkedExample();
+    return TakeTables();
 }
 
 TEST_F(CircuitFileTest, WorkedExampleIsWrittenByteForByteAndReadsBack) {
@@ -107,10 +103,12 @@ TEST_F(CircuitFileTest, EmptyCircuitNegativeValuesAndZeroInputDevices) {
     ASSERT_TRUE(WriteCircuitFile("NEG.KVN"));
     EXPECT_EQ(ReadFile("NEG.KVN"), "-3\r\n-1\r\n-32768\r\n");
     FillTables();
-    CircuitTables expected = TakeTables();
-    expected.counts[0] = -3;
-    expected.counts[1] = -1;
-    expected.counts[2] = -32768;
+    const CircuitTables filled = TakeTables();
+    DeviceCount = -3;
+    CircuitInputCount = -1;
+    CircuitOutputCount = -32768;
+    const CircuitTables expected = TakeTables();
+    PutTablesBack(filled);
     ASSERT_TRUE(ReadCircuitFile("NEG.KVN"));
     EXPECT_TRUE(TakeTables() == expected);
 
@@ -191,13 +189,17 @@ TEST_F(CircuitFileTest, MissingNumbersAtTheEndReadAsZero) {
     for (const auto& c : cases) {
         WriteFile("T.KVN", c.bytes);
         FillTables();
-        CircuitTables expected = TakeTables();
-        std::memcpy(expected.counts, c.counts, sizeof c.counts);
+        const CircuitTables filled = TakeTables();
+        DeviceCount = c.counts[0];
+        CircuitInputCount = c.counts[1];
+        CircuitOutputCount = c.counts[2];
         if (c.counts[0] >= 1) {
-            expected.devices[1] = c.device1;
-            for (int j = 1; j <= c.device1.NumInputs; ++j) expected.sources[1][j] = {0, 0};
-            expected.positions[1] = {0, 0};
+            Devices[1] = c.device1;
+            for (int j = 1; j <= c.device1.NumInputs; ++j) Sources[1][j] = {0, 0};
+            Positions[1] = {0, 0};
         }
+        const CircuitTables expected = TakeTables();
+        PutTablesBack(filled);
         EXPECT_TRUE(ReadCircuitFile("T.KVN")) << c.what;
         EXPECT_TRUE(TakeTables() == expected) << c.what;
     }

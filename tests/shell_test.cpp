@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "circuit/circuit.h"
 #include "circuit/program_state.h"
@@ -119,6 +120,48 @@ TEST(Shell, ClearCircuitEmptiesTheTablesAndOnlyTheMainWindow) {
     EXPECT_EQ(CommandKey, ' ');
     EXPECT_EQ(Row(1).substr(0, 3), "New");
     EXPECT_EQ(Row(2), std::string(80, ' '));
+}
+
+// The last byte of each circuit table and count, named by hand here, so
+// that a table the circuit's one list leaves out is caught.
+struct TableEnd {
+    const char* table;
+    unsigned char* last;
+};
+
+std::vector<TableEnd> EveryTableEnd() {
+    auto end = [](const char* name, auto& table) {
+        return TableEnd{name, reinterpret_cast<unsigned char*>(&table) + sizeof table - 1};
+    };
+    return {end("Devices", Devices),
+            end("Sources", Sources),
+            end("InputValues", InputValues),
+            end("OutputValues", OutputValues),
+            end("CircuitInputValues", CircuitInputValues),
+            end("CircuitOutputs", CircuitOutputs),
+            end("Positions", Positions),
+            end("DeviceCount", DeviceCount),
+            end("CircuitInputCount", CircuitInputCount),
+            end("CircuitOutputCount", CircuitOutputCount)};
+}
+
+// Every table and count is emptied by ClearCircuitTables, copied whole by
+// CopyCircuit and put back whole by PutCircuitBack, down to its last byte.
+TEST(Shell, EveryTableIsEmptiedCopiedAndPutBackWhole) {
+    const std::vector<TableEnd> ends = EveryTableEnd();
+    unsigned char mark = 0x11;
+    for (const TableEnd& e : ends) *e.last = mark++;
+    Devices[1].Kind = KindNor;
+    static CircuitCopy copy;
+    CopyCircuit(&copy);
+    ClearCircuitTables();
+    for (const TableEnd& e : ends) EXPECT_EQ(*e.last, 0) << e.table << " was not emptied";
+    EXPECT_EQ(Devices[1].Kind, 0);
+    PutCircuitBack(copy);
+    mark = 0x11;
+    for (const TableEnd& e : ends) EXPECT_EQ(*e.last, mark++) << e.table << " was not put back";
+    EXPECT_EQ(Devices[1].Kind, KindNor);
+    ClearCircuitTables();
 }
 
 TEST(Shell, BoundedViewsKeepStoredNumbersInsideTheTables) {

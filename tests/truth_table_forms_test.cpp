@@ -38,9 +38,11 @@ TEST(TruthTableForms, TheComparisonNamesWhatDiffers) {
         const char* named;
     };
     const Case cases[] = {
-        {[](Tables& t) { t.circuit.output_values[7][2] = 1; }, "OutputValues byte"},
-        {[](Tables& t) { t.circuit.sources[3][1].SourcePin = 4; }, "Sources byte"},
-        {[](Tables& t) { t.circuit.counts[0] = 5; }, "counts byte"},
+        // A table changed where the engine would change it, then captured.
+        {[](Tables& t) { OutputValues[7][2] = 1, t = Capture(); }, "OutputValues byte"},
+        {[](Tables& t) { Sources[3][1].SourcePin = 4, t = Capture(); }, "Sources byte"},
+        {[](Tables& t) { DeviceCount = 5, t = Capture(); }, "DeviceCount byte"},
+        {[](Tables& t) { CircuitOutputCount = -1, t = Capture(); }, "CircuitOutputCount byte"},
         {[](Tables& t) { t.screen[160] ^= 1; }, "text screen byte"},
         {[](Tables& t) { t.cursor_y += 1; }, "cursor"},
     };
@@ -48,6 +50,7 @@ TEST(TruthTableForms, TheComparisonNamesWhatDiffers) {
     for (const Case& c : cases) {
         Tables changed = start;
         c.change(changed);
+        RestoreCircuit(start);
         EXPECT_EQ(Difference(start, changed).rfind(c.named, 0), 0u) << Difference(start, changed);
     }
 }

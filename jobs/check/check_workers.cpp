@@ -24,6 +24,7 @@
 #include <cstring>
 
 #include "check/result_wire.h"
+#include "machine/write_all.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define KORVANE_ADDRESS_SANITIZER 1
@@ -75,17 +76,6 @@ long long NowMs() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Writes all of bytes to fd; false when it cannot.
-bool WriteAll(int fd, const std::string& bytes) {
-    for (size_t done = 0; done < bytes.size();) {
-        const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) return false;
-        done += static_cast<size_t>(wrote);
-    }
-    return true;
-}
-
 // The limits of a worker: no core file (it would land beside the
 // circuits), a bounded address space, and an end when the check ends.
 void LimitWorker() {
@@ -110,7 +100,7 @@ void LimitWorker() {
         CheckOneFile(*run.tests, (*run.paths)[static_cast<size_t>(i)], &result);
         std::string bytes;
         PutFileResult(i, result, &bytes);
-        if (!WriteAll(out, bytes)) _exit(1);
+        if (!WriteAll(out, bytes.data(), bytes.size())) _exit(1);
         mine.file = NoFile;
     }
     _exit(0);

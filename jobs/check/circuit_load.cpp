@@ -6,8 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
-
 #include "files/circuit_file.h"
 #include "services/directory.h"
 
@@ -39,28 +37,6 @@ std::string LoadCircuitForJob(const std::string& path) {
     return fault == NotACircuitFile ? "Not a circuit file." : "Cannot read the file.";
 }
 
-void TakeCircuitSnapshot(CircuitSnapshot* copy) {
-    std::memcpy(copy->devices, Devices, sizeof Devices);
-    std::memcpy(copy->sources, Sources, sizeof Sources);
-    std::memcpy(copy->input_values, InputValues, sizeof InputValues);
-    std::memcpy(copy->output_values, OutputValues, sizeof OutputValues);
-    std::memcpy(copy->circuit_input_values, CircuitInputValues, sizeof CircuitInputValues);
-    std::memcpy(copy->circuit_outputs, CircuitOutputs, sizeof CircuitOutputs);
-    std::memcpy(copy->positions, Positions, sizeof Positions);
-    copy->device_count = DeviceCount;
-    copy->circuit_input_count = CircuitInputCount;
-    copy->circuit_output_count = CircuitOutputCount;
-}
+void TakeCircuitSnapshot(CircuitSnapshot* copy) { CopyCircuit(copy); }
 
-void RestoreCircuitSnapshot(const CircuitSnapshot& copy) {
-    std::memcpy(Devices, copy.devices, sizeof Devices);
-    std::memcpy(Sources, copy.sources, sizeof Sources);
-    std::memcpy(InputValues, copy.input_values, sizeof InputValues);
-    std::memcpy(OutputValues, copy.output_values, sizeof OutputValues);
-    std::memcpy(CircuitInputValues, copy.circuit_input_values, sizeof CircuitInputValues);
-    std::memcpy(CircuitOutputs, copy.circuit_outputs, sizeof CircuitOutputs);
-    std::memcpy(Positions, copy.positions, sizeof Positions);
-    DeviceCount = copy.device_count;
-    CircuitInputCount = copy.circuit_input_count;
-    CircuitOutputCount = copy.circuit_output_count;
-}
+void RestoreCircuitSnapshot(const CircuitSnapshot& copy) { PutCircuitBack(copy); }

@@ -152,6 +152,7 @@ set(cases
   # Of the machine the jobs see the writing of files and outputs and the
   # quoting, never the emulated PC.
   "jobs|check|#include \"machine/outside_text.h\"|compiles"
+  "jobs|check|#include \"machine/write_all.h\"|compiles"
   "jobs|hdl|#include \"machine/output_file.h\"|compiles"
   "jobs|hdl|#include \"machine/frontend.h\"|refused"
   # The waveform service is told of passes; it knows nothing of the jobs.

@@ -76,31 +76,10 @@ inline void RestoreCircuit(const Tables& t) { PutTablesBack(t.circuit); }
 
 // Where the tables first differ, or "" when they agree.
 inline std::string Difference(const Tables& a, const Tables& b) {
-    struct Part {
-        const char* name;
-        size_t offset, size;
-    };
-    constexpr size_t c = offsetof(Tables, circuit);
-    static const Part parts[] = {
-        {"Devices", c + offsetof(CircuitTables, devices), sizeof(CircuitTables::devices)},
-        {"Sources", c + offsetof(CircuitTables, sources), sizeof(CircuitTables::sources)},
-        {"InputValues", c + offsetof(CircuitTables, input_values), sizeof(CircuitTables::input_values)},
-        {"OutputValues", c + offsetof(CircuitTables, output_values), sizeof(CircuitTables::output_values)},
-        {"CircuitInputValues", c + offsetof(CircuitTables, circuit_input_values), sizeof(CircuitTables::circuit_input_values)},
-        {"CircuitOutputs", c + offsetof(CircuitTables, circuit_outputs), sizeof(CircuitTables::circuit_outputs)},
-        {"Positions", c + offsetof(CircuitTables, positions), sizeof(CircuitTables::positions)},
-        {"counts", c + offsetof(CircuitTables, counts), sizeof(CircuitTables::counts)},
-        {"text screen", offsetof(Tables, screen), sizeof(Tables::screen)},
-    };
-    const auto* pa = reinterpret_cast<const uint8_t*>(&a);
-    const auto* pb = reinterpret_cast<const uint8_t*>(&b);
-    for (const Part& part : parts)
-        for (size_t n = 0; n < part.size; ++n)
-            if (pa[part.offset + n] != pb[part.offset + n])
-                return std::string(part.name) + " byte " + std::to_string(n) + ": " +
-                       std::to_string(pa[part.offset + n]) + " against " + std::to_string(pb[part.offset + n]);
-    if (a.cursor_x != b.cursor_x || a.cursor_y != b.cursor_y) return "cursor";
-    return "";
+    std::string found = TablesDifference(a.circuit, b.circuit);
+    if (found.empty()) found = BytesDifference("text screen", a.screen, b.screen, sizeof a.screen);
+    if (found.empty() && (a.cursor_x != b.cursor_x || a.cursor_y != b.cursor_y)) found = "cursor";
+    return found;
 }
 
 // The front-end of the runs: it keeps the transcript and the events.
