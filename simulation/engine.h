@@ -13,9 +13,11 @@ void ApplyCircuitInputs();
 // Copies into device i's input pins the present outputs of the devices
 // driving them; pins wired to a circuit input or the clock stay.
 void GatherDeviceInputs(int i);
-// Computes device i's Q from its inputs (and its present Q, for the level-
-// triggered flip-flops), then Q-bar as its complement, for every device.
-// An SR flip-flop clocked with S = R = 1 keeps Q and sounds 700 ms of tones.
+// Computes device i's Q from its inputs by its kind's rule (and its present
+// Q, for the level-triggered flip-flops; a code that is no kind keeps Q),
+// then Q-bar as its complement. An SR flip-flop clocked with S = R = 1
+// keeps Q and sounds 700 ms of tones. A number that is no device changes
+// nothing.
 void EvaluateDevice(int i);
 // Writes v (1 or 0) into every input pin wired to the clock.
 void SetClockPins(int v);

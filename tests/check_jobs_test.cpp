@@ -190,7 +190,7 @@ TEST(CheckJob, ExitStatusesSayPassedFailedOrUsage) {
         {"check --jobs 0 halfadd.kvt class", 2, "--jobs takes a whole number from 1 to 256"},
         {"check --time-limit 1.5 halfadd.kvt class", 2, "--time-limit takes a number of seconds from 1 to 86400"},
         {"check --colour halfadd.kvt class", 2, "Try 'korvane check --help'."},
-        {"check --help", 0, "usage: korvane check [--format text|csv|json|junit] [--jobs N] TESTS PATH..."},
+        {"check --help", 0, "usage: korvane check [--format text|csv|json|junit] [--jobs N] [--time-limit S] TESTS PATH..."},
         {"tests --help", 0, "usage: korvane tests [-o FILE] REFERENCE [STEPS]"},
         {"truth --help", 0, "usage: korvane truth [--format text|csv|markdown|json] FILE"},
         {"truth class/alice.kvn", 0, "*** Truth Table ***\nInputs: 00 Outputs: 00\n"},

@@ -13,7 +13,7 @@
 #include "check/report.h"
 #include "machine/outside_text.h"
 
-const char CheckJobUsage[] = "korvane check [--format text|csv|json|junit] [--jobs N] TESTS PATH...";
+const char CheckJobUsage[] = "korvane check [--format text|csv|json|junit] [--jobs N] [--time-limit S] TESTS PATH...";
 
 namespace {
 

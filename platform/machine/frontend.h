@@ -3,8 +3,8 @@
 // a person or a test: the window (SDL2), the terminal (ncursesw) or headless.
 //
 // The machine calls these hooks; the program never sees them. Every hook may
-// be called at any time after MachineReset; none may be null but the last,
-// which is optional.
+// be called at any time after MachineReset. The first seven are always
+// given; the four marked optional, at the end, may be null.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The truth table's forms. The table a command writes takes the fastest
-// form that fits the circuit; the reference form runs every row on the
-// tables by the reference passes, and the tests hold the fast forms to it.
+// form that fits the circuit: bit-parallel, 64 rows to a word, where the
+// outputs' cone of influence is combinational and levelized by device
+// number; else row by row on a plan compiled for the table. The reference
+// form runs every row on the tables by the reference passes, and the tests
+// hold the fast forms to it.
 #pragma once
 
 #include "simulation/truth_table.h"

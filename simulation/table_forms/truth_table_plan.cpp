@@ -44,8 +44,9 @@ uint8_t TabulatedQ(uint8_t kind, int pins, int n, bool* signal) {
     return FlipFlopQ(kind, pin, static_cast<uint8_t>((n >> read) & 1));
 }
 
-// The form of an op, as a number: its count of terms, 100 more when they
-// are bits, and one number for all that may sound the SR signal.
+// The form of an op, as a number: its count of terms, 10 more when it
+// writes Q-bar too, 100 more when its terms are bits, and one number
+// (1000) for all that may sound the SR signal.
 int FormKey(const TableOp& op) {
     return op.signal_table != 0 ? 1000 : op.terms + (op.writes_q_bar ? 10 : 0) + (op.as_bits ? 100 : 0);
 }

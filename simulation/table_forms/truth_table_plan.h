@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The plan of a truth table's rows row by row, made once for the table:
-// the cells the rows read and write, and for each device in each pass an
-// op, its rule tabulated over the values its pins can take. The runner
+// The plan of a truth table's rows row by row, compiled once for the
+// table: the cells the rows read and write, and for each device in each
+// pass an op, its rule tabulated (a lookup table over the values its pins
+// can take), the ops of each pass in groups of one form, each op still
+// after those whose values it reads. The runner
 // (truth_table_sequential.cpp) runs it.
 #pragma once
 

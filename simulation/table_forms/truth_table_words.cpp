@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The word-wide truth table: the circuit compiled into a short program over
-// "slots" (64-bit words, bit b for row base + b), run once per 64 rows.
+// The bit-parallel truth table: the circuit compiled into a short program
+// over "slots" (64-bit words, bit b for row base + b), run once per 64 rows.
 #include "simulation/table_forms/truth_table_words.h"
 
 #include <cstdint>
@@ -132,7 +132,7 @@ void CompileTap(int k) {
         tap.slot = OutputValueAt(d, p) != 0 ? TrueSlot : FalseSlot;
 }
 
-// The cone of the circuit outputs: the devices in use whose Q or Q-bar an
+// The cone of influence of the circuit outputs: the devices in use whose Q or Q-bar an
 // output shows, and every device in use that drives a pin of one in the
 // cone, down to the circuit inputs.
 void FindCone() {
