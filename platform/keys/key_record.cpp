@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "keys/key_script.h"
-#include "machine/machine.h"
 #include "machine/output_file.h"
 #include "machine/outside_text.h"
 
@@ -14,13 +13,6 @@ namespace {
 OutputStream* RecordFile = nullptr;
 std::string RecordPath;   // the record's name, for the message of a failed write
 bool Refused = false;     // the last open refused its path
-
-// Writes one key, flushed at once so that a session that ends abruptly
-// keeps every key.
-void Record(uint8_t code, bool extended) {
-    if (!RecordFile) return;
-    WriteOutputStream(RecordFile, KeyScriptFormOf(code, extended));
-}
 
 // Opens path as the record, by the rules of KeyRecordOpen.
 bool OpenRecordFile(const std::string& path, bool screen_on_stdout, std::string* why) {
@@ -57,15 +49,7 @@ void KeyRecordClose() {
     RecordFile = nullptr;
 }
 
-bool TypeCharacter(uint8_t code) {
-    if (!MachinePushKey(code)) return false;
-    Record(code, false);
-    return true;
-}
-
-bool TypePcKey(PcKey key) {
-    if (!PushPcKey(key)) return false;
-    const PcKeyInfo& info = PcKeyData(key);
-    Record(info.extended ? info.scan_code : info.character, info.extended);
-    return true;
+void RecordKey(uint8_t code, bool extended) {
+    if (!RecordFile) return;
+    WriteOutputStream(RecordFile, KeyScriptFormOf(code, extended));
 }

@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The keys a person types at the window or the terminal: they go into the
-// machine's keyboard buffer, and each key the buffer takes is written to the
-// --record file as a key script, the same way for every front-end.
+// The --record file: each key a person types that the machine's keyboard
+// buffer takes (keys/typing.h), written as a key script, the same way for
+// every front-end.
 #pragma once
 
 #include <cstdint>
 #include <string>
-
-#include "keys/pc_keys.h"
 
 // Opens the --record file: none for "", standard output for "-", else the
 // file, by the outputs' writer (platform/output_file.h), each key written
@@ -26,10 +24,7 @@ bool KeyRecordRefused();
 // Nothing happens when no record is open.
 void KeyRecordClose();
 
-// A typed character (a CP437 code, or a control code such as 13): into the
-// keyboard buffer and, if it took it, the record. False when the buffer is full.
-bool TypeCharacter(uint8_t code);
-
-// A typed named key: its codes into the keyboard buffer and, if it took
-// them, the record. False when the buffer has no room.
-bool TypePcKey(PcKey key);
+// Writes one key the keyboard buffer took to the record as the key script
+// writes it (extended: a scan code after a 0), flushed at once so that a
+// session that ends abruptly keeps every key. Nothing when no record is open.
+void RecordKey(uint8_t code, bool extended);

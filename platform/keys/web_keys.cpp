@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "keys/key_record.h"
 #include "keys/pc_keys.h"
+#include "keys/typing.h"
 #include "machine/cp437.h"
 
 namespace {

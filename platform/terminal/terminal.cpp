@@ -17,18 +17,19 @@
 #include <cstring>
 
 #include "keys/key_record.h"
+#include "keys/typing.h"
 #include "machine/cp437.h"
 #include "machine/frontend.h"
 #include "machine/machine.h"
 #include "machine/machine_abnormal_end.h"
+#include "machine/outside_text.h"
 #include "options/options.h"
 #include "seeing/screen_text.h"
+#include "terminal/curses_library.h"
 #include "terminal/keys.h"
 #include "terminal/probe.h"
 #include "terminal/screen.h"
 #include "terminal/signals.h"
-#include "machine/outside_text.h"
-#include "terminal/curses_library.h"
 
 namespace {
 

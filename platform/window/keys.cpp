@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "keys/key_record.h"
 #include "keys/pc_keys.h"
+#include "keys/typing.h"
 #include "machine/cp437.h"
 
 namespace {
