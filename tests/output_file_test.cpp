@@ -141,8 +141,10 @@ TEST(Outputs, AFifoIsWrittenInPlace) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     WriteFile(dir.File("keys"), "qy");
     std::string out;
-    EXPECT_EQ(RunCommand("(cat " + fifo + " > " + dir.File("read") + " &) ; " + Korvane + " --display headless --keys " +
-                             dir.File("keys") + " --transcript " + fifo + "; status=$?; sleep 0.2; exit $status",
+    // The reader runs beside Korvane; the shell waits for it to have read
+    // everything before the file is looked at.
+    EXPECT_EQ(RunCommand("cat " + fifo + " > " + dir.File("read") + " & " + Korvane + " --display headless --keys " +
+                             dir.File("keys") + " --transcript " + fifo + "; status=$?; wait; exit $status",
                          &out),
               0);
     EXPECT_NE(ReadFile(dir.File("read")).find("Return to DOS? (Y/N)"), std::string::npos) << ReadFile(dir.File("read"));

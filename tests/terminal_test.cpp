@@ -1075,22 +1075,21 @@ TEST(TerminalInTmux, TheSchematicKeepsItsShapeOnTwoByOneCells) {
     // grid before it is braille too, and a busy machine can hold it a while.
     ASSERT_TRUE(pane.WaitFor([&](const std::string& now) { return LineOf(now, 1) == MenuBar && HasBraille(now); }))
         << pane.Screen();
-    std::string screen = pane.Screen();
-    ASSERT_TRUE(pane.WaitFor([&](const std::string& now) {   // settled: both gates and their marks drawn
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        const bool same = now == screen;
-        screen = now;
-        return same;
-    }));
-    for (int row = 32; row <= 50; ++row) EXPECT_EQ(pane.Row(row), "") << "row " << row << "\n" << screen;
-    const DotGrid grid = DotsOfScreen(screen, 80, 50);
     const CellArea area = FourByThreeCells(80, 50, 0, 0);
     struct Gate {
         const char* name;
         void (*draw)(int, int, int);
         int y;
     } gates[] = {{"XOR", DrawXorSymbol, 150}, {"AND", DrawAndSymbol, 250}};
-    for (const Gate& gate : gates) {
+    // What `screen` shows of a gate: the groups of dots around its outline,
+    // and the ratio of their width to height against the symbol's.
+    struct Shape {
+        int groups;
+        double ratio;
+        std::string size;
+    };
+    auto shape_of = [&area](const std::string& screen, const Gate& gate) {
+        const DotGrid grid = DotsOfScreen(screen, 80, 50);
         int px[4];
         SymbolBox(gate.draw, gate.y, px);
         px[0] += LeadLength_px;   // the outline: the body without its input and output leads
@@ -1099,12 +1098,30 @@ TEST(TerminalInTmux, TheSchematicKeepsItsShapeOnTwoByOneCells) {
         const int x0 = area.col * 2 + px[0] / 4, y0 = area.row * 4 + px[1] / 4;
         const int x1 = area.col * 2 + (px[2] - 1) / 4 + 1, y1 = area.row * 4 + (px[3] - 1) / 4 + 1;
         int box[4];
-        EXPECT_EQ(DotGroups(grid, x0 - 1, y0 - 1, x1 + 1, y1 + 1, box), 1) << gate.name << "\n" << screen;
+        Shape shape;
+        shape.groups = DotGroups(grid, x0 - 1, y0 - 1, x1 + 1, y1 + 1, box);
         DotGroups(grid, x0, y0, x1, y1, box);
         const double want = static_cast<double>(px[2] - px[0]) / (px[3] - px[1]);
-        const double got = static_cast<double>(box[2] - box[0]) / (box[3] - box[1]);
-        EXPECT_NEAR(got / want, 1.0, 0.15) << gate.name << ": " << box[2] - box[0] << " x " << box[3] - box[1]
-                                           << " dots for " << px[2] - px[0] << " x " << px[3] - px[1] << " pixels";
+        shape.ratio = box[3] > box[1] ? static_cast<double>(box[2] - box[0]) / (box[3] - box[1]) / want : 0;
+        shape.size = std::to_string(box[2] - box[0]) + " x " + std::to_string(box[3] - box[1]) + " dots for " +
+                     std::to_string(px[2] - px[0]) + " x " + std::to_string(px[3] - px[1]) + " pixels";
+        return shape;
+    };
+    auto kept = [](const Shape& shape) { return shape.groups == 1 && shape.ratio > 0.85 && shape.ratio < 1.15; };
+    // Waits until both gates are drawn in their shapes; on a timeout the
+    // checks below say what the last screen showed.
+    std::string screen;
+    pane.WaitFor([&](const std::string& now) {
+        screen = now;
+        for (const Gate& gate : gates)
+            if (!kept(shape_of(now, gate))) return false;
+        return true;
+    });
+    for (int row = 32; row <= 50; ++row) EXPECT_EQ(LineOf(screen, row), "") << "row " << row << "\n" << screen;
+    for (const Gate& gate : gates) {
+        const Shape shape = shape_of(screen, gate);
+        EXPECT_EQ(shape.groups, 1) << gate.name << "\n" << screen;
+        EXPECT_NEAR(shape.ratio, 1.0, 0.15) << gate.name << ": " << shape.size;
     }
     pane.Keys("Escape");
     ASSERT_TRUE(pane.WaitFor([&](const std::string&) { return pane.Row(1) == MenuBar; })) << pane.Screen();

@@ -323,6 +323,11 @@ TEST(WindowOnADisplay, ScaleIntegerKeepsWholeFactorsInTheResizedWindow) {
     EXPECT_EQ(blended, 0);
 }
 
+// Whether a shot of the 1000 x 750 window shows a line of text at least
+// 20 characters wide on text row 9 of 50 (15 pixels a row), where Help's
+// "No Help for this revision." follows a New dialogue of three answers.
+bool ShowsHelpLine(const XShot& s) { return ShowsMenuBar(s, 1000, 750, 8 * 15 + 1, 9 * 15 - 1, 20 * 1000 / 80); }
+
 // The X server dies under the window, or a SIGQUIT comes, with a circuit
 // not saved: the circuit is kept in a recovery file, as for SIGTERM, and
 // the end is said.
@@ -335,9 +340,10 @@ TEST(WindowOnADisplay, AChangedCircuitOutlivesTheXServerAndASigquit) {
         ASSERT_TRUE(display.StartKorvane(""));
         display.Resize(1000, 750);
         display.WaitForShot([](const XShot& s) { return ShowsMenuBar(s, 1000, 750, 0, 25, 500); });
-        display.Type("n1\n0\n0\n");
-        // Time for the keys to reach the program and end the New dialogue.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        // The New dialogue, then Help: Help's line shows once the dialogue
+        // has ended and the circuit it made is the program's.
+        display.Type("n1\n0\n0\nh");
+        ASSERT_TRUE(ShowsHelpLine(display.WaitForShot(ShowsHelpLine))) << "no Help line after the New dialogue";
         ASSERT_TRUE(end == "SIGQUIT" ? display.SignalKorvane("QUIT") : display.KillServerUnderKorvane());
         const std::string said = ReadFile(display.dir().File("stderr"));
         const std::string folder = display.dir().File("state/korvane");
