@@ -3,8 +3,8 @@
 #pragma once
 
 // Stores the cursor (relative to the main window) in SavedCursor and the
-// first 3440 bytes of text video memory in ScreenSave. Called on entry by
-// the File menu, the Alter menu and the graphic view.
+// first 3440 bytes of text video memory in ScreenSave: lines 1 to 21 and
+// columns 1 to 40 of line 22.
 void SaveTextScreen();
 
 // Colours 7 on 0, ScreenSave back into video memory, the main text window
