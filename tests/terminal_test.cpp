@@ -698,17 +698,6 @@ public:
     bool WaitForText(const std::string& text, int timeout_ms = 20000) const {
         return WaitFor([&](const std::string& screen) { return screen.find(text) != std::string::npos; }, timeout_ms);
     }
-    // Waits until the screen stays the same for 150 ms: the program waits
-    // for its next key. Leaves that screen in *settled; false on timeout.
-    bool WaitUntilSettled(std::string* settled) const {
-        *settled = Screen();
-        return WaitFor([&](const std::string& screen) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
-            const bool same = screen == *settled;
-            *settled = screen;
-            return same;
-        });
-    }
     // Runs korvane from the shell, noting its process id and, afterwards,
     // its status and whether the terminal modes are as they were.
     void StartKorvane(const std::string& args) const {
@@ -1192,6 +1181,19 @@ TEST(TerminalInTmux, FortyThreeLinesTakeTheEgaTextScreenAndKeysAreRecorded) {
     EXPECT_EQ(ReadFile(record), "h{Up}{F1}{Esc}{PgDn}\u00e9{{{Backspace}qy");
 }
 
+// The text screen that the key script `keys` leaves headless, the program
+// then waiting for its next key (status 124: the script ran out).
+std::string ReplayedScreen(const std::string& keys) {
+    const std::string screen = keys + ".screen";
+    std::string out;
+    EXPECT_EQ(RunCommand(std::string(KORVANE_BINARY) + " --display headless --keys " + keys + " --screen " + screen +
+                             " 2>/dev/null",
+                         &out),
+              124)
+        << keys;
+    return ReadFile(screen);
+}
+
 // A session typed into the terminal and recorded replays headless to the
 // very same text screen: the record holds every key, in order.
 TEST(TerminalInTmux, ARecordedSessionReplaysHeadlessToTheSameScreen) {
@@ -1208,26 +1210,20 @@ TEST(TerminalInTmux, ARecordedSessionReplaysHeadlessToTheSameScreen) {
                   " \\; send-keys Enter");
     }
     pane.Keys("i 1 1 e g t");
-    ASSERT_TRUE(pane.WaitForText("Inputs: 11 Outputs: 1")) << pane.Screen();
-    // Settled: the program waits for its next key, nothing changes any more.
-    std::string seen;
-    ASSERT_TRUE(pane.WaitUntilSettled(&seen));
+    // Every key is in the record once the keyboard buffer took the last;
+    // replayed headless, the record gives the screen the pane must come to
+    // when the program waits for its next key.
+    ASSERT_TRUE(pane.WaitFor([&](const std::string&) { return ReadFile(record).ends_with("egt"); })) << ReadFile(record);
+    const std::string typed = ReadFile(record);
+    WriteFile(pane.dir().File("replay.keys"), typed);
+    const std::string replayed = ReplayedScreen(pane.dir().File("replay.keys"));
+    ASSERT_NE(replayed.find("Inputs: 11 Outputs: 1"), std::string::npos) << replayed;
+    EXPECT_TRUE(pane.WaitFor([&](const std::string& now) { return now == replayed; }))
+        << "the pane:\n" << pane.Screen() << "the replay:\n" << replayed;
     pane.Keys("q y");
     ASSERT_TRUE(pane.WaitForText("status=0")) << pane.Screen();
-
-    std::string out;
-    const std::string replayed = pane.dir().File("replayed.txt");
-    // The record ends with the quit; replay all but its last key, so that
-    // the program waits at the quit question as the pane did before it.
-    std::string keys = ReadFile(record);
-    ASSERT_GE(keys.size(), 2u);
-    ASSERT_EQ(keys.substr(keys.size() - 2), "qy");
-    WriteFile(pane.dir().File("replay.keys"), keys.substr(0, keys.size() - 2));
-    EXPECT_EQ(RunCommand(std::string(KORVANE_BINARY) + " --display headless --keys " + pane.dir().File("replay.keys") +
-                             " --screen " + replayed + " 2>/dev/null",
-                         &out),
-              124);
-    EXPECT_EQ(ReadFile(replayed), seen);
+    // The record ends with the quit, after the keys replayed.
+    EXPECT_EQ(ReadFile(record), typed + "qy");
 }
 
 // One key typed by a person: text (typed as it stands) or a named key, by
@@ -1316,12 +1312,16 @@ TEST(TerminalInTmux, TheWindowAndTheTerminalRecordTheSameKeysByteForByte) {
     const std::string window_record = pane.dir().File("window.keys");
     const std::string terminal_record = pane.dir().File("terminal.keys");
     TypeIntoTheWindow(keys, window_record);
+    // The screen the window's session ends on, replayed headless: the pane
+    // must come to it too, the program then waiting for its next key.
+    WriteFile(window_record + ".replay", ReadFile(window_record));
+    const std::string seen = ReplayedScreen(window_record + ".replay");
+    ASSERT_NE(seen.find("Inputs: 11 Outputs: 1"), std::string::npos) << seen;
     pane.StartKorvane("--display terminal --record " + terminal_record);
     ASSERT_TRUE(pane.WaitFor([&](const std::string&) { return pane.Row(1) == MenuBar; })) << pane.Screen();
     TypeIntoTheTerminal(pane, keys);
-    ASSERT_TRUE(pane.WaitForText("Inputs: 11 Outputs: 1")) << pane.Screen();
-    std::string seen;
-    ASSERT_TRUE(pane.WaitUntilSettled(&seen));
+    EXPECT_TRUE(pane.WaitFor([&](const std::string& now) { return now == seen; }))
+        << "the pane:\n" << pane.Screen() << "the window's replay:\n" << seen;
     pane.Keys("q y");
     ASSERT_TRUE(pane.WaitForText("status=0")) << pane.Screen();
 
@@ -1332,16 +1332,8 @@ TEST(TerminalInTmux, TheWindowAndTheTerminalRecordTheSameKeysByteForByte) {
     EXPECT_EQ(window_keys, terminal_keys);
     const std::string named = "h{Up}{Down}{Left}{Right}{Home}{End}{PgUp}{PgDn}{Ins}{Del}{F1}{F9}{F10}{Esc}{Tab}\u00e9{{ n2\n";
     EXPECT_EQ(window_keys.substr(0, named.size()), named);
-    for (const std::string& record : {window_record, terminal_record}) {
-        WriteFile(record, record == window_record ? window_keys : terminal_keys);
-        const std::string replayed = record + ".screen";
-        std::string out;
-        EXPECT_EQ(RunCommand(std::string(KORVANE_BINARY) + " --display headless --keys " + record + " --screen " +
-                                 replayed + " 2>/dev/null",
-                             &out),
-                  124);
-        EXPECT_EQ(ReadFile(replayed), seen) << record;
-    }
+    WriteFile(terminal_record, terminal_keys);
+    EXPECT_EQ(ReplayedScreen(terminal_record), seen);
 }
 
 // One rule for the record of every front-end: "-" is standard output, which
