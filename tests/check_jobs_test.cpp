@@ -16,7 +16,7 @@ namespace {
 
 const std::string Korvane = KORVANE_BINARY;
 const std::string Examples = std::string(KORVANE_SOURCE_DIR) + "/examples/";
-const std::string ReadReport = std::string("python3 ") + KORVANE_SOURCE_DIR + "/tests/check/read_report.py ";
+const std::string ReadReport = std::string("/usr/bin/python3 ") + KORVANE_SOURCE_DIR + "/tests/check/read_report.py ";
 
 // The half adder's test: its truth table, worth 2, and a carry case.
 const char HalfAdderTests[] =
@@ -88,60 +88,78 @@ TEST(CheckJob, AClassFolderGivesTheSameReportInEveryFormAndForAnyNumberOfJobs) {
     EXPECT_EQ(text,
               "PASS  class/alice.kvn  3/3 points\n"
               "FAIL  class/bob.KVN  1/3 points\n"
-              "      case sum and carry: step 1, line 8: expected 11 10, got 11 11\n"
-              "FAIL  class/carol.kvn: Not a circuit file.\n"
-              "FAIL  class/dave.kvn: Not a circuit file.\n"
-              "FAIL  class/eve.kvn: Cannot read the file.\n"
+              "      case sum and carry (0/2 points): step 1, line 8: inputs 1=1 2=1, 4 clock pulses and 4 passes since the "
+              "case began: expected 1=0 2=1, got 1=1 2=1\n"
+              "      case carry (1/1 points): passed\n"
+              "FAIL  class/carol.kvn: Not a circuit file.  0/3 points\n"
+              "FAIL  class/dave.kvn: Not a circuit file.  0/3 points\n"
+              "FAIL  class/eve.kvn: Cannot read the file.  0/3 points\n"
               "PASS  class/late/zed.kvn  3/3 points\n"
               "FAIL  class/mal\\e[2Jlory\"&<.kvn  1/3 points\n"
-              "      case sum and carry: step 1, line 4: expects 2 inputs; the circuit has 3 inputs\n"
-              "2 passed, 5 failed\n");
+              "      case sum and carry (0/2 points): step 1, line 4: expects 2 inputs; the circuit has 3 inputs\n"
+              "      case carry (1/1 points): passed\n"
+              "SKIP  class/.hidden.kvn: a name beginning with a point (hidden)\n"
+              "SKIP  class/notes.txt: not named .KVN (in any case)\n"
+              "2 passed, 5 failed, 2 paths not checked\n");
 
     const std::string json = Check(dir, "--format json --jobs 1 halfadd.kvt class", &status);
     EXPECT_EQ(status, 1);
     for (const char* jobs : {"2", "7", "64"})
         EXPECT_EQ(Check(dir, std::string("--format=json -j ") + jobs + " halfadd.kvt class", &status), json) << jobs;
+    // Each case: passed, points, hidden, line, inputs, pulses, passes, expected, observed, reason, note.
     EXPECT_EQ(ReadBack(dir, "json", json),
-              "passed 2 failed 5\n"
-              "file 'class/alice.kvn' True 3 -\n"
-              "  case 'sum and carry' True 2 - - - -\n"
-              "  case 'carry' True 1 - - - -\n"
-              "file 'class/bob.KVN' False 1 -\n"
-              "  case 'sum and carry' False 0 8 11 10 11 11 -\n"
-              "  case 'carry' True 1 - - - -\n"
-              "file 'class/carol.kvn' False 0 Not a circuit file.\n"
-              "  case 'sum and carry' False 0 - - - Not a circuit file.\n"
-              "  case 'carry' False 0 - - - Not a circuit file.\n"
-              "file 'class/dave.kvn' False 0 Not a circuit file.\n"
-              "  case 'sum and carry' False 0 - - - Not a circuit file.\n"
-              "  case 'carry' False 0 - - - Not a circuit file.\n"
-              "file 'class/eve.kvn' False 0 Cannot read the file.\n"
-              "  case 'sum and carry' False 0 - - - Cannot read the file.\n"
-              "  case 'carry' False 0 - - - Cannot read the file.\n"
-              "file 'class/late/zed.kvn' True 3 -\n"
-              "  case 'sum and carry' True 2 - - - -\n"
-              "  case 'carry' True 1 - - - -\n"
-              "file 'class/mal\\\\e[2Jlory\"&<.kvn' False 1 -\n"
-              "  case 'sum and carry' False 0 4 - - expects 2 inputs; the circuit has 3 inputs\n"
-              "  case 'carry' True 1 - - - -\n");
+              "passed 2 failed 5 not checked 2\n"
+              "file 'class/alice.kvn' True 3/3 - - -\n"
+              "  case 'sum and carry' True 2/2  - - - - - - - -\n"
+              "  case 'carry' True 1/1  - - - - - - - -\n"
+              "file 'class/bob.KVN' False 1/3 - - -\n"
+              "  case 'sum and carry' False 0/2  8 1=1 2=1 4 4 1=0 2=1 1=1 2=1 - -\n"
+              "  case 'carry' True 1/1  - - - - - - - -\n"
+              "file 'class/carol.kvn' False 0/3 Not a circuit file. - -\n"
+              "  case 'sum and carry' False 0/2  - - - - - - Not a circuit file. -\n"
+              "  case 'carry' False 0/1  - - - - - - Not a circuit file. -\n"
+              "file 'class/dave.kvn' False 0/3 Not a circuit file. - -\n"
+              "  case 'sum and carry' False 0/2  - - - - - - Not a circuit file. -\n"
+              "  case 'carry' False 0/1  - - - - - - Not a circuit file. -\n"
+              "file 'class/eve.kvn' False 0/3 Cannot read the file. - -\n"
+              "  case 'sum and carry' False 0/2  - - - - - - Cannot read the file. -\n"
+              "  case 'carry' False 0/1  - - - - - - Cannot read the file. -\n"
+              "file 'class/late/zed.kvn' True 3/3 - - -\n"
+              "  case 'sum and carry' True 2/2  - - - - - - - -\n"
+              "  case 'carry' True 1/1  - - - - - - - -\n"
+              // The real name, which a script can open: ESC as the JSON escape \u001b.
+              "file 'class/mal\\x1b[2Jlory\"&<.kvn' False 1/3 - - -\n"
+              "  case 'sum and carry' False 0/2  4 - - - - - expects 2 inputs; the circuit has 3 inputs -\n"
+              "  case 'carry' True 1/1  - - - - - - - -\n"
+              "skipped 'class/.hidden.kvn' a name beginning with a point (hidden)\n"
+              "skipped 'class/notes.txt' not named .KVN (in any case)\n");
 
     const std::string junit = Check(dir, "--format junit halfadd.kvt class", &status);
     EXPECT_EQ(status, 1);
     const std::string suites = ReadBack(dir, "junit", junit);
-    EXPECT_EQ(suites.substr(0, suites.find('\n')), "tests 14 failures 2 errors 6");
-    EXPECT_NE(suites.find("suite 'class/bob.KVN' 2 1 0\n"
-                          "  case 'sum and carry' failure: step 1, line 8: expected 11 10, got 11 11\n"
-                          "  case 'carry' ok\n"),
+    EXPECT_EQ(suites.substr(0, suites.find('\n')), "tests 16 failures 2 errors 6 skipped 2");
+    EXPECT_NE(suites.find("suite 'class/bob.KVN' 2 1 0 0 1/3\n"
+                          "  case 'class/bob_KVN' 'sum and carry' 0/2 failure: step 1, line 8: inputs 1=1 2=1, 4 clock pulses "
+                          "and 4 passes since the case began: expected 1=0 2=1, got 1=1 2=1\n"
+                          "  case 'class/bob_KVN' 'carry' 1/1 ok\n"),
               std::string::npos)
         << suites;
-    EXPECT_NE(suites.find("suite 'class/eve.kvn' 2 0 2\n  case 'sum and carry' error: Cannot read the file.\n"),
+    EXPECT_NE(suites.find("suite 'class/eve.kvn' 2 0 2 0 0/3\n  case 'class/eve_kvn' 'sum and carry' 0/2 error: Cannot read the file.\n"),
               std::string::npos);
-    EXPECT_NE(suites.find("suite 'class/mal\\\\e[2Jlory\"&<.kvn' 2 1 0\n"), std::string::npos) << suites;
+    EXPECT_NE(suites.find("suite 'class/mal\\\\e[2Jlory\"&<.kvn' 2 1 0 0 1/3\n"), std::string::npos) << suites;
+    EXPECT_NE(suites.find("suite 'not checked' 2 0 0 2 -/-\n"
+                          "  case 'not checked' 'class/.hidden.kvn' -/- skipped: a name beginning with a point (hidden)\n"),
+              std::string::npos);
 
     const std::string csv = Check(dir, "--format csv halfadd.kvt class", &status);
     const std::string rows = ReadBack(dir, "csv", csv);
-    EXPECT_NE(rows.find("row 'class/bob.KVN' false 1 'sum and carry' false 8 11 10 11 11 -\n"), std::string::npos) << rows;
-    EXPECT_NE(rows.find("row 'class/carol.kvn' false 0 'carry' false - - - Not a circuit file.\n"), std::string::npos);
+    EXPECT_NE(rows.find("row 'class/bob.KVN' - 'sum and carry' 0/2 failed 1 8 1=1 2=1 4 4 1=0 2=1 1=1 2=1 step 1, line 8: inputs "
+                        "1=1 2=1, 4 clock pulses and 4 passes since the case began: expected 1=0 2=1, got 1=1 2=1 -\n"
+                        "row 'class/bob.KVN' - 'carry' 1/1 passed - - - - - - - - -\n"),
+              std::string::npos)
+        << rows;
+    EXPECT_NE(rows.find("row 'class/carol.kvn' - 'carry' 0/1 error - - - - - - - Not a circuit file. -\n"), std::string::npos);
+    EXPECT_NE(rows.find("row 'class/notes.txt' - '' -/- not checked - - - - - - - not named .KVN (in any case) -\n"), std::string::npos);
     EXPECT_EQ(csv.find('\x1b'), std::string::npos);
     EXPECT_EQ(json.find('\x1b'), std::string::npos);
     EXPECT_EQ(junit.find('\x1b'), std::string::npos);
@@ -160,8 +178,8 @@ TEST(CheckJob, AFileWhoseCheckTakesTooLongFailsAndTheRunGoesOn) {
     WriteFile(dir.File("damaged.kvn"), "garbage\r\n");
     int status = 0;
     EXPECT_EQ(Check(dir, "--jobs 1 --time-limit 1 slow.kvt " + Examples + "COUNT3.KVN damaged.kvn", &status),
-              "FAIL  " + Examples + "COUNT3.KVN: The check took longer than 1 s.\n"
-              "FAIL  damaged.kvn: Not a circuit file.\n"
+              "FAIL  " + Examples + "COUNT3.KVN: The check took longer than 1 s.  0/1 points\n"
+              "FAIL  damaged.kvn: Not a circuit file.  0/1 points\n"
               "0 passed, 2 failed\n");
     EXPECT_EQ(status, 1);
 }
@@ -190,7 +208,7 @@ TEST(CheckJob, ExitStatusesSayPassedFailedOrUsage) {
         {"check --jobs 0 halfadd.kvt class", 2, "--jobs takes a whole number from 1 to 256"},
         {"check --time-limit 1.5 halfadd.kvt class", 2, "--time-limit takes a number of seconds from 1 to 86400"},
         {"check --colour halfadd.kvt class", 2, "Try 'korvane check --help'."},
-        {"check --help", 0, "usage: korvane check [--format text|csv|json|junit] [--jobs N] TESTS PATH..."},
+        {"check --help", 0, "usage: korvane check [--format FORMAT] [--roster FILE] [--jobs N] TESTS PATH..."},
         {"tests --help", 0, "usage: korvane tests [-o FILE] REFERENCE [STEPS]"},
         {"truth --help", 0, "usage: korvane truth [--format text|csv|markdown|json] FILE"},
         {"truth class/alice.kvn", 0, "*** Truth Table ***\nInputs: 00 Outputs: 00\n"},
@@ -213,7 +231,7 @@ TEST(CheckJob, ATestFileMistakeNamesItsLineAndColumnBeforeAnyCircuitRuns) {
         std::string text, error;
     } cases[] = {
         {"evaluate\nexpect 1 0 2\n", "t.kvt:2:12: expected 0, 1 or x, found '2'"},
-        {"inputs 1 0\n  clok 3\n", "t.kvt:2:3: expected a step (inputs, evaluate, clock, expect, truth, case, points or continue), found 'clok'"},
+        {"inputs 1 0\n  clok 3\n", "t.kvt:2:3: expected a step (inputs, evaluate, settle, clock, expect, truth, case, points, hidden or continue), found 'clok'"},
         {"inputs 1 2=0\n", "t.kvt:1:10: expected every input as a value or every one as NUMBER=VALUE, not both"},
         {"expect 0=1\n", "t.kvt:1:8: expected an output number from 1 before '='"},
         {"evaluate 0\n", "t.kvt:1:10: expected a count from 1 to 1000000, found '0'"},

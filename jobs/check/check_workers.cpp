@@ -144,18 +144,7 @@ bool StartWorker(Run& run, int slot) {
 
 // The result of a file whose check did not come to its end.
 FileResult Unfinished(const Run& run, int index, const std::string& why) {
-    FileResult result;
-    result.file = (*run.paths)[static_cast<size_t>(index)];
-    result.error = why;
-    for (const TestCase& test : run.tests->cases) {
-        result.possible += test.points;
-        CaseResult outcome;
-        outcome.name = test.name;
-        outcome.passed = false;
-        outcome.reason = why;
-        result.cases.push_back(outcome);
-    }
-    return result;
+    return UncheckedFile(*run.tests, (*run.paths)[static_cast<size_t>(index)], why);
 }
 
 // Keeps the first result that comes for file number index.

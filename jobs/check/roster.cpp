@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: MIT
+// The roster and the results by student.
+#include "check/roster.h"
+
+#include <set>
+
+#include "check/test_file.h"
+#include "machine/outside_text.h"
+
+namespace {
+
+// The text without blanks and tabs at its ends.
+std::string Trimmed(const std::string& text) {
+    const size_t start = text.find_first_not_of(" \t\r");
+    if (start == std::string::npos) return "";
+    return text.substr(start, text.find_last_not_of(" \t\r") - start + 1);
+}
+
+// Whether student names a folder of path or starts its file name.
+bool BelongsTo(const std::string& path, const std::string& student) {
+    size_t start = 0;
+    for (size_t slash; (slash = path.find('/', start)) != std::string::npos; start = slash + 1)
+        if (path.compare(start, slash - start, student) == 0 && slash - start == student.size()) return true;
+    return path.compare(start, student.size(), student) == 0;
+}
+
+}  // namespace
+
+bool ReadRoster(const std::string& path, Roster* roster, std::string* error) {
+    std::string text;
+    if (!ReadTextFile(path, &text, error)) return false;
+    std::set<std::string> seen;
+    int line_number = 0;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string name = Trimmed(text.substr(start, end - start));
+        start = end + 1;
+        ++line_number;
+        if (name.empty() || name[0] == '#') continue;
+        if (!seen.insert(name).second) {
+            *error = QuoteOutsideText(path) + ":" + std::to_string(line_number) + ": the student '" + QuoteOutsideText(name) +
+                     "' is on the roster twice";
+            return false;
+        }
+        roster->students.push_back(name);
+    }
+    if (roster->students.empty()) {
+        *error = QuoteOutsideText(path) + ": the roster names no student";
+        return false;
+    }
+    return true;
+}
+
+std::string StudentOf(const Roster& roster, const std::string& path) {
+    std::string best;
+    for (const std::string& student : roster.students)
+        if (student.size() > best.size() && BelongsTo(path, student)) best = student;
+    return best;
+}
+
+std::vector<FileResult> ByStudent(const TestFile& tests, const Roster& roster, std::vector<FileResult> files) {
+    std::vector<FileResult> results;
+    std::vector<bool> taken(files.size(), false);
+    for (size_t f = 0; f < files.size(); ++f) files[f].student = StudentOf(roster, files[f].file);
+    for (const std::string& student : roster.students) {
+        const size_t first = results.size();
+        for (size_t f = 0; f < files.size(); ++f) {
+            if (files[f].student != student) continue;
+            taken[f] = true;
+            results.push_back(files[f]);
+            if (results.size() == first + 1) continue;
+            results.back().extra = true;
+            results.back().notes.push_back("a further file of " + student + ", not counted: " + student + "'s result is " +
+                                           results[first].file + "'s");
+            results[first].notes.push_back(student + " also handed in " + results.back().file + " (not counted)");
+        }
+        if (results.size() > first) continue;
+        results.push_back(UncheckedFile(tests, student, "no submission"));
+        results.back().student = student;
+    }
+    for (size_t f = 0; f < files.size(); ++f)
+        if (!taken[f]) {
+            results.push_back(files[f]);
+            results.back().notes.push_back("a file of no student on the roster");
+        }
+    return results;
+}
