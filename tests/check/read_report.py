@@ -68,5 +68,13 @@ def read_gradescope(text):
             print("  test", repr(t["name"]), t["score"], "/", t["max_score"], t["status"], show(t["output"]))
 
 
-READERS = {"json": read_json, "junit": read_junit, "csv": read_csv, "gradescope": read_gradescope}
+def read_names(text):
+    """Whether each file the JSON report names opens by that name, from the
+    folder the check ran in (so the name is the real one, not an escape)."""
+    import os
+    for f in json.loads(text)["files"]:
+        print("opens" if os.path.isfile(f["file"]) else "missing", ascii(f["file"]))
+
+
+READERS = {"names": read_names, "json": read_json, "junit": read_junit, "csv": read_csv, "gradescope": read_gradescope}
 READERS[sys.argv[1]](open(sys.argv[2], encoding="utf-8", errors="surrogateescape", newline="").read())
