@@ -192,6 +192,9 @@ TEST(CheckJob, ExitStatusesSayPassedFailedOrUsage) {
     WriteFile(dir.File("bad.kvt"), "inputs 1 2\n");
     WriteFile(dir.File("WRONG.KVN"), WrongGate());
     mkdir(dir.File("empty").c_str(), 0755);
+    WriteFile(dir.File("twice.txt"), "bob\n  alice\nbob \n");
+    WriteFile(dir.File("empty.txt"), "# nobody\n\n");
+    WriteFile(dir.File("roster.txt"), "alice\nbob\ncarol\ndave\neve\nmal\nzoe\n");
     const struct {
         std::string arguments;
         int status;
@@ -208,6 +211,11 @@ TEST(CheckJob, ExitStatusesSayPassedFailedOrUsage) {
         {"check --jobs 0 halfadd.kvt class", 2, "--jobs takes a whole number from 1 to 256"},
         {"check --time-limit 1.5 halfadd.kvt class", 2, "--time-limit takes a number of seconds from 1 to 86400"},
         {"check --colour halfadd.kvt class", 2, "Try 'korvane check --help'."},
+        {"check --roster missing.txt halfadd.kvt class", 2, "korvane check: missing.txt: No such file or directory"},
+        {"check --roster twice.txt halfadd.kvt class", 2, "korvane check: twice.txt:3: the student 'bob' is on the roster twice"},
+        {"check --roster empty.txt halfadd.kvt class", 2, "korvane check: empty.txt: the roster names no student"},
+        {"check --roster roster.txt halfadd.kvt class", 1, "FAIL  zoe: no submission  0/3 points\nPASS  class/late/zed.kvn  3/3 points\n"
+                                                           "      note: a file of no student on the roster\n"},
         {"check --help", 0, "usage: korvane check [--format FORMAT] [--roster FILE] [--jobs N] TESTS PATH..."},
         {"tests --help", 0, "usage: korvane tests [-o FILE] REFERENCE [STEPS]"},
         {"truth --help", 0, "usage: korvane truth [--format text|csv|markdown|json] FILE"},
@@ -263,7 +271,7 @@ TEST(CheckJob, TestsMadeFromAnAnswerKeyPassOnItAndCatchAWrongCircuit) {
     std::string out;
     // The whole truth table of a combinational reference.
     EXPECT_EQ(RunCommand(Korvane + " tests -o " + dir.File("half.kvt") + " " + Examples + "HALFADD.KVN", &out), 0);
-    EXPECT_NE(ReadFile(dir.File("half.kvt")).find("truth\n00 00\n01 01\n10 01\n11 10\n"), std::string::npos);
+    EXPECT_NE(ReadFile(dir.File("half.kvt")).find("truth settled\n00 00\n01 01\n10 01\n11 10\n"), std::string::npos);
     EXPECT_EQ(RunCommand(Korvane + " check " + dir.File("half.kvt") + " " + Examples + "HALFADD.KVN", &out), 0) << out;
     EXPECT_EQ(RunCommand(Korvane + " check " + dir.File("half.kvt") + " " + dir.File("WRONG.KVN"), &out), 1) << out;
 

@@ -107,10 +107,13 @@ TEST(CheckSettle, TestsFromAnAnswerKeyDoNotDependOnItsNumberingAndSaySo) {
               std::string::npos);
     for (const std::string& circuit : {Examples + "FULLADD.KVN", std::string("OR1.KVN")})
         EXPECT_EQ(Korv(dir, "check or1.kvt " + circuit, &out), 0) << circuit << out;
-    // The adder in signal order keeps the Truth command's rows and says nothing.
-    EXPECT_EQ(RunCommand("cd " + dir.path() + " && " + Korvane + " tests " + Examples + "FULLADD.KVN 2>err", &out), 0);
-    EXPECT_NE(out.find("\ntruth\n000 00\n"), std::string::npos) << out;
-    EXPECT_EQ(ReadFile(dir.File("err")), "");
+    // The adder in signal order: settled rows too, for the circuits checked
+    // may be numbered any way.
+    EXPECT_EQ(RunCommand("cd " + dir.path() + " && " + Korvane + " tests " + Examples + "FULLADD.KVN >in-order.kvt 2>err", &out), 0);
+    EXPECT_EQ(ReadFile(dir.File("in-order.kvt")), ReadFile(dir.File("or1.kvt")).replace(29, 7, Examples + "FULLADD.KVN"));
+    EXPECT_EQ(ReadFile(dir.File("err")), "korvane tests: " + Examples + "FULLADD.KVN: the test holds settled rows (truth settled), "
+                                                                      "which do not depend on the numbering of the devices\n");
+    EXPECT_EQ(Korv(dir, "check in-order.kvt OR1.KVN", &out), 0) << out;
 
     // Steps on counters: a settle after each given step, so that the answers
     // of the D counter (gates numbered above it) pass the T counter too.

@@ -217,6 +217,7 @@ std::string JsonFile(const FileResult& file) {
                       ", \"points\": " + std::to_string(file.points) + ", \"possible\": " + std::to_string(file.possible) +
                       ", \"error\": " + (file.error.empty() ? "null" : JsonString(file.error));
     if (!file.student.empty()) out += ", \"student\": " + JsonString(file.student);
+    if (file.extra) out += ", \"counted\": false";
     if (!file.notes.empty()) out += ", \"notes\": " + JsonStrings(file.notes);
     out += ",\n     \"cases\": [";
     for (size_t i = 0; i < file.cases.size(); ++i) out += (i ? ",\n       " : "") + JsonCase(file.cases[i]);

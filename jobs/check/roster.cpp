@@ -2,6 +2,7 @@
 // The roster and the results by student.
 #include "check/roster.h"
 
+#include <algorithm>
 #include <set>
 
 #include "check/test_file.h"
@@ -59,14 +60,31 @@ std::string StudentOf(const Roster& roster, const std::string& path) {
     return best;
 }
 
+// Whether the file at path is named exactly after student ("s01.kvn") or
+// lies in a folder of that name: such a file is the student's result
+// before any other.
+bool NamedAfter(const std::string& path, const std::string& student) {
+    const std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+    return name.compare(0, name.rfind('.'), student) == 0 || path.find("/" + student + "/") != std::string::npos ||
+           path.compare(0, student.size() + 1, student + "/") == 0;
+}
+
 std::vector<FileResult> ByStudent(const TestFile& tests, const Roster& roster, std::vector<FileResult> files) {
     std::vector<FileResult> results;
     std::vector<bool> taken(files.size(), false);
     for (size_t f = 0; f < files.size(); ++f) files[f].student = StudentOf(roster, files[f].file);
     for (const std::string& student : roster.students) {
+        std::vector<size_t> own;   // the student's files, those named after them first
+        for (size_t f = 0; f < files.size(); ++f)
+            if (files[f].student == student) own.push_back(f);
+        std::stable_partition(own.begin(), own.end(), [&](size_t f) { return NamedAfter(files[f].file, student); });
+        if (own.empty()) {
+            results.push_back(UncheckedFile(tests, student, "no submission"));
+            results.back().student = student;
+            continue;
+        }
         const size_t first = results.size();
-        for (size_t f = 0; f < files.size(); ++f) {
-            if (files[f].student != student) continue;
+        for (const size_t f : own) {
             taken[f] = true;
             results.push_back(files[f]);
             if (results.size() == first + 1) continue;
@@ -75,9 +93,6 @@ std::vector<FileResult> ByStudent(const TestFile& tests, const Roster& roster, s
                                            results[first].file + "'s");
             results[first].notes.push_back(student + " also handed in " + results.back().file + " (not counted)");
         }
-        if (results.size() > first) continue;
-        results.push_back(UncheckedFile(tests, student, "no submission"));
-        results.back().student = student;
     }
     for (size_t f = 0; f < files.size(); ++f)
         if (!taken[f]) {

@@ -23,8 +23,9 @@ bool ReadRoster(const std::string& path, Roster* roster, std::string* error);
 // folder of its path or with which its file name starts; "" for none.
 std::string StudentOf(const Roster& roster, const std::string& path);
 
-// The results by student, in the roster's order: each student's files as
-// found (the first is the student's result; a further file is noted and
-// marked extra), or a failed result "no submission" for a student without
+// The results by student, in the roster's order: each student's files,
+// the one named after the student ("s01.kvn", or in a folder "s01") or
+// else the first found as the student's result, a further file noted and
+// marked extra, or a failed result "no submission" for a student without
 // one; then the files of no student, noted.
 std::vector<FileResult> ByStudent(const TestFile& tests, const Roster& roster, std::vector<FileResult> files);

@@ -21,9 +21,12 @@ namespace {
 
 const char TestsHelp[] =
     "Makes a test file (.kvt) from the answer key REFERENCE, a circuit file. Without STEPS: its whole\n"
-    "truth table, for a circuit without flip-flops and without a loop in its wiring. With STEPS, a\n"
-    "test file of steps: the same file with the reference's outputs filled in at each bare 'expect'\n"
-    "and each bare 'truth' (when it has neither, an expect after every evaluate and clock).\n\n"
+    "truth table as settled rows ('truth settled'), for a circuit without flip-flops and without a\n"
+    "loop in its wiring. With STEPS, a test file of steps: the same file with the reference's outputs\n"
+    "filled in at each bare 'expect' and each bare 'truth' (when it has neither, an expect after every\n"
+    "evaluate and clock); where the reference is not numbered in signal order, or one more pass would\n"
+    "change an output expected, a 'settle' follows each inputs, evaluate and clock, and truth rows are\n"
+    "settled, so that the answers do not depend on the numbering. Standard error says what was done.\n\n"
     "  -o FILE, --output FILE   write the test file to FILE (default: standard output)\n"
     "  --help, -h               print this text and exit\n\n"
     "Exit status: 0 written, 1 the reference could not be read or the file not written, 2 a usage\n"
@@ -80,19 +83,20 @@ std::string RowLine(const TruthTableRow& row) {
     return (row.inputs.empty() ? "-" : row.inputs) + " " + (row.outputs.empty() ? "-" : row.outputs) + "\n";
 }
 
-// The test file of the whole truth table of the circuit in the tables:
-// the Truth command's rows, or settled rows (said on standard error) when
-// the circuit is not numbered in signal order; "" when the circuit is not
-// combinational.
+// The test file of the whole truth table of the circuit in the tables, as
+// settled rows: the Truth command's own rows depend on the numbering of
+// the circuit (of the reference, and of each circuit checked), settled
+// rows only on what it computes. Says so on standard error, with the
+// reference's own fault of order where it has one. "" when the circuit is
+// not combinational.
 std::string WholeTruthTable(const std::string& reference) {
     if (!IsCombinational()) return "";
     const std::string order = SignalOrderFault();
-    if (!order.empty())
-        Say(reference, order + ": the Truth command's rows would depend on the numbering, so the test holds settled rows "
-                               "(truth settled)");
+    Say(reference, (order.empty() ? "" : order + ": ") +
+                       "the test holds settled rows (truth settled), which do not depend on the numbering of the devices");
     std::string out = "# Made by korvane tests from " + QuoteOutsideText(reference) + ": its whole truth table\n"
-                      "# (inputs, then outputs, highest number first).\n" + (order.empty() ? "truth\n" : "truth settled\n");
-    for (const TruthTableRow& row : order.empty() ? TruthTableRows(TruthTableText()) : SettledTruthRows()) out += RowLine(row);
+                      "# (inputs, then outputs, highest number first), each row settled.\ntruth settled\n";
+    for (const TruthTableRow& row : SettledTruthRows()) out += RowLine(row);
     return out;
 }
 
