@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "tests/support/files.h"
 
@@ -39,6 +40,27 @@ std::string OrFirstAdder() {
 std::string DCounter() {
     return Lines("8 1 3 1 1 2 1 3 1 2 2 7 6 1 0 0 160 100 2 2 7 7 1 0 0 220 100 2 2 7 8 1 0 0 280 100 2 1 1 0 1 1 1 340 100 2 1 1 "
                  "4 1 2 1 400 100 2 1 5 1 1 0 1 460 100 2 1 5 2 1 4 1 520 100 2 1 5 3 1 5 1 580 100");
+}
+
+// A JK counter of the same pins, its two AND gates numbered first (below
+// the flip-flops they feed), and a T counter whose second carry is wrong.
+std::string JKCounter() {
+    return Lines("5 1 3 3 1 4 1 5 1 2 1 1 0 1 3 1 160 100 2 1 1 1 1 4 1 220 100 3 2 10 0 1 0 1 0 0 280 100 3 2 10 1 1 1 1 0 0 340 "
+                 "100 3 2 10 2 1 2 1 0 0 400 100");
+}
+std::string WrongCounter() {
+    return Lines("5 1 3 1 1 2 1 3 1 2 2 8 0 1 0 0 160 100 2 2 8 4 1 0 0 220 100 2 2 8 5 1 0 0 280 100 2 1 1 0 1 1 1 340 100 2 1 1 "
+                 "4 1 1 1 400 100");
+}
+
+// The examples of the manual page's TEST FILES section, in order.
+std::vector<std::string> ManualTestExamples() {
+    const std::string page = ReadFile(std::string(KORVANE_SOURCE_DIR) + "/docs/korvane.1.in");
+    const size_t start = page.find(".SH TEST FILES\n"), end = page.find("\n.SH ", start + 1);
+    std::vector<std::string> examples;
+    for (size_t at = page.find(".EX\n", start); at < end; at = page.find(".EX\n", at + 1))
+        examples.push_back(page.substr(at + 4, page.find(".EE\n", at) - at - 4));
+    return examples;
 }
 
 // Runs korvane with arguments in dir; standard output and error in *out.
@@ -127,6 +149,25 @@ TEST(CheckSettle, TestsFromAnAnswerKeyDoNotDependOnItsNumberingAndSaySo) {
     // An empty output name is refused before anything is written.
     EXPECT_EQ(Korv(dir, "tests -o '' OR1.KVN", &out), 2);
     EXPECT_NE(out.find("korvane tests: -o needs a file name, not ''"), std::string::npos) << out;
+}
+
+TEST(CheckSettle, TheManualPagesCounterTestPassesEveryCorrectCounterAndFailsAWrongOne) {
+    TempDir dir;
+    const std::vector<std::string> examples = ManualTestExamples();
+    ASSERT_EQ(examples.size(), 2u);
+    WriteFile(dir.File("counter.kvt"), examples[0]);
+    WriteFile(dir.File("half.kvt"), examples[1]);
+    WriteFile(dir.File("D.KVN"), DCounter());
+    WriteFile(dir.File("JK.KVN"), JKCounter());
+    WriteFile(dir.File("WRONG.KVN"), WrongCounter());
+    std::string out;
+    EXPECT_EQ(Korv(dir, "check counter.kvt " + Examples + "COUNT3.KVN D.KVN JK.KVN", &out), 0) << out;
+    EXPECT_EQ(Korv(dir, "check counter.kvt WRONG.KVN", &out), 1) << out;
+    EXPECT_NE(out.find("case counts while enabled (0/3 points): step 8, line 10: inputs 1=1, 2 clock pulses and 5 passes since the "
+                       "case began: expected 1=0 2=1 3=0, got 1=0 2=1 3=1\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(Korv(dir, "check half.kvt " + Examples + "HALFADD.KVN", &out), 0) << out;
 }
 
 }  // namespace
