@@ -162,24 +162,6 @@ std::string JsonEscape(unsigned unit) {
     return escape;
 }
 
-// A JSON string that reads back to the very text: valid UTF-8 as it is,
-// quotes, backslashes, control characters and the line separators as JSON
-// escapes, and each byte that is no part of valid UTF-8 as the lone
-// surrogate \udcHH, which Python's file names (surrogateescape) turn back
-// into that byte.
-std::string JsonString(const std::string& text) {
-    std::string out = "\"";
-    for (size_t at = 0, length = 1; at < text.size(); at += length) {
-        length = 1;
-        const long code = DecodeUtf8(text, at, &length);
-        if (code < 0) out += JsonEscape(0xDC00 | static_cast<unsigned char>(text[at]));
-        else if (code == '"' || code == '\\') out += std::string("\\") + static_cast<char>(code);
-        else if (code < 0x20 || (code >= 0x7F && code <= 0x9F) || code == 0x2028 || code == 0x2029) out += JsonEscape(static_cast<unsigned>(code));
-        else out.append(text, at, length);
-    }
-    return out + "\"";
-}
-
 std::string JsonBool(bool value) { return value ? "true" : "false"; }
 
 // A JSON list of strings.
@@ -363,6 +345,19 @@ std::string GradescopeReport(const CheckOutcome& outcome) {
 }
 
 }  // namespace
+
+std::string JsonString(const std::string& text) {
+    std::string out = "\"";
+    for (size_t at = 0, length = 1; at < text.size(); at += length) {
+        length = 1;
+        const long code = DecodeUtf8(text, at, &length);
+        if (code < 0) out += JsonEscape(0xDC00 | static_cast<unsigned char>(text[at]));
+        else if (code == '"' || code == '\\') out += std::string("\\") + static_cast<char>(code);
+        else if (code < 0x20 || (code >= 0x7F && code <= 0x9F) || code == 0x2028 || code == 0x2029) out += JsonEscape(static_cast<unsigned>(code));
+        else out.append(text, at, length);
+    }
+    return out + "\"";
+}
 
 bool ReportFormatNamed(const std::string& name, ReportFormat* format) {
     if (name == "text") *format = ReportFormat::Text;

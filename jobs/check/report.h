@@ -33,6 +33,13 @@ bool ReportFormatNamed(const std::string& name, ReportFormat* format);
 // The whole report.
 std::string FormatReport(ReportFormat format, const TestFile& tests, const CheckOutcome& outcome);
 
+// A JSON string that reads back to the very text: valid UTF-8 as it is,
+// quotes, backslashes, control characters and the line separators as JSON
+// escapes, and each byte that is no part of valid UTF-8 as the lone
+// surrogate \udcHH, which Python's file names (surrogateescape) turn back
+// into that byte.
+std::string JsonString(const std::string& text);
+
 // The text report of checking the circuit now in the tables, named name,
 // against tests, as `korvane check` writes it for one file; the tables are
 // left as the last case leaves them.
