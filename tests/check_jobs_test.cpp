@@ -285,7 +285,7 @@ TEST(CheckJob, TestsMadeFromAnAnswerKeyPassOnItAndCatchAWrongCircuit) {
     EXPECT_EQ(RunCommand(Korvane + " tests " + Examples + "SHIFT4.KVN " + dir.File("shift.steps") + " > " + dir.File("shift.kvt"), &out), 0);
     EXPECT_EQ(ReadFile(dir.File("shift.kvt")),
               "case in\ninputs 1\nclock\n  expect 1 0 0 0  # stage 1 only\ncase on\ncontinue\ninputs 0\nclock 2\n"
-              "expect 0 0 1 0\ntruth\n0 1000\n1 0001\n");
+              "expect 0 0 1 0\ntruth settled\n0 1000\n1 0001\n");
     EXPECT_EQ(RunCommand(Korvane + " check " + dir.File("shift.kvt") + " " + Examples + "SHIFT4.KVN", &out), 0) << out;
 
     // Steps with no bare expect get one after every evaluate and clock.

@@ -23,10 +23,10 @@ const char TestsHelp[] =
     "Makes a test file (.kvt) from the answer key REFERENCE, a circuit file. Without STEPS: its whole\n"
     "truth table as settled rows ('truth settled'), for a circuit without flip-flops and without a\n"
     "loop in its wiring. With STEPS, a test file of steps: the same file with the reference's outputs\n"
-    "filled in at each bare 'expect' and each bare 'truth' (when it has neither, an expect after every\n"
-    "evaluate and clock); where the reference is not numbered in signal order, or one more pass would\n"
-    "change an output expected, a 'settle' follows each inputs, evaluate and clock, and truth rows are\n"
-    "settled, so that the answers do not depend on the numbering. Standard error says what was done.\n\n"
+    "filled in at each bare 'expect' and, as settled rows, each bare 'truth' (when it has neither, an\n"
+    "expect after every evaluate and clock); where the reference is not numbered in signal order, or\n"
+    "one more pass would change an output expected, a 'settle' follows each inputs, evaluate and\n"
+    "clock, so that the answers do not depend on the numbering. Standard error says what was done.\n\n"
     "  -o FILE, --output FILE   write the test file to FILE (default: standard output)\n"
     "  --help, -h               print this text and exit\n\n"
     "Exit status: 0 written, 1 the reference could not be read or the file not written, 2 a usage\n"
@@ -161,12 +161,11 @@ void FillStep(const TestFile& steps, const TestStep& step, const StepSeen& seen,
 }
 
 // A settle after each given inputs, evaluate and clock step that has
-// none right after it, and settled rows for each bare truth.
+// none right after it.
 void AddSettles(TestFile* steps) {
     for (TestCase& test : steps->cases)
         for (size_t s = 0; s < test.steps.size(); ++s) {
-            TestStep& step = test.steps[s];
-            if (step.kind == StepKind::Truth && step.placeholder) step.settled = true;
+            const TestStep& step = test.steps[s];
             const bool moves = step.kind == StepKind::Inputs || step.kind == StepKind::Evaluate || step.kind == StepKind::Clock;
             if (!moves || (s + 1 < test.steps.size() && test.steps[s + 1].kind == StepKind::Settle)) continue;
             TestStep settle;
@@ -219,6 +218,11 @@ int FilledSteps(const std::string& reference, const std::string& steps_path, std
         return Refuse(QuoteOutsideText(steps_path) + ":" + std::to_string(written->line) + ":" + std::to_string(written->column) +
                       ": expected no expectations in STEPS: write a bare expect or truth where the reference's values go");
     AddExpects(&steps);
+    // A bare truth gets settled rows: the Truth command's own rows depend on
+    // the numbering of each circuit checked.
+    for (TestCase& test : steps.cases)
+        for (TestStep& step : test.steps)
+            if (step.kind == StepKind::Truth && step.placeholder) step.settled = true;
     static CircuitSnapshot fresh;   // large: kept out of the stack
     TakeCircuitSnapshot(&fresh);
     std::vector<std::vector<StepSeen>> seen;
@@ -228,7 +232,7 @@ int FilledSteps(const std::string& reference, const std::string& steps_path, std
     if (!order.empty() || unsettled) {
         Say(reference, (!order.empty() ? order : QuoteOutsideText(steps_path) + ":" + std::to_string(unsettled) +
                                                      ": one more evaluate pass would change the outputs expected there") +
-                           ": the answers would depend on the numbering, so a settle follows each inputs, evaluate and clock, and truth rows are settled");
+                           ": the answers would depend on the numbering, so a settle follows each inputs, evaluate and clock");
         AddSettles(&steps);
         if (const int status = RunOnReference(steps_path, steps, fresh, &seen); status != 0) return status;
     }
