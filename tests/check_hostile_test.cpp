@@ -130,8 +130,12 @@ TEST(CheckHostile, EveryPathNotCheckedIsListedAndAnUnreadableFolderIsItsOwnResul
               "SKIP  " + hal + ": a path longer than 4095 bytes\n"
               "5 passed, 2 failed, 4 paths not checked\n");
 
+    // Named on the command line (as a pattern names it), a link fails unless followed.
+    EXPECT_EQ(Korv(dir, "check t.kvt class/eve.kvn class/ann.kvn", &text), 1);
+    EXPECT_EQ(text, "FAIL  class/eve.kvn: Not checked: a symbolic link to ../KEY.KVN (--follow-links follows it).  0/1 points\n"
+                    "PASS  class/ann.kvn  1/1 points\n1 passed, 1 failed\n");
     // Followed on request, and marked.
-    EXPECT_EQ(Korv(dir, "check --follow-links --format json t.kvt class/eve.kvn class/ann.kvn", &text), 0);
+    EXPECT_EQ(Korv(dir, "check --follow-links t.kvt class/eve.kvn class/ann.kvn", &text), 0) << text;
     EXPECT_EQ(Korv(dir, "check --follow-links t.kvt class", &text), 1);
     EXPECT_NE(text.find("PASS  class/eve.kvn  1/1 points\n      note: a symbolic link to ../KEY.KVN, followed\n"), std::string::npos)
         << text;

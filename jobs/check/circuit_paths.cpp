@@ -98,7 +98,17 @@ void CollectUnder(Walk& walk, const std::string& folder, int depth) {
 void CollectCircuitFiles(const std::string& path, bool follow_links, std::vector<FoundFile>* files,
                          std::vector<SkippedPath>* skipped) {
     struct stat info;
-    if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    const bool folder = stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    const bool link = lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+    if (!folder && link) {
+        // A link named on the command line (by a pattern, say) is no more
+        // followed than one under a folder: it may name the answer key.
+        const std::string to = "a symbolic link to " + LinkTarget(path);
+        files->push_back(follow_links ? FoundFile{path, "", to + ", followed"}
+                                      : FoundFile{path, "Not checked: " + to + " (--follow-links follows it).", ""});
+        return;
+    }
+    if (!folder) {
         files->push_back({path, "", ""});
         return;
     }

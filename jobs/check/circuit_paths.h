@@ -23,7 +23,8 @@ constexpr int FolderDepthMax = 256;
 constexpr size_t PathBytesMax = 4095;
 
 // Appends to *files the circuit files of path: path itself when it is no
-// folder (a missing file is checked, and fails, like any other), else the
+// folder (a missing file is checked, and fails, like any other; a link to
+// a file is an entry with an error unless follow_links), else the
 // files under it whose names end in ".KVN" in any case (".kvn", ".Kvn";
 // one that is no regular file fails as unreadable), folder by folder in byte order of their names, and an entry
 // with an error for each folder under it that cannot be read. Everything
