@@ -147,7 +147,7 @@ int RunCheckJob(int argc, char** argv) {
         }
     }
     outcome.files = CheckFound(tests, found, settings);
-    if (!settings.roster.empty()) outcome.files = ByStudent(tests, roster, std::move(outcome.files));
+    if (!settings.roster.empty()) outcome.files = ByStudent(tests, roster, std::move(outcome.files), outcome.skipped);
     const std::string report = FormatReport(settings.format, tests, outcome);
     std::fwrite(report.data(), 1, report.size(), stdout);
     if (std::fflush(stdout) != 0) {

@@ -69,7 +69,8 @@ bool NamedAfter(const std::string& path, const std::string& student) {
            path.compare(0, student.size() + 1, student + "/") == 0;
 }
 
-std::vector<FileResult> ByStudent(const TestFile& tests, const Roster& roster, std::vector<FileResult> files) {
+std::vector<FileResult> ByStudent(const TestFile& tests, const Roster& roster, std::vector<FileResult> files,
+                                  const std::vector<SkippedPath>& skipped) {
     std::vector<FileResult> results;
     std::vector<bool> taken(files.size(), false);
     for (size_t f = 0; f < files.size(); ++f) files[f].student = StudentOf(roster, files[f].file);
@@ -78,12 +79,11 @@ std::vector<FileResult> ByStudent(const TestFile& tests, const Roster& roster, s
         for (size_t f = 0; f < files.size(); ++f)
             if (files[f].student == student) own.push_back(f);
         std::stable_partition(own.begin(), own.end(), [&](size_t f) { return NamedAfter(files[f].file, student); });
+        const size_t first = results.size();
         if (own.empty()) {
             results.push_back(UncheckedFile(tests, student, "no submission"));
             results.back().student = student;
-            continue;
         }
-        const size_t first = results.size();
         for (const size_t f : own) {
             taken[f] = true;
             results.push_back(files[f]);
@@ -93,6 +93,9 @@ std::vector<FileResult> ByStudent(const TestFile& tests, const Roster& roster, s
                                            results[first].file + "'s");
             results[first].notes.push_back(student + " also handed in " + results.back().file + " (not counted)");
         }
+        for (const SkippedPath& path : skipped)
+            if (StudentOf(roster, path.path) == student)
+                results[first].notes.push_back(path.path + " was not checked: " + path.reason);
     }
     for (size_t f = 0; f < files.size(); ++f)
         if (!taken[f]) {

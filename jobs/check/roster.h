@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "check/report.h"
 #include "check/test_file.h"
 #include "check/test_run.h"
 
@@ -27,5 +28,7 @@ std::string StudentOf(const Roster& roster, const std::string& path);
 // the one named after the student ("s01.kvn", or in a folder "s01") or
 // else the first found as the student's result, a further file noted and
 // marked extra, or a failed result "no submission" for a student without
-// one; then the files of no student, noted.
-std::vector<FileResult> ByStudent(const TestFile& tests, const Roster& roster, std::vector<FileResult> files);
+// one; then the files of no student, noted. A path not checked that
+// belongs to a student is noted on that student's result.
+std::vector<FileResult> ByStudent(const TestFile& tests, const Roster& roster, std::vector<FileResult> files,
+                                  const std::vector<SkippedPath>& skipped);

@@ -99,8 +99,9 @@ for assignment, make in ASSIGNMENTS.items():
         truth[assignment][student] = correct
         if data is not None:
             write(os.path.join(WORK, assignment, student + ".kvn"), data)
-# A second, later file of s27's adder: noted, not counted.
+# A second, later file of s27's adder: noted, not counted; s30's misnamed adder.
 write(os.path.join(WORK, "adder", "s27-late.kvn"), circuits.full_adder("and").kvn())
+write(os.path.join(WORK, "adder", "s30.KVN.txt"), circuits.full_adder().kvn())
 with open(os.path.join(WORK, "roster.txt"), "w") as f:
     f.write("# the class\n" + "\n".join(STUDENTS) + "\n")
 
@@ -178,8 +179,9 @@ for assignment in ASSIGNMENTS:
     tests = test_files[assignment][0]
     # The text: one line a student, the missing and damaged named.
     text = check(assignment, tests, "text")
-    expect(text.endswith("%d passed, %d failed\n" % (sum(1 for c in truth[assignment].values() if c),
-                                                      sum(1 for c in truth[assignment].values() if not c))), text)
+    not_checked = ", 1 path not checked" if assignment == "adder" else ""
+    expect(text.endswith("%d passed, %d failed%s\n" % (sum(1 for c in truth[assignment].values() if c),
+                                                        sum(1 for c in truth[assignment].values() if not c), not_checked)), text)
     # CSV: a row a case of each file, points and possible on every row.
     rows = list(csv.DictReader(io.StringIO(check(assignment, tests, "csv"), newline="")))
     for row in rows:
@@ -191,6 +193,9 @@ for assignment in ASSIGNMENTS:
     ElementTree.fromstring(junit)
     xml = junitparser.JUnitXml.fromstring(junit)
     for suite in xml:
+        if suite.name == "not checked":
+            expect(suite.skipped == len(list(suite)), "junit skipped paths")
+            continue
         for case in suite:
             properties = case.child(junitparser.Properties)
             expect(properties is not None and {p.name for p in properties} == {"points", "possible"}, "junit " + suite.name)
@@ -209,6 +214,10 @@ adder = json.loads(check("adder", "adder-manual.kvt", "json"))
 notes = {f["file"]: " ".join(f.get("notes", [])) for f in adder["files"]}
 expect("also handed in adder/s27-late.kvn" in notes.get("adder/s27.kvn", ""), "s27 notes " + repr(notes))
 expect("not counted" in notes.get("adder/s27-late.kvn", ""), "s27-late notes " + repr(notes))
+# s30's misnamed file is said on s30's result, in the autograders' file too.
+expect(notes.get("s30") == "adder/s30.KVN.txt was not checked: not named .KVN (in any case)", "s30 notes " + repr(notes))
+s30 = [json.loads(line) for line in check("adder", "adder-manual.kvt", "gradescope").splitlines()][-1]
+expect(s30["output"] == "no submission\nadder/s30.KVN.txt was not checked: not named .KVN (in any case)", repr(s30))
 
 # The hidden case shows its name and result only.
 mux = json.loads(check("mux", "mux-manual.kvt", "json"))
