@@ -21,19 +21,30 @@ struct CaseRun {
     int clocks = 0, passes = 0;
 };
 
-// The circuit inputs in use as "1=1 2=0", lowest number first.
-std::string InputsNow() {
+// The circuit inputs in use as "1=1 2=0", lowest number first: their
+// values, or (for row >= 0) those of that row of the truth table.
+std::string InputsText(int row = -1) {
     std::string text;
-    for (int k = 1; k <= CircuitInputsInUse(); ++k)
-        text += (k > 1 ? " " : "") + std::to_string(k) + "=" + (CircuitInputValues[k] != 0 ? "1" : "0");
+    for (int k = 1; k <= CircuitInputsInUse(); ++k) {
+        const bool one = row >= 0 ? ((row >> (k - 1)) & 1) != 0 : CircuitInputValues[k] != 0;
+        text += (k > 1 ? " " : "") + std::to_string(k) + "=" + (one ? "1" : "0");
+    }
     return text;
 }
 
-// Notes the first failure of a case with the state that led to it; later
-// ones are not kept. A reason without expected and observed values is a
-// step that could not be checked.
-void Fail(CaseRun& run, int step, int line, const std::string& expected, const std::string& observed,
-          const std::string& reason = "", bool with_state = true) {
+// The state that led to a failure.
+struct FailureState {
+    std::string inputs;
+    int clocks, passes;
+};
+
+// The state of the case now.
+FailureState StateNow(const CaseRun& run) { return {InputsText(), run.clocks, run.passes}; }
+
+// Notes the first failure of a case with the state that led to it (none
+// for a step that could not run at all); later ones are not kept.
+void Fail(CaseRun& run, int step, int line, const std::string& expected, const std::string& observed, const std::string& reason,
+          const FailureState* state) {
     CaseResult* result = run.result;
     if (!result->passed) return;
     result->passed = false;
@@ -42,12 +53,19 @@ void Fail(CaseRun& run, int step, int line, const std::string& expected, const s
     result->expected = expected;
     result->observed = observed;
     result->reason = reason;
-    result->has_state = with_state;
-    if (with_state) {
-        result->inputs = InputsNow();
-        result->clocks = run.clocks;
-        result->passes = run.passes;
+    result->has_state = state != nullptr;
+    if (state) {
+        result->inputs = state->inputs;
+        result->clocks = state->clocks;
+        result->passes = state->passes;
     }
+}
+
+// A failure of the step now, with the state it ran in.
+void FailNow(CaseRun& run, int step, int line, const std::string& expected, const std::string& observed,
+             const std::string& reason = "") {
+    const FailureState state = StateNow(run);
+    Fail(run, step, line, expected, observed, reason, &state);
 }
 
 // "1=0 2=1": the values of the outputs numbered, in that order, with no
@@ -70,7 +88,7 @@ void RunInputs(const TestStep& step, int number, CaseRun& run) {
     for (const PinValue& value : step.values) {
         if (value.number > CircuitInputsInUse()) {
             Fail(run, number, step.line, "", "",
-                 "sets input " + std::to_string(value.number) + "; the circuit has " + Counted(CircuitInputsInUse(), "input"), false);
+                 "sets input " + std::to_string(value.number) + "; the circuit has " + Counted(CircuitInputsInUse(), "input"), nullptr);
             continue;
         }
         CircuitInputValues[value.number] = static_cast<uint8_t>(value.value);
@@ -101,7 +119,7 @@ void RunExpect(const TestStep& step, int number, CaseRun& run, bool* unsettled) 
         if (value.number > CircuitOutputsInUse()) {
             Fail(run, number, step.line, "", "",
                  "expects output " + std::to_string(value.number) + "; the circuit has " + Counted(CircuitOutputsInUse(), "output"),
-                 false);
+                 nullptr);
             return;
         }
         numbers.push_back(value.number);
@@ -111,7 +129,7 @@ void RunExpect(const TestStep& step, int number, CaseRun& run, bool* unsettled) 
     }
     bool same = true;
     for (size_t i = 0; i < want.size(); ++i) same = same && (want[i] == AnyValue || want[i] == got[i]);
-    if (!same) Fail(run, number, step.line, Named(numbers, want, want), Named(numbers, got, want));
+    if (!same) FailNow(run, number, step.line, Named(numbers, want, want), Named(numbers, got, want));
     if (const int changed = OutputOneMorePassChanges(checked); changed && run.result->note.empty())
         run.result->note = "step " + std::to_string(number) + ", line " + std::to_string(step.line) + ": one more evaluate pass would change output " +
                            std::to_string(changed) + ": the circuit had not settled (settle before expect)";
@@ -173,36 +191,32 @@ void SetRowInputs(int r) {
 std::vector<TruthTableRow> RunTruth(const TestStep& step, int number, CaseRun& run) {
     int unsettled = -1;
     std::vector<int> passes;   // each row's evaluate passes after its pulse
-    std::vector<TruthTableRow> got;
-    if (step.settled) got = SettledTruthRows(&unsettled, &passes);
-    else got = TruthTableRows(TruthTableText());
-    passes.resize(got.size() + (unsettled >= 0 ? 1 : 0), step.settled ? SettlePassesDefault : 1);
-    const int clocks_before = run.clocks, passes_before = run.passes;
-    auto up_to_row = [&](size_t r) {   // the pulses and passes up to and including row r
-        run.clocks = clocks_before + static_cast<int>(r) + 1;
-        run.passes = passes_before;
-        for (size_t q = 0; q <= r; ++q) run.passes += passes[q];
+    std::vector<TruthTableRow> got = step.settled ? SettledTruthRows(&unsettled, &passes) : TruthTableRows(TruthTableText());
+    passes.resize(got.size() + (unsettled >= 0 ? 1 : 0), 1);
+    // The state after row r: its inputs, the pulses and passes up to it.
+    auto after_row = [&, clocks = run.clocks, passes_before = run.passes](size_t r) {
+        FailureState state{InputsText(static_cast<int>(r)), clocks + static_cast<int>(r) + 1, passes_before};
+        for (size_t q = 0; q <= r; ++q) state.passes += passes[q];
+        return state;
     };
-    if (!passes.empty()) up_to_row(passes.size() - 1);
+    if (!passes.empty()) {
+        const FailureState last = after_row(passes.size() - 1);
+        run.clocks = last.clocks;
+        run.passes = last.passes;
+    }
     if (unsettled >= 0)
-        Fail(run, number, step.line, "", "",
-             "row " + RowDigits(unsettled) + " does not settle within " + std::to_string(SettlePassesDefault) + " passes");
+        FailNow(run, number, step.line, "", "",
+                "row " + RowDigits(unsettled) + " does not settle within " + std::to_string(SettlePassesDefault) + " passes");
     if (step.rows.empty()) return got;
     if (const std::string reason = TableShapeReason(step.rows[0]); !reason.empty()) {
-        Fail(run, number, step.line, "", "", reason, false);
+        Fail(run, number, step.line, "", "", reason, nullptr);
         return got;
     }
     for (size_t r = 0; r < step.rows.size() && r < got.size(); ++r)
         if (!RowMatches(step.rows[r], got[r])) {
-            const int clocks_after = run.clocks, passes_after = run.passes;
-            const std::vector<uint8_t> inputs(CircuitInputValues, CircuitInputValues + MaxCircuitInputs + 1);
-            up_to_row(r);
-            SetRowInputs(static_cast<int>(r));
+            const FailureState state = after_row(r);
             Fail(run, number, step.rows[r].line, NamedDigits(step.rows[r].outputs, step.rows[r].outputs),
-                 NamedDigits(got[r].outputs, step.rows[r].outputs));
-            std::copy(inputs.begin(), inputs.end(), CircuitInputValues);
-            run.clocks = clocks_after;
-            run.passes = passes_after;
+                 NamedDigits(got[r].outputs, step.rows[r].outputs), "", &state);
             break;
         }
     return got;
@@ -220,7 +234,7 @@ void RunStep(const TestStep& step, int number, CaseRun& run, StepSeen* seen) {
         int passes = 0;
         const bool settled = SettleCircuit(step.count, &passes);
         run.passes += passes;
-        if (!settled) Fail(run, number, step.line, "", "", "does not settle within " + std::to_string(step.count) + " passes");
+        if (!settled) FailNow(run, number, step.line, "", "", "does not settle within " + std::to_string(step.count) + " passes");
         break;
     }
     case StepKind::Clock:
