@@ -194,7 +194,7 @@ TEST(CheckJob, ExitStatusesSayPassedFailedOrUsage) {
     mkdir(dir.File("empty").c_str(), 0755);
     WriteFile(dir.File("twice.txt"), "bob\n  alice\nbob \n");
     WriteFile(dir.File("empty.txt"), "# nobody\n\n");
-    WriteFile(dir.File("roster.txt"), "alice\nbob\ncarol\ndave\neve\nmal\nzoe\n");
+    WriteFile(dir.File("roster.txt"), "\xEF\xBB\xBF" "alice\r\nbob\r\ncarol\r\ndave\r\neve\r\nmal\r\nzoe\r\n");   // as a spreadsheet saves it
     const struct {
         std::string arguments;
         int status;
@@ -214,6 +214,7 @@ TEST(CheckJob, ExitStatusesSayPassedFailedOrUsage) {
         {"check --roster missing.txt halfadd.kvt class", 2, "korvane check: missing.txt: No such file or directory"},
         {"check --roster twice.txt halfadd.kvt class", 2, "korvane check: twice.txt:3: the student 'bob' is on the roster twice"},
         {"check --roster empty.txt halfadd.kvt class", 2, "korvane check: empty.txt: the roster names no student"},
+        {"check --roster roster.txt halfadd.kvt class", 1, "PASS  class/alice.kvn  3/3 points\nFAIL  class/bob.KVN  1/3 points\n"},
         {"check --roster roster.txt halfadd.kvt class", 1, "FAIL  zoe: no submission  0/3 points\nPASS  class/late/zed.kvn  3/3 points\n"
                                                            "      note: a file of no student on the roster\n"},
         {"check --help", 0, "usage: korvane check [--format FORMAT] [--roster FILE] [--jobs N] TESTS PATH..."},

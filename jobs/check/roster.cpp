@@ -32,7 +32,8 @@ bool ReadRoster(const std::string& path, Roster* roster, std::string* error) {
     if (!ReadTextFile(path, &text, error)) return false;
     std::set<std::string> seen;
     int line_number = 0;
-    for (size_t start = 0; start < text.size();) {
+    // A byte order mark, as a spreadsheet may write it, is no part of the first name.
+    for (size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0; start < text.size();) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
         const std::string name = Trimmed(text.substr(start, end - start));

@@ -14,7 +14,8 @@ struct Roster {
     std::vector<std::string> students;   // in the roster's order
 };
 
-// Reads the roster at path: one student a line, blanks at the ends cut,
+// Reads the roster at path: one student a line (a byte order mark at the
+// start passed over, CR LF line ends taken), blanks at the ends cut,
 // empty lines and lines starting with "#" passed over. False with *error
 // ("PATH:LINE: ...") for a file that cannot be read, a student named twice
 // or a roster without a student.
