@@ -108,10 +108,13 @@ TEST(CheckHostile, EveryPathNotCheckedIsListedAndAnUnreadableFolderIsItsOwnResul
     mkdir((c + "/ivy").c_str(), 0755);
     WriteFile(c + "/ivy/ivy.kvn", ReadFile(Examples + "HALFADD.KVN"));
     chmod((c + "/ivy").c_str(), 0);
+    // The user runs a copy of korvane in the test's folder, which it may
+    // reach wherever the build lies.
     const std::string as_user = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
     chmod(dir.path().c_str(), 0755);
     std::string text;
-    const int status = RunCommand("cd " + dir.path() + " && " + as_user + Korvane + " check t.kvt class", &text);
+    ASSERT_EQ(RunCommand("cp " + Korvane + " " + dir.File("korvane"), &text), 0);
+    const int status = RunCommand("cd " + dir.path() + " && " + as_user + "./korvane check t.kvt class", &text);
     chmod((c + "/ivy").c_str(), 0755);
     EXPECT_EQ(status, 1);
     const std::string hal = longest.substr(dir.path().size() + 1);
