@@ -61,7 +61,8 @@ std::string TextCases(const FileResult& file, bool named) {
     for (const CaseResult& outcome : file.cases) {
         const std::string label = named ? "case " + QuoteOutsideText(outcome.name) + " " : "";
         if (!file.passed && file.error.empty()) {
-            out += "      " + label + "(" + PointsText(outcome.points, outcome.possible) + "): ";
+            const std::string points = PointsText(outcome.points, outcome.possible);
+            out += "      " + (named ? label + "(" + points + "): " : points + ": ");
             out += outcome.passed ? "passed" : outcome.hidden ? "failed" : QuoteOutsideText(FailureText(outcome));
             out += "\n";
         }
