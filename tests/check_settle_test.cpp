@@ -146,9 +146,21 @@ TEST(CheckSettle, TestsFromAnAnswerKeyDoNotDependOnItsNumberingAndSaySo) {
     EXPECT_NE(ReadFile(dir.File("err")).find("a settle follows each inputs, evaluate and clock"), std::string::npos);
     for (const std::string& circuit : {Examples + "COUNT3.KVN", std::string("DCOUNT.KVN")})
         EXPECT_EQ(Korv(dir, "check count.kvt " + circuit, &out), 0) << circuit << out;
-    // An empty output name is refused before anything is written.
-    EXPECT_EQ(Korv(dir, "tests -o '' OR1.KVN", &out), 2);
-    EXPECT_NE(out.find("korvane tests: -o needs a file name, not ''"), std::string::npos) << out;
+    // An empty output name, or one that names the answer key or STEPS, is
+    // refused before anything is written.
+    const std::string key = ReadFile(dir.File("OR1.KVN"));
+    const struct {
+        std::string arguments, said;
+    } refused[] = {
+        {"tests -o '' OR1.KVN", "korvane tests: -o needs a file name, not ''"},
+        {"tests -o ./OR1.KVN OR1.KVN", "korvane tests: -o ./OR1.KVN is OR1.KVN, which the test file would overwrite"},
+        {"tests -o count.steps DCOUNT.KVN count.steps", "korvane tests: -o count.steps is count.steps, which the test file would"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(Korv(dir, c.arguments, &out), 2) << c.arguments;
+        EXPECT_EQ(out.substr(0, c.said.size()), c.said) << c.arguments;
+    }
+    EXPECT_EQ(ReadFile(dir.File("OR1.KVN")), key);
 }
 
 TEST(CheckSettle, TheManualPagesCounterTestPassesEveryCorrectCounterAndFailsAWrongOne) {

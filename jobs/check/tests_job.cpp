@@ -2,6 +2,8 @@
 // `korvane tests`: a test file made from an answer key, the reference
 // circuit: its whole truth table, or a test file of steps with the
 // reference's outputs filled in.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -71,6 +73,14 @@ std::string SignalOrderFault() {
                 return "device " + std::to_string(i) + " is driven by device " + std::to_string(d) + ", which is not numbered below it";
         }
     return "";
+}
+
+// Whether the output named output is the existing file input (standard
+// output is no file).
+bool SameFile(const std::string& output, const std::string& input) {
+    struct stat one, other;
+    return output != "-" && stat(output.c_str(), &one) == 0 && stat(input.c_str(), &other) == 0 && one.st_dev == other.st_dev &&
+           one.st_ino == other.st_ino;
 }
 
 // Tells on standard error what the tests job did and why.
@@ -263,6 +273,9 @@ int RunTestsJob(int argc, char** argv) {
     if (args.operands.empty() || args.operands.size() > 2)
         return JobUsageError("tests", args.operands.empty() ? "no reference circuit file" : "a reference and at most one STEPS file");
     const std::string& reference = args.operands[0];
+    for (const std::string& input : args.operands)
+        if (SameFile(output, input))
+            return JobUsageError("tests", "-o " + output + " is " + input + ", which the test file would overwrite");
     if (const std::string error = LoadCircuitForJob(reference); !error.empty()) {
         std::fprintf(stderr, "korvane tests: %s: %s\n", QuoteOutsideText(reference).c_str(), error.c_str());
         return 1;
