@@ -273,7 +273,6 @@ std::vector<TruthTableRow> SettledTruthRows(int* unsettled, std::vector<int>* pa
     const int inputs = CircuitInputsInUse(), outputs = CircuitOutputsInUse();
     if (inputs >= 16) return rows;
     for (int r = 0; r < (1 << inputs); ++r) {
-        for (int k = 1; k <= inputs; ++k) CircuitInputValues[k] = 0;
         SetRowInputs(r);
         SetClockPins(1);
         EvaluateCircuit();
