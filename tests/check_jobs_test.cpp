@@ -16,7 +16,7 @@ namespace {
 
 const std::string Korvane = KORVANE_BINARY;
 const std::string Examples = std::string(KORVANE_SOURCE_DIR) + "/examples/";
-const std::string ReadReport = std::string("python3 ") + KORVANE_SOURCE_DIR + "/tests/check/read_report.py ";
+const std::string ReadReport = std::string("/usr/bin/python3 ") + KORVANE_SOURCE_DIR + "/tests/check/read_report.py ";
 
 // The half adder's test: its truth table, worth 2, and a carry case.
 const char HalfAdderTests[] =
@@ -88,60 +88,78 @@ TEST(CheckJob, AClassFolderGivesTheSameReportInEveryFormAndForAnyNumberOfJobs) {
     EXPECT_EQ(text,
               "PASS  class/alice.kvn  3/3 points\n"
               "FAIL  class/bob.KVN  1/3 points\n"
-              "      case sum and carry: step 1, line 8: expected 11 10, got 11 11\n"
-              "FAIL  class/carol.kvn: Not a circuit file.\n"
-              "FAIL  class/dave.kvn: Not a circuit file.\n"
-              "FAIL  class/eve.kvn: Cannot read the file.\n"
+              "      case sum and carry (0/2 points): step 1, line 8: inputs 1=1 2=1, 4 clock pulses and 4 passes since the "
+              "case began: expected 1=0 2=1, got 1=1 2=1\n"
+              "      case carry (1/1 points): passed\n"
+              "FAIL  class/carol.kvn: Not a circuit file.  0/3 points\n"
+              "FAIL  class/dave.kvn: Not a circuit file.  0/3 points\n"
+              "FAIL  class/eve.kvn: Cannot read the file.  0/3 points\n"
               "PASS  class/late/zed.kvn  3/3 points\n"
               "FAIL  class/mal\\e[2Jlory\"&<.kvn  1/3 points\n"
-              "      case sum and carry: step 1, line 4: expects 2 inputs; the circuit has 3 inputs\n"
-              "2 passed, 5 failed\n");
+              "      case sum and carry (0/2 points): step 1, line 4: expects 2 inputs; the circuit has 3 inputs\n"
+              "      case carry (1/1 points): passed\n"
+              "SKIP  class/.hidden.kvn: a name beginning with a point (hidden)\n"
+              "SKIP  class/notes.txt: not named .KVN (in any case)\n"
+              "2 passed, 5 failed, 2 paths not checked\n");
 
     const std::string json = Check(dir, "--format json --jobs 1 halfadd.kvt class", &status);
     EXPECT_EQ(status, 1);
     for (const char* jobs : {"2", "7", "64"})
         EXPECT_EQ(Check(dir, std::string("--format=json -j ") + jobs + " halfadd.kvt class", &status), json) << jobs;
+    // Each case: passed, points, hidden, line, inputs, pulses, passes, expected, observed, reason, note.
     EXPECT_EQ(ReadBack(dir, "json", json),
-              "passed 2 failed 5\n"
-              "file 'class/alice.kvn' True 3 -\n"
-              "  case 'sum and carry' True 2 - - - -\n"
-              "  case 'carry' True 1 - - - -\n"
-              "file 'class/bob.KVN' False 1 -\n"
-              "  case 'sum and carry' False 0 8 11 10 11 11 -\n"
-              "  case 'carry' True 1 - - - -\n"
-              "file 'class/carol.kvn' False 0 Not a circuit file.\n"
-              "  case 'sum and carry' False 0 - - - Not a circuit file.\n"
-              "  case 'carry' False 0 - - - Not a circuit file.\n"
-              "file 'class/dave.kvn' False 0 Not a circuit file.\n"
-              "  case 'sum and carry' False 0 - - - Not a circuit file.\n"
-              "  case 'carry' False 0 - - - Not a circuit file.\n"
-              "file 'class/eve.kvn' False 0 Cannot read the file.\n"
-              "  case 'sum and carry' False 0 - - - Cannot read the file.\n"
-              "  case 'carry' False 0 - - - Cannot read the file.\n"
-              "file 'class/late/zed.kvn' True 3 -\n"
-              "  case 'sum and carry' True 2 - - - -\n"
-              "  case 'carry' True 1 - - - -\n"
-              "file 'class/mal\\\\e[2Jlory\"&<.kvn' False 1 -\n"
-              "  case 'sum and carry' False 0 4 - - expects 2 inputs; the circuit has 3 inputs\n"
-              "  case 'carry' True 1 - - - -\n");
+              "passed 2 failed 5 not checked 2\n"
+              "file 'class/alice.kvn' True 3/3 - - -\n"
+              "  case 'sum and carry' True 2/2  - - - - - - - -\n"
+              "  case 'carry' True 1/1  - - - - - - - -\n"
+              "file 'class/bob.KVN' False 1/3 - - -\n"
+              "  case 'sum and carry' False 0/2  8 1=1 2=1 4 4 1=0 2=1 1=1 2=1 - -\n"
+              "  case 'carry' True 1/1  - - - - - - - -\n"
+              "file 'class/carol.kvn' False 0/3 Not a circuit file. - -\n"
+              "  case 'sum and carry' False 0/2  - - - - - - Not a circuit file. -\n"
+              "  case 'carry' False 0/1  - - - - - - Not a circuit file. -\n"
+              "file 'class/dave.kvn' False 0/3 Not a circuit file. - -\n"
+              "  case 'sum and carry' False 0/2  - - - - - - Not a circuit file. -\n"
+              "  case 'carry' False 0/1  - - - - - - Not a circuit file. -\n"
+              "file 'class/eve.kvn' False 0/3 Cannot read the file. - -\n"
+              "  case 'sum and carry' False 0/2  - - - - - - Cannot read the file. -\n"
+              "  case 'carry' False 0/1  - - - - - - Cannot read the file. -\n"
+              "file 'class/late/zed.kvn' True 3/3 - - -\n"
+              "  case 'sum and carry' True 2/2  - - - - - - - -\n"
+              "  case 'carry' True 1/1  - - - - - - - -\n"
+              // The real name, which a script can open: ESC as the JSON escape \u001b.
+              "file 'class/mal\\x1b[2Jlory\"&<.kvn' False 1/3 - - -\n"
+              "  case 'sum and carry' False 0/2  4 - - - - - expects 2 inputs; the circuit has 3 inputs -\n"
+              "  case 'carry' True 1/1  - - - - - - - -\n"
+              "skipped 'class/.hidden.kvn' a name beginning with a point (hidden)\n"
+              "skipped 'class/notes.txt' not named .KVN (in any case)\n");
 
     const std::string junit = Check(dir, "--format junit halfadd.kvt class", &status);
     EXPECT_EQ(status, 1);
     const std::string suites = ReadBack(dir, "junit", junit);
-    EXPECT_EQ(suites.substr(0, suites.find('\n')), "tests 14 failures 2 errors 6");
-    EXPECT_NE(suites.find("suite 'class/bob.KVN' 2 1 0\n"
-                          "  case 'sum and carry' failure: step 1, line 8: expected 11 10, got 11 11\n"
-                          "  case 'carry' ok\n"),
+    EXPECT_EQ(suites.substr(0, suites.find('\n')), "tests 16 failures 2 errors 6 skipped 2");
+    EXPECT_NE(suites.find("suite 'class/bob.KVN' 2 1 0 0 1/3\n"
+                          "  case 'class/bob_KVN' 'sum and carry' 0/2 failure: step 1, line 8: inputs 1=1 2=1, 4 clock pulses "
+                          "and 4 passes since the case began: expected 1=0 2=1, got 1=1 2=1\n"
+                          "  case 'class/bob_KVN' 'carry' 1/1 ok\n"),
               std::string::npos)
         << suites;
-    EXPECT_NE(suites.find("suite 'class/eve.kvn' 2 0 2\n  case 'sum and carry' error: Cannot read the file.\n"),
+    EXPECT_NE(suites.find("suite 'class/eve.kvn' 2 0 2 0 0/3\n  case 'class/eve_kvn' 'sum and carry' 0/2 error: Cannot read the file.\n"),
               std::string::npos);
-    EXPECT_NE(suites.find("suite 'class/mal\\\\e[2Jlory\"&<.kvn' 2 1 0\n"), std::string::npos) << suites;
+    EXPECT_NE(suites.find("suite 'class/mal\\\\e[2Jlory\"&<.kvn' 2 1 0 0 1/3\n"), std::string::npos) << suites;
+    EXPECT_NE(suites.find("suite 'not checked' 2 0 0 2 -/-\n"
+                          "  case 'not checked' 'class/.hidden.kvn' -/- skipped: a name beginning with a point (hidden)\n"),
+              std::string::npos);
 
     const std::string csv = Check(dir, "--format csv halfadd.kvt class", &status);
     const std::string rows = ReadBack(dir, "csv", csv);
-    EXPECT_NE(rows.find("row 'class/bob.KVN' false 1 'sum and carry' false 8 11 10 11 11 -\n"), std::string::npos) << rows;
-    EXPECT_NE(rows.find("row 'class/carol.kvn' false 0 'carry' false - - - Not a circuit file.\n"), std::string::npos);
+    EXPECT_NE(rows.find("row 'class/bob.KVN' - 'sum and carry' 0/2 failed 1 8 1=1 2=1 4 4 1=0 2=1 1=1 2=1 step 1, line 8: inputs "
+                        "1=1 2=1, 4 clock pulses and 4 passes since the case began: expected 1=0 2=1, got 1=1 2=1 -\n"
+                        "row 'class/bob.KVN' - 'carry' 1/1 passed - - - - - - - - -\n"),
+              std::string::npos)
+        << rows;
+    EXPECT_NE(rows.find("row 'class/carol.kvn' - 'carry' 0/1 error - - - - - - - Not a circuit file. -\n"), std::string::npos);
+    EXPECT_NE(rows.find("row 'class/notes.txt' - '' -/- not checked - - - - - - - not named .KVN (in any case) -\n"), std::string::npos);
     EXPECT_EQ(csv.find('\x1b'), std::string::npos);
     EXPECT_EQ(json.find('\x1b'), std::string::npos);
     EXPECT_EQ(junit.find('\x1b'), std::string::npos);
@@ -160,8 +178,8 @@ TEST(CheckJob, AFileWhoseCheckTakesTooLongFailsAndTheRunGoesOn) {
     WriteFile(dir.File("damaged.kvn"), "garbage\r\n");
     int status = 0;
     EXPECT_EQ(Check(dir, "--jobs 1 --time-limit 1 slow.kvt " + Examples + "COUNT3.KVN damaged.kvn", &status),
-              "FAIL  " + Examples + "COUNT3.KVN: The check took longer than 1 s.\n"
-              "FAIL  damaged.kvn: Not a circuit file.\n"
+              "FAIL  " + Examples + "COUNT3.KVN: The check took longer than 1 s.  0/1 points\n"
+              "FAIL  damaged.kvn: Not a circuit file.  0/1 points\n"
               "0 passed, 2 failed\n");
     EXPECT_EQ(status, 1);
 }
@@ -174,6 +192,9 @@ TEST(CheckJob, ExitStatusesSayPassedFailedOrUsage) {
     WriteFile(dir.File("bad.kvt"), "inputs 1 2\n");
     WriteFile(dir.File("WRONG.KVN"), WrongGate());
     mkdir(dir.File("empty").c_str(), 0755);
+    WriteFile(dir.File("twice.txt"), "bob\n  alice\nbob \n");
+    WriteFile(dir.File("empty.txt"), "# nobody\n\n");
+    WriteFile(dir.File("roster.txt"), "\xEF\xBB\xBF" "alice\r\nbob\r\ncarol\r\ndave\r\neve\r\nmal\r\nzoe\r\n");   // as a spreadsheet saves it
     const struct {
         std::string arguments;
         int status;
@@ -190,7 +211,13 @@ TEST(CheckJob, ExitStatusesSayPassedFailedOrUsage) {
         {"check --jobs 0 halfadd.kvt class", 2, "--jobs takes a whole number from 1 to 256"},
         {"check --time-limit 1.5 halfadd.kvt class", 2, "--time-limit takes a number of seconds from 1 to 86400"},
         {"check --colour halfadd.kvt class", 2, "Try 'korvane check --help'."},
-        {"check --help", 0, "usage: korvane check [--format text|csv|json|junit] [--jobs N] [--time-limit S] TESTS PATH..."},
+        {"check --roster missing.txt halfadd.kvt class", 2, "korvane check: missing.txt: No such file or directory"},
+        {"check --roster twice.txt halfadd.kvt class", 2, "korvane check: twice.txt:3: the student 'bob' is on the roster twice"},
+        {"check --roster empty.txt halfadd.kvt class", 2, "korvane check: empty.txt: the roster names no student"},
+        {"check --roster roster.txt halfadd.kvt class", 1, "PASS  class/alice.kvn  3/3 points\nFAIL  class/bob.KVN  1/3 points\n"},
+        {"check --roster roster.txt halfadd.kvt class", 1, "FAIL  zoe: no submission  0/3 points\nPASS  class/late/zed.kvn  3/3 points\n"
+                                                           "      note: a file of no student on the roster\n"},
+        {"check --help", 0, "usage: korvane check [--format FORMAT] [--roster FILE] [--jobs N] [--time-limit S] TESTS PATH..."},
         {"tests --help", 0, "usage: korvane tests [-o FILE] REFERENCE [STEPS]"},
         {"truth --help", 0, "usage: korvane truth [--format text|csv|markdown|json] FILE"},
         {"truth class/alice.kvn", 0, "*** Truth Table ***\nInputs: 00 Outputs: 00\n"},
@@ -213,7 +240,7 @@ TEST(CheckJob, ATestFileMistakeNamesItsLineAndColumnBeforeAnyCircuitRuns) {
         std::string text, error;
     } cases[] = {
         {"evaluate\nexpect 1 0 2\n", "t.kvt:2:12: expected 0, 1 or x, found '2'"},
-        {"inputs 1 0\n  clok 3\n", "t.kvt:2:3: expected a step (inputs, evaluate, clock, expect, truth, case, points or continue), found 'clok'"},
+        {"inputs 1 0\n  clok 3\n", "t.kvt:2:3: expected a step (inputs, evaluate, settle, clock, expect, truth, case, points, hidden or continue), found 'clok'"},
         {"inputs 1 2=0\n", "t.kvt:1:10: expected every input as a value or every one as NUMBER=VALUE, not both"},
         {"expect 0=1\n", "t.kvt:1:8: expected an output number from 1 before '='"},
         {"evaluate 0\n", "t.kvt:1:10: expected a count from 1 to 1000000, found '0'"},
@@ -245,7 +272,7 @@ TEST(CheckJob, TestsMadeFromAnAnswerKeyPassOnItAndCatchAWrongCircuit) {
     std::string out;
     // The whole truth table of a combinational reference.
     EXPECT_EQ(RunCommand(Korvane + " tests -o " + dir.File("half.kvt") + " " + Examples + "HALFADD.KVN", &out), 0);
-    EXPECT_NE(ReadFile(dir.File("half.kvt")).find("truth\n00 00\n01 01\n10 01\n11 10\n"), std::string::npos);
+    EXPECT_NE(ReadFile(dir.File("half.kvt")).find("truth settled\n00 00\n01 01\n10 01\n11 10\n"), std::string::npos);
     EXPECT_EQ(RunCommand(Korvane + " check " + dir.File("half.kvt") + " " + Examples + "HALFADD.KVN", &out), 0) << out;
     EXPECT_EQ(RunCommand(Korvane + " check " + dir.File("half.kvt") + " " + dir.File("WRONG.KVN"), &out), 1) << out;
 
@@ -259,7 +286,7 @@ TEST(CheckJob, TestsMadeFromAnAnswerKeyPassOnItAndCatchAWrongCircuit) {
     EXPECT_EQ(RunCommand(Korvane + " tests " + Examples + "SHIFT4.KVN " + dir.File("shift.steps") + " > " + dir.File("shift.kvt"), &out), 0);
     EXPECT_EQ(ReadFile(dir.File("shift.kvt")),
               "case in\ninputs 1\nclock\n  expect 1 0 0 0  # stage 1 only\ncase on\ncontinue\ninputs 0\nclock 2\n"
-              "expect 0 0 1 0\ntruth\n0 1000\n1 0001\n");
+              "expect 0 0 1 0\ntruth settled\n0 1000\n1 0001\n");
     EXPECT_EQ(RunCommand(Korvane + " check " + dir.File("shift.kvt") + " " + Examples + "SHIFT4.KVN", &out), 0) << out;
 
     // Steps with no bare expect get one after every evaluate and clock.

@@ -154,8 +154,15 @@ TEST_F(CheckSteps, StepsLeaveTheTablesTheCommandsLeaveAndTruthAgreesWithTheTruth
         const FileResult failed = RunText(TestText(steps, changed, &row_lines));
         ASSERT_FALSE(failed.passed);
         EXPECT_EQ(failed.cases[0].line, row_lines[r]);
-        EXPECT_EQ(failed.cases[0].expected, row);
-        EXPECT_EQ(failed.cases[0].observed, blocks.back()[r]);
+        // Each output named by its number, lowest first, as a report shows it.
+        auto named = [](const std::string& row_text) {
+            const std::string digits = row_text.substr(row_text.find(' ') + 1);
+            std::string text;
+            for (size_t n = 1; n <= digits.size(); ++n) text += (n > 1 ? " " : "") + std::to_string(n) + "=" + digits[digits.size() - n];
+            return text;
+        };
+        EXPECT_EQ(failed.cases[0].expected, named(row));
+        EXPECT_EQ(failed.cases[0].observed, named(blocks.back()[r]));
         ++mutated;
     }
     EXPECT_GT(mutated, 10);

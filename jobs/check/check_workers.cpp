@@ -56,7 +56,7 @@ struct Worker {
     pid_t pid = -1;
     int pipe = -1;           // the read end; -1 once it has ended
     std::string bytes;       // received, not yet taken
-    bool timed_out = false;
+    int timed_out = NoFile;  // the file it was stopped for taking too long
 };
 
 // The check in progress.
@@ -134,18 +134,7 @@ bool StartWorker(Run& run, int slot) {
 
 // The result of a file whose check did not come to its end.
 FileResult Unfinished(const Run& run, int index, const std::string& why) {
-    FileResult result;
-    result.file = (*run.paths)[static_cast<size_t>(index)];
-    result.error = why;
-    for (const TestCase& test : run.tests->cases) {
-        result.possible += test.points;
-        CaseResult outcome;
-        outcome.name = test.name;
-        outcome.passed = false;
-        outcome.reason = why;
-        result.cases.push_back(outcome);
-    }
-    return result;
+    return UncheckedFile(*run.tests, (*run.paths)[static_cast<size_t>(index)], why);
 }
 
 // Keeps the first result that comes for file number index.
@@ -157,13 +146,16 @@ void Keep(Run& run, int index, FileResult&& result) {
 
 // Why a worker that ended had not finished its file.
 std::string EndReason(const Run& run, const Worker& worker, int status) {
-    if (worker.timed_out) return "The check took longer than " + std::to_string(run.time_limit_s) + " s.";
+    if (worker.timed_out != NoFile) return "The check took longer than " + std::to_string(run.time_limit_s) + " s.";
     if (WIFSIGNALED(status)) return std::string("The check ended abnormally (") + strsignal(WTERMSIG(status)) + ").";
     return "The check ended abnormally (status " + std::to_string(WEXITSTATUS(status)) + ").";
 }
 
 // A worker's pipe has ended: its results are in; the file it was on, if
-// any, gets the reason; a new worker starts while files are waiting.
+// any, gets the reason, unless the worker was stopped for another file
+// (it had just finished the slow one and taken the next when the stop
+// came): that file is left without a result, to be checked again; a new
+// worker starts while files are waiting.
 void EndWorker(Run& run, int slot) {
     Worker& worker = run.workers[static_cast<size_t>(slot)];
     close(worker.pipe);
@@ -172,7 +164,9 @@ void EndWorker(Run& run, int slot) {
     while (waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
     }
     const int file = run.shared->slots[slot].file;
-    if (file != NoFile && !run.done[static_cast<size_t>(file)]) Keep(run, file, Unfinished(run, file, EndReason(run, worker, status)));
+    const bool innocent = worker.timed_out != NoFile && worker.timed_out != file;
+    if (file != NoFile && !innocent && !run.done[static_cast<size_t>(file)])
+        Keep(run, file, Unfinished(run, file, EndReason(run, worker, status)));
     if (*run.shared->next < static_cast<int>(run.paths->size())) StartWorker(run, slot);
 }
 
@@ -193,9 +187,12 @@ void StopSlowWorkers(Run& run) {
     const long long now = NowMs();
     for (size_t w = 0; w < run.workers.size(); ++w) {
         Worker& worker = run.workers[w];
-        if (worker.pipe < 0 || worker.timed_out || run.shared->slots[w].file == NoFile) continue;
+        const int file = run.shared->slots[w].file;
+        if (worker.pipe < 0 || worker.timed_out != NoFile || file == NoFile) continue;
+        // Read after the file: a worker sets its start before its file, so
+        // this start is that file's or a later one's, never an earlier file's.
         if (now - run.shared->slots[w].started_ms < run.time_limit_s * 1000LL) continue;
-        worker.timed_out = true;
+        worker.timed_out = file;
         kill(worker.pid, SIGKILL);
     }
 }
@@ -243,6 +240,19 @@ std::vector<FileResult> CheckFiles(const TestFile& tests, const std::vector<std:
         for (int w = 0; w < workers; ++w) StartWorker(run, w);
         Supervise(run);
         munmap(memory, sizeof(Slot) * (slots + 1));
+    }
+    // Files left without a result by a worker stopped for another file are
+    // checked again, by workers of their own.
+    std::vector<std::string> again;
+    std::vector<size_t> places;
+    for (size_t i = 0; i < paths.size(); ++i)
+        if (!run.done[i]) {
+            again.push_back(paths[i]);
+            places.push_back(i);
+        }
+    if (!again.empty() && again.size() < paths.size()) {
+        std::vector<FileResult> results = CheckFiles(tests, again, workers, time_limit_s);
+        for (size_t k = 0; k < places.size(); ++k) Keep(run, static_cast<int>(places[k]), std::move(results[k]));
     }
     for (size_t i = 0; i < paths.size(); ++i)
         if (!run.done[i]) Keep(run, static_cast<int>(i), Unfinished(run, static_cast<int>(i), "The check could not start."));

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The check's report, in the four forms: readable text, CSV, JSON and
-// JUnit XML. Names and texts are escaped for each form, and no control
-// character of a file or case name is written raw.
+// The check's report, in five forms: readable text, CSV, JSON, JUnit XML
+// and the results file of course autograders. Every case carries its
+// points earned and possible and, when it failed, the state that led to
+// the failure; a hidden case shows only its name and result. Names and
+// texts are escaped for each form, so that no name can break one.
 #pragma once
 
 #include <string>
@@ -10,10 +12,35 @@
 #include "check/test_file.h"
 #include "check/test_run.h"
 
-enum class ReportFormat { Text, Csv, Json, Junit };
+enum class ReportFormat { Text, Csv, Json, Junit, Gradescope };
 
-// The format named text, csv, json or junit; false for another name.
+// A path under a checked folder that was not checked, and why ("not a
+// .KVN or .kvn file", "a symbolic link (--follow-links follows it)").
+struct SkippedPath {
+    std::string path, reason;
+};
+
+// Everything a report tells: the files in the order checked, then the
+// paths left out.
+struct CheckOutcome {
+    std::vector<FileResult> files;
+    std::vector<SkippedPath> skipped;
+};
+
+// The format named text, csv, json, junit or gradescope; false for another name.
 bool ReportFormatNamed(const std::string& name, ReportFormat* format);
 
-// The whole report of the files in the order checked.
-std::string FormatReport(ReportFormat format, const TestFile& tests, const std::vector<FileResult>& files);
+// The whole report.
+std::string FormatReport(ReportFormat format, const TestFile& tests, const CheckOutcome& outcome);
+
+// A JSON string that reads back to the very text: valid UTF-8 as it is,
+// quotes, backslashes, control characters and the line separators as JSON
+// escapes, and each byte that is no part of valid UTF-8 as the lone
+// surrogate \udcHH, which Python's file names (surrogateescape) turn back
+// into that byte.
+std::string JsonString(const std::string& text);
+
+// The text report of checking the circuit now in the tables, named name,
+// against tests, as `korvane check` writes it for one file; the tables are
+// left as the last case leaves them.
+std::string CheckTablesTextReport(const TestFile& tests, const std::string& name);

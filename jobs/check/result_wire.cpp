@@ -12,6 +12,11 @@ void PutNumber(uint32_t value, std::string* bytes) {
     for (int shift = 0; shift < 32; shift += 8) bytes->push_back(static_cast<char>((value >> shift) & 0xFF));
 }
 
+void PutWide(uint64_t value, std::string* bytes) {
+    PutNumber(static_cast<uint32_t>(value), bytes);
+    PutNumber(static_cast<uint32_t>(value >> 32), bytes);
+}
+
 void PutText(const std::string& text, std::string* bytes) {
     PutNumber(static_cast<uint32_t>(text.size()), bytes);
     *bytes += text;
@@ -26,6 +31,10 @@ struct Reader {
         uint32_t value = 0;
         for (int shift = 0; shift < 32; shift += 8) value |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[at++])) << shift;
         return value;
+    }
+    uint64_t Wide() {
+        const uint64_t low = Number();
+        return low | static_cast<uint64_t>(Number()) << 32;
     }
     std::string Text() {
         const uint32_t length = Number();
@@ -42,9 +51,12 @@ void PutFileResult(int index, const FileResult& result, std::string* bytes) {
     PutNumber(static_cast<uint32_t>(index), &record);
     PutText(result.file, &record);
     PutNumber(result.passed, &record);
-    PutNumber(static_cast<uint32_t>(result.points), &record);
-    PutNumber(static_cast<uint32_t>(result.possible), &record);
+    PutWide(static_cast<uint64_t>(result.points), &record);
+    PutWide(static_cast<uint64_t>(result.possible), &record);
     PutText(result.error, &record);
+    PutText(result.student, &record);
+    PutNumber(static_cast<uint32_t>(result.notes.size()), &record);
+    for (const std::string& note : result.notes) PutText(note, &record);
     PutNumber(static_cast<uint32_t>(result.cases.size()), &record);
     for (const CaseResult& c : result.cases) {
         PutText(c.name, &record);
@@ -55,6 +67,13 @@ void PutFileResult(int index, const FileResult& result, std::string* bytes) {
         PutText(c.expected, &record);
         PutText(c.observed, &record);
         PutText(c.reason, &record);
+        PutNumber(c.hidden, &record);
+        PutNumber(static_cast<uint32_t>(c.possible), &record);
+        PutNumber(c.has_state, &record);
+        PutText(c.inputs, &record);
+        PutNumber(static_cast<uint32_t>(c.clocks), &record);
+        PutNumber(static_cast<uint32_t>(c.passes), &record);
+        PutText(c.note, &record);
     }
     PutNumber(static_cast<uint32_t>(record.size()), bytes);
     *bytes += record;
@@ -69,9 +88,12 @@ bool TakeFileResult(std::string* bytes, int* index, FileResult* result) {
     *index = static_cast<int>(in.Number());
     result->file = in.Text();
     result->passed = in.Number() != 0;
-    result->points = static_cast<int>(in.Number());
-    result->possible = static_cast<int>(in.Number());
+    result->points = static_cast<long long>(in.Wide());
+    result->possible = static_cast<long long>(in.Wide());
     result->error = in.Text();
+    result->student = in.Text();
+    result->notes.resize(in.Number());
+    for (std::string& note : result->notes) note = in.Text();
     result->cases.resize(in.Number());
     for (CaseResult& c : result->cases) {
         c.name = in.Text();
@@ -82,6 +104,13 @@ bool TakeFileResult(std::string* bytes, int* index, FileResult* result) {
         c.expected = in.Text();
         c.observed = in.Text();
         c.reason = in.Text();
+        c.hidden = in.Number() != 0;
+        c.possible = static_cast<int>(in.Number());
+        c.has_state = in.Number() != 0;
+        c.inputs = in.Text();
+        c.clocks = static_cast<int>(in.Number());
+        c.passes = static_cast<int>(in.Number());
+        c.note = in.Text();
     }
     bytes->erase(0, 4 + static_cast<size_t>(length));
     return true;

@@ -37,6 +37,29 @@ bool Fail(Parser& p, int column, const std::string& what) {
     return false;
 }
 
+// The words of a line up to its comment, each with its column, counted
+// as the line is walked once (a UTF-8 continuation byte adds no column).
+std::vector<Word> SplitWords(const std::string& line) {
+    std::vector<Word> words;
+    int column = 1;
+    size_t at = 0;
+    auto step = [&] {
+        if ((static_cast<unsigned char>(line[at]) & 0xC0) != 0x80) ++column;
+        ++at;
+    };
+    while (at < line.size() && line[at] != '#') {
+        if (line[at] == ' ' || line[at] == '\t') {
+            step();
+            continue;
+        }
+        const size_t start = at;
+        const int start_column = column;
+        while (at < line.size() && line[at] != ' ' && line[at] != '\t' && line[at] != '#') step();
+        words.push_back({line.substr(start, at - start), start_column});
+    }
+    return words;
+}
+
 // The column of byte offset `at` of a UTF-8 line: characters before it, plus 1.
 int ColumnOf(const std::string& line, size_t at) {
     int column = 1;
@@ -53,22 +76,6 @@ size_t FirstBadByte(const std::string& line) {
     size_t at = 0;
     while (at < line.size() && at < quoted.size() && line[at] == quoted[at]) ++at;
     return at;
-}
-
-// The words of a line up to its comment.
-std::vector<Word> SplitWords(const std::string& line) {
-    std::vector<Word> words;
-    size_t at = 0;
-    while (at < line.size() && line[at] != '#') {
-        if (line[at] == ' ' || line[at] == '\t') {
-            ++at;
-            continue;
-        }
-        const size_t start = at;
-        while (at < line.size() && line[at] != ' ' && line[at] != '\t' && line[at] != '#') ++at;
-        words.push_back({line.substr(start, at - start), ColumnOf(line, start)});
-    }
-    return words;
 }
 
 // A whole number of at most 7 digits from 0 to TestNumberMax; -1 otherwise.
@@ -137,9 +144,11 @@ bool ParseValues(Parser& p, const std::vector<Word>& words, TestStep* step) {
     return true;
 }
 
-// The count of an evaluate or clock line (1 when none is written).
+// The count of an evaluate, settle or clock line (when none is written:
+// 1, or SettlePassesDefault for settle).
 bool ParseCount(Parser& p, const std::vector<Word>& words, TestStep* step) {
     if (words.size() > 2) return Fail(p, words[2].column, "expected the end of the line after " + words[0].text + " " + words[1].text);
+    if (step->kind == StepKind::Settle) step->count = SettlePassesDefault;
     if (words.size() == 1) return true;
     step->count = SmallNumber(words[1].text);
     if (step->count < 1)
@@ -216,9 +225,13 @@ bool CloseTruth(Parser& p) {
                                       std::to_string(truth->rows.size()));
 }
 
-// A truth line: its rows follow on the lines below.
+// A truth line, or "truth settled": its rows follow on the lines below.
 bool ParseTruth(Parser& p, const std::vector<Word>& words, TestStep* step) {
-    if (words.size() > 1) return Fail(p, words[1].column, "expected the end of the line after truth: its rows follow on the lines below");
+    step->settled = words.size() > 1 && words[1].text == "settled";
+    const size_t end = step->settled ? 2 : 1;
+    if (words.size() > end)
+        return Fail(p, words[end].column, std::string("expected the end of the line after ") + (step->settled ? "truth settled" : "truth") +
+                                              " (or 'truth settled'): its rows follow on the lines below");
     p.open_truth = step;
     return true;
 }
@@ -251,6 +264,13 @@ bool ParsePoints(Parser& p, const std::vector<Word>& words) {
     return true;
 }
 
+// A hidden line: the case it stands in shows only its name and result.
+bool ParseHidden(Parser& p, const std::vector<Word>& words) {
+    if (words.size() > 1) return Fail(p, words[1].column, "expected the end of the line after hidden");
+    CurrentCase(p).hidden = true;
+    return true;
+}
+
 // A continue line: in a later case, before its first step.
 bool ParseContinue(Parser& p, const std::vector<Word>& words) {
     if (words.size() > 1) return Fail(p, words[1].column, "expected the end of the line after continue");
@@ -261,7 +281,7 @@ bool ParseContinue(Parser& p, const std::vector<Word>& words) {
     return true;
 }
 
-// A line of one of the five steps, added to the current case.
+// A line of one of the six steps, added to the current case.
 bool ParseStep(Parser& p, const std::vector<Word>& words) {
     const std::string& key = words[0].text;
     TestStep step;
@@ -269,10 +289,11 @@ bool ParseStep(Parser& p, const std::vector<Word>& words) {
     step.column = words[0].column;
     if (key == "inputs") step.kind = StepKind::Inputs;
     else if (key == "evaluate") step.kind = StepKind::Evaluate;
+    else if (key == "settle") step.kind = StepKind::Settle;
     else if (key == "clock") step.kind = StepKind::Clock;
     else if (key == "expect") step.kind = StepKind::Expect;
     else if (key == "truth") step.kind = StepKind::Truth;
-    else return Fail(p, words[0].column, "expected a step (inputs, evaluate, clock, expect, truth, case, points or continue), found '" + key + "'");
+    else return Fail(p, words[0].column, "expected a step (inputs, evaluate, settle, clock, expect, truth, case, points, hidden or continue), found '" + key + "'");
     TestCase& current = CurrentCase(p);
     current.steps.push_back(step);
     TestStep* added = &current.steps.back();
@@ -280,6 +301,7 @@ bool ParseStep(Parser& p, const std::vector<Word>& words) {
     case StepKind::Inputs:
     case StepKind::Expect: return ParseValues(p, words, added);
     case StepKind::Evaluate:
+    case StepKind::Settle:
     case StepKind::Clock: return ParseCount(p, words, added);
     case StepKind::Truth: return ParseTruth(p, words, added);
     }
@@ -305,6 +327,7 @@ bool ParseLine(Parser& p, const std::string& line) {
     if (key == "case") return ParseCaseLine(p, line, words);
     if (key == "points") return ParsePoints(p, words);
     if (key == "continue") return ParseContinue(p, words);
+    if (key == "hidden") return ParseHidden(p, words);
     return ParseStep(p, words);
 }
 
@@ -366,7 +389,7 @@ bool ParseTestFile(const std::string& path, const std::string& text, bool placeh
     return true;
 }
 
-bool ReadTestFile(const std::string& path, bool placeholders, TestFile* file, std::string* error) {
+bool ReadTextFile(const std::string& path, std::string* text, std::string* error) {
     constexpr off_t SizeMax = 16 << 20;
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat info;
@@ -375,19 +398,21 @@ bool ReadTestFile(const std::string& path, bool placeholders, TestFile* file, st
     else if (fstat(fd, &info) != 0) why = std::strerror(errno);
     else if (!S_ISREG(info.st_mode)) why = "not a regular file";
     else if (info.st_size > SizeMax) why = "larger than 16 MB";
-    std::string text;
+    text->clear();
     if (why.empty()) {
         char block[65536];
         for (ssize_t got; (got = read(fd, block, sizeof block)) != 0 && why.empty();) {
             if (got < 0 && errno != EINTR) why = std::strerror(errno);
-            if (got > 0) text.append(block, static_cast<size_t>(got));
-            if (text.size() > static_cast<size_t>(SizeMax)) why = "larger than 16 MB";
+            if (got > 0) text->append(block, static_cast<size_t>(got));
+            if (text->size() > static_cast<size_t>(SizeMax)) why = "larger than 16 MB";
         }
     }
     if (fd >= 0) close(fd);
-    if (!why.empty()) {
-        *error = QuoteOutsideText(path) + ": " + why;
-        return false;
-    }
-    return ParseTestFile(path, text, placeholders, file, error);
+    if (!why.empty()) *error = QuoteOutsideText(path) + ": " + why;
+    return why.empty();
+}
+
+bool ReadTestFile(const std::string& path, bool placeholders, TestFile* file, std::string* error) {
+    std::string text;
+    return ReadTextFile(path, &text, error) && ParseTestFile(path, text, placeholders, file, error);
 }

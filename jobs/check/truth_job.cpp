@@ -7,6 +7,7 @@
 #include "check/check_jobs.h"
 #include "check/circuit_load.h"
 #include "check/job_arguments.h"
+#include "check/report.h"
 #include "check/truth_capture.h"
 #include "machine/output_file.h"
 #include "machine/outside_text.h"
@@ -63,16 +64,9 @@ std::string Markdown(const std::vector<TruthTableRow>& rows, int inputs, int out
     return out;
 }
 
-// A JSON string of the text, its control characters made visible.
-std::string JsonText(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : QuoteOutsideText(text)) out += (c == '"' || c == '\\') ? std::string("\\") + c : std::string(1, c);
-    return out + "\"";
-}
-
 // The table as one JSON object: the file, the counts and the rows.
 std::string Json(const std::string& file, const std::vector<TruthTableRow>& rows, int inputs, int outputs) {
-    std::string out = "{\"file\": " + JsonText(file) + ", \"inputs\": " + std::to_string(inputs) +
+    std::string out = "{\"file\": " + JsonString(file) + ", \"inputs\": " + std::to_string(inputs) +
                       ", \"outputs\": " + std::to_string(outputs) + ",\n  \"rows\": [";
     for (size_t r = 0; r < rows.size(); ++r)
         out += std::string(r ? ",\n    " : "\n    ") + "{\"inputs\": \"" + rows[r].inputs + "\", \"outputs\": \"" + rows[r].outputs + "\"}";

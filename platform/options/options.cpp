@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "machine/machine.h"
@@ -89,7 +91,7 @@ struct SubcommandInfo {
     const char* help;
 };
 const SubcommandInfo SubcommandTable[] = {
-    {"check", "korvane check [--format text|csv|json|junit] [--jobs N] TESTS PATH...",
+    {"check", "korvane check [--format FORMAT] [--roster FILE] [--jobs N] TESTS PATH...",
      "check circuit files, or every .KVN file under folders, against a test file (.kvt)"},
     {"tests", "korvane tests [-o FILE] REFERENCE [STEPS]",
      "make a test file from an answer key: its truth table, or STEPS with its outputs filled in"},
@@ -291,6 +293,8 @@ bool ParseOption(int argc, char** argv, int* i, Options* options, std::string* h
         return Fail(std::string("option ") + option->name + " needs a value (" + option->value + ")");
     }
     if (!CheckValue(*option, value)) return false;
+    if (option->text && value.empty())
+        return Fail(std::string("option ") + option->name + " needs a " + (option->value ? option->value : "value") + ", not ''");
     StoreValue(*option, value, options);
     if (option->headless) *headless_given = option->name;
     return true;
@@ -420,6 +424,29 @@ std::string OptionsManualSection() {
     return page;
 }
 
+// Two outputs never go to one file, which would keep only the one written
+// last: the same name, or two names of one existing regular file ("-",
+// standard output, and a device such as /dev/null may take several).
+bool CheckOutputsApart(const Options& options) {
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"--transcript", &options.transcript}, {"--events", &options.events}, {"--screen", &options.screen},
+        {"--screenshot", &options.screenshot}, {"--record", &options.record},  {"--vcd", &options.vcd}};
+    for (size_t a = 0; a < std::size(outputs); ++a)
+        for (size_t b = a + 1; b < std::size(outputs); ++b) {
+            const std::string &first = *outputs[a].second, &second = *outputs[b].second;
+            if (first.empty() || second.empty() || first == "-" || second == "-") continue;
+            struct stat one, other;
+            const bool exists = stat(first.c_str(), &one) == 0;
+            if (exists && !S_ISREG(one.st_mode)) continue;
+            const bool same_file =
+                exists && stat(second.c_str(), &other) == 0 && one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+            if (first == second || same_file)
+                return Fail(std::string(outputs[a].first) + " and " + outputs[b].first + " name one file, '" + QuoteOutsideText(first) +
+                            "': each output needs a file of its own");
+        }
+    return true;
+}
+
 bool ParseOptions(int argc, char** argv, Options* options) {
     std::string headless_given;
     bool only_files = false;
@@ -438,6 +465,7 @@ bool ParseOptions(int argc, char** argv, Options* options) {
         }
     }
     if (!ApplyHeadlessOptions(options, headless_given)) return false;
+    if (!CheckOutputsApart(*options)) return false;
     if (options->help || options->version) return true;
     return CheckCircuitFile(*options);
 }
