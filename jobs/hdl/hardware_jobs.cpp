@@ -5,16 +5,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "files/circuit_file.h"
 #include "hdl/netlist_import.h"
+#include "hdl/verilog_names.h"
 #include "hdl/verilog_writer.h"
 #include "machine/disk_file.h"
 #include "machine/output_file.h"
 #include "machine/outside_text.h"
+#include "services/directory.h"
 
 namespace {
 
@@ -77,16 +78,34 @@ int WriteText(const std::string& path, const std::string& text) {
     return Fail(1, QuoteOutsideText(path.empty() ? "-" : path) + ": cannot write the file: " + why);
 }
 
+// Loads the circuit file at path (as the disk names it) into the tables,
+// a regular file only. "" when it loaded, else the one-line reason.
+std::string LoadCircuit(const std::string& path) {
+    FileReader reader;
+    if (!OpenRegularFileReader(path.c_str(), &reader)) return "cannot read the file";
+    CircuitFileFault fault = CannotReadFile;
+    ReadCircuitFrom(&reader, &fault);
+    CloseFileReader(&reader);
+    return fault == NoFault ? "" : fault == NotACircuitFile ? "not a circuit file" : "cannot read the file";
+}
+
+// The refusal of --module NAME, with why the name cannot be taken.
+std::string ModuleRefusal(const std::string& name, const std::string& fault) {
+    return std::string("'").append(QuoteOutsideText(name)) + "' is no Verilog module name (" + fault + ")";
+}
+
 // korvane verilog: loads the circuit file, writes the module.
 int RunVerilog(const JobArguments& job) {
-    if (!job.module.empty() && !IsVerilogIdentifier(job.module))
-        return Fail(2, std::string("'").append(QuoteOutsideText(job.module)) + "' is no Verilog module name (a letter or _, then letters, digits, _ or $)");
-    CircuitFileFault fault = NoFault;
-    if (!ReadCircuitFileOnDisk(job.operand.c_str(), &fault))
-        return Fail(1, QuoteOutsideText(job.operand) + (fault == NotACircuitFile ? ": not a circuit file" : ": cannot read the file"));
-    const std::string name = job.module.empty() ? ModuleNameOfFile(job.operand) : job.module;
+    if (const std::string fault = ModuleNameFault(job.module, {}); !job.module.empty() && !fault.empty())
+        return Fail(2, ModuleRefusal(job.module, fault));
+    if (const std::string fault = LoadCircuit(job.operand); !fault.empty()) return Fail(1, QuoteOutsideText(job.operand) + ": " + fault);
+    const VerilogPorts ports;
+    const std::vector<std::string> port_names = VerilogPortNames(ports);
+    if (const std::string fault = ModuleNameFault(job.module, port_names); !job.module.empty() && !fault.empty())
+        return Fail(2, ModuleRefusal(job.module, fault));
+    const std::string name = job.module.empty() ? ModuleNameOfFile(job.operand, port_names) : job.module;
     std::string text, why;
-    if (!WriteVerilogModule(job.settled ? VerilogForm::Settled : VerilogForm::Exact, name, &text, &why))
+    if (!WriteVerilogModule(job.settled ? VerilogForm::Settled : VerilogForm::Exact, name, ports, &text, &why))
         return Fail(1, QuoteOutsideText(job.operand) + ": no settled form: " + why);
     return WriteText(job.output, text);
 }
@@ -99,19 +118,6 @@ std::string DefaultCircuitName(const std::string& top) {
         if (name.size() < 8 && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
             name += c;
     return (name.empty() ? "NETLIST" : name) + ".KVN";
-}
-
-// The file into *text, at most `limit` bytes and one more, so that a
-// file too large (or endless, as a device may be) is read no further than
-// needed to tell. False when it cannot be read.
-bool ReadFileUpTo(const std::string& path, long limit, std::string* text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::vector<char> block(1 << 16);
-    text->clear();
-    while (static_cast<long>(text->size()) <= limit && in.read(block.data(), static_cast<std::streamsize>(block.size())).gcount() > 0)
-        text->append(block.data(), static_cast<size_t>(in.gcount()));
-    return !in.bad();
 }
 
 // The summary of the circuit made: the counts, then the names of its
@@ -144,8 +150,10 @@ int WriteImportedCircuit(const std::string& output, bool given) {
 // pins (on standard error when the circuit itself goes to standard output).
 int RunImport(const JobArguments& job) {
     std::string text, why;
-    if (!ReadFileUpTo(job.operand, MaxNetlistBytes, &text)) return Fail(1, QuoteOutsideText(job.operand) + ": cannot read the file");
-    if (static_cast<long>(text.size()) > MaxNetlistBytes) return Fail(1, QuoteOutsideText(job.operand) + ": larger than 64 MB");
+    if (!ReadRegularFile(job.operand.c_str(), MaxNetlistBytes, &text, &why)) {
+        const bool large = why.rfind("larger", 0) == 0;
+        return Fail(1, QuoteOutsideText(job.operand) + ": " + (large ? why : "cannot read the file"));
+    }
     ImportedCircuit circuit;
     if (!ImportNetlist(text, &circuit, &why)) return Fail(1, QuoteOutsideText(job.operand) + ": " + why);
     const std::string output = job.output.empty() ? DefaultCircuitName(circuit.top) : job.output;
