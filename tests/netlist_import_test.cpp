@@ -256,6 +256,27 @@ TEST(NetlistImport, WhatKorvaneCannotHoldIsRefusedInOneLineBeforeAnythingIsWritt
         {Netlist(in_a + ", " + out_y, Cell("n", "$_NOT_", "\"A\": [\"x\"], \"Y\": [3]")),
          "cell n pin A: the value 'x' is neither 0 nor 1"},
         {"{\"modules\": [1,", "not JSON: line 1: unexpected end of the file"},
+        {Netlist(Port("a", "input", "2.5") + ", " + out_y, ""), "port a: the bit 2.5 is no net number (a whole number from 0 to 1000000000)"},
+        {Netlist(Port("a", "input", "2e0") + ", " + out_y, ""), "port a: the bit 2e0 is no net number (a whole number from 0 to 1000000000)"},
+        {Netlist(Port("a", "input", "1e300") + ", " + out_y, ""), "port a: the bit 1e300 is no net number (a whole number from 0 to 1000000000)"},
+        {Netlist(Port("a", "input", "-1") + ", " + out_y, ""), "port a: the bit -1 is no net number (a whole number from 0 to 1000000000)"},
+        {Netlist(Port("a", "input", "99999999999999999999") + ", " + out_y, ""),
+         "port a: the bit 99999999999999999999 is no net number (a whole number from 0 to 1000000000)"},
+        {Netlist(in_a + ", " + out_y, Cell("n", "$_NOT_", "\"A\": [2.0], \"Y\": [3]")),
+         "cell n pin A: the bit 2.0 is no net number (a whole number from 0 to 1000000000)"},
+        {Netlist("\"a\": {\"direction\": \"input\", \"offset\": 2147483647, \"bits\": [2, 4]}, " + out_y, ""),
+         "port a: the offset 2147483647 is no whole number from -2147483648 to 2147483646 (the port has 2 bits)"},
+        {Netlist("\"a\": {\"direction\": \"input\", \"offset\": 1.5, \"bits\": [2]}, " + out_y, ""),
+         "port a: the offset 1.5 is no whole number from -2147483648 to 2147483647 (the port has 1 bit)"},
+        {Netlist("\"a\": {\"direction\": \"input\", \"offset\": \"7\", \"bits\": [2]}, " + out_y, ""),
+         "port a: the offset given is no whole number from -2147483648 to 2147483647 (the port has 1 bit)"},
+        {Netlist(in_a + ", " + in_a + ", " + out_y, ""), "line 2: the name 'a' given twice in one object"},
+        {Netlist(in_a + ", " + out_y, Cell("n", "$_NOT_", "\"A\": [2], \"A\": [2], \"Y\": [3]")),
+         "line 3: the name 'A' given twice in one object"},
+        {Netlist(in_a + ", " + out_y, "\"n\": {\"type\": \"$_NOT_\", \"type\": \"$_AND_\"}"), "line 3: the name 'type' given twice in one object"},
+        {Netlist(Port("a", "input", "02") + ", " + out_y, ""), "not JSON: line 2: unexpected text"},
+        {Netlist(Port("a", "input", "+2") + ", " + out_y, ""), "not JSON: line 2: unexpected text"},
+        {Netlist(Port("a", "input", "0x2") + ", " + out_y, ""), "not JSON: line 2: ',' or ']' expected"},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -294,7 +315,7 @@ TEST(NetlistImport, FileNamesAreUsedAsGivenAndDashOWritesWhereItIsTold) {
     WriteFile(dir.File("Netz-\xc3\xbc.json"), netlist);
     std::string out;
     ASSERT_EQ(RunIn(dir.path(), Korvane + " import -o 'Schaltung-\xc3\xbc.KVN' 'Netz-\xc3\xbc.json'", &out), 0) << out;
-    EXPECT_EQ(out.substr(0, out.find('\n')), "Schaltung-\xc3\xbc.KVN: 1 devices, 1 circuit inputs, 1 circuit outputs");
+    EXPECT_EQ(out.substr(0, out.find('\n')), "Schaltung-\xc3\xbc.KVN: 1 device, 1 circuit input, 1 circuit output");
     EXPECT_EQ(ReadFile(dir.File("Schaltung-\xc3\xbc.KVN")).substr(0, inverter.size()), inverter);
     ASSERT_EQ(RunIn(dir.path(), Korvane + " verilog -o 'Modul-\xc3\xbc.v' 'Schaltung-\xc3\xbc.KVN'", &out), 0) << out;
     EXPECT_NE(ReadFile(dir.File("Modul-\xc3\xbc.v")).find("module schaltung_"), std::string::npos);
@@ -303,7 +324,7 @@ TEST(NetlistImport, FileNamesAreUsedAsGivenAndDashOWritesWhereItIsTold) {
 
     ASSERT_EQ(RunIn(dir.path(), Korvane + " import -o - 'Netz-\xc3\xbc.json' 2>names", &out), 0) << out;
     EXPECT_EQ(out, ReadFile(dir.File("Schaltung-\xc3\xbc.KVN")));
-    EXPECT_EQ(ReadFile(dir.File("names")), "-: 1 devices, 1 circuit inputs, 1 circuit outputs\ncircuit input 1: a\n"
+    EXPECT_EQ(ReadFile(dir.File("names")), "-: 1 device, 1 circuit input, 1 circuit output\ncircuit input 1: a\n"
                                            "circuit output 1: y\n");
     ASSERT_EQ(RunIn(dir.path(), "umask 022 && " + Korvane + " import 'Netz-\xc3\xbc.json' >/dev/null && stat -c %a t.KVN", &out), 0);
     EXPECT_EQ(out, "644\n");

@@ -186,7 +186,7 @@ TEST(VerilogOut, AWrongCommandLineOrFileSaysWhatWasWrongInOneLine) {
         {"verilog --module 9x bad.KVN", 2, "korvane: '9x' is no Verilog module name (a letter or _, then letters, digits, _ or $)"},
         {"verilog --module module bad.KVN", 2, "korvane: 'module' is no Verilog module name (a reserved word of Verilog or SystemVerilog)"},
         {"verilog --module d3_q bad.KVN", 2, "korvane: 'd3_q' is no Verilog module name (the name of a port or signal of the module)"},
-        {"verilog missing.KVN", 1, "korvane: missing.KVN: cannot read the file"},
+        {"verilog missing.KVN", 1, "korvane: missing.KVN: cannot read the file (No such file or directory)"},
         {"verilog bad.KVN", 1, "korvane: bad.KVN: not a circuit file"},
         {"verilog -o", 2, "korvane: option '-o' needs a value"},
     };
@@ -199,7 +199,7 @@ TEST(VerilogOut, AWrongCommandLineOrFileSaysWhatWasWrongInOneLine) {
 
 // What is no regular file is refused at once by both jobs, before any
 // read: a FIFO with no writer (which a plain open waits on for ever), a
-// link to it, an endless device and a folder. timeout turns a wait into a
+// link to it, an endless device, an empty one and a folder. timeout turns a wait into a
 // failure (status 124) instead of a hung test.
 TEST(VerilogOut, BothJobsRefuseAFifoADeviceALinkOrAFolderAtOnce) {
     TempDir dir;
@@ -207,11 +207,11 @@ TEST(VerilogOut, BothJobsRefuseAFifoADeviceALinkOrAFolderAtOnce) {
     ASSERT_EQ(symlink("fifo", dir.File("link").c_str()), 0);
     ASSERT_EQ(mkdir(dir.File("folder").c_str(), 0700), 0);
     for (const char* job : {"verilog", "import"})
-        for (const char* input : {"fifo", "link", "/dev/zero", "/dev/tty", "folder"}) {
+        for (const char* input : {"fifo", "link", "/dev/zero", "/dev/null", "folder"}) {
             std::string out;
             EXPECT_EQ(RunIn(dir.path(), std::string("timeout 10 ") + Korvane + " " + job + " " + input + " </dev/null", &out), 1)
                 << job << " " << input;
-            EXPECT_EQ(out, std::string("korvane: ") + input + ": cannot read the file\n") << job;
+            EXPECT_EQ(out, std::string("korvane: ") + input + ": cannot read the file (not a regular file)\n") << job;
         }
 }
 

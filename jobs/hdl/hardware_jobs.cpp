@@ -79,10 +79,13 @@ int WriteText(const std::string& path, const std::string& text) {
 }
 
 // Loads the circuit file at path (as the disk names it) into the tables,
-// a regular file only. "" when it loaded, else the one-line reason.
+// a regular file only. "" when it loaded, else the one-line reason: "not
+// a circuit file", or "cannot read the file" with why it cannot be opened
+// where that is what failed.
 std::string LoadCircuit(const std::string& path) {
     FileReader reader;
-    if (!OpenRegularFileReader(path.c_str(), &reader)) return "cannot read the file";
+    std::string why;
+    if (!OpenRegularFileReader(path.c_str(), &reader, &why)) return "cannot read the file (" + why + ")";
     CircuitFileFault fault = CannotReadFile;
     ReadCircuitFrom(&reader, &fault);
     CloseFileReader(&reader);
@@ -120,11 +123,16 @@ std::string DefaultCircuitName(const std::string& top) {
     return (name.empty() ? "NETLIST" : name) + ".KVN";
 }
 
+// "1 device", "2 devices": the count and the noun, plural but for one.
+std::string Counted(size_t count, const char* noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 // The summary of the circuit made: the counts, then the names of its
 // inputs, outputs and clock, one line each, to `out`.
 void PrintSummary(std::FILE* out, const std::string& output, const ImportedCircuit& circuit) {
-    std::fprintf(out, "%s: %zu devices, %zu circuit inputs, %zu circuit outputs\n", QuoteOutsideText(output).c_str(),
-                 circuit.devices.size(), circuit.input_names.size(), circuit.outputs.size());
+    std::fprintf(out, "%s: %s, %s, %s\n", QuoteOutsideText(output).c_str(), Counted(circuit.devices.size(), "device").c_str(),
+                 Counted(circuit.input_names.size(), "circuit input").c_str(), Counted(circuit.outputs.size(), "circuit output").c_str());
     for (size_t k = 0; k < circuit.input_names.size(); ++k)
         std::fprintf(out, "circuit input %zu: %s\n", k + 1, circuit.input_names[k].c_str());
     for (size_t k = 0; k < circuit.output_names.size(); ++k)
@@ -152,7 +160,7 @@ int RunImport(const JobArguments& job) {
     std::string text, why;
     if (!ReadRegularFile(job.operand.c_str(), MaxNetlistBytes, &text, &why)) {
         const bool large = why.rfind("larger", 0) == 0;
-        return Fail(1, QuoteOutsideText(job.operand) + ": " + (large ? why : "cannot read the file"));
+        return Fail(1, QuoteOutsideText(job.operand) + ": " + (large ? why : "cannot read the file (" + why + ")"));
     }
     ImportedCircuit circuit;
     if (!ImportNetlist(text, &circuit, &why)) return Fail(1, QuoteOutsideText(job.operand) + ": " + why);

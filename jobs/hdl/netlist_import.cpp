@@ -8,6 +8,7 @@
 #include "hdl/netlist_import.h"
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <set>
 
@@ -20,6 +21,7 @@ namespace {
 
 constexpr int ConstZero = -1;
 constexpr int ConstOne = -2;
+constexpr int MaxNet = 1000000000;    // the highest net number taken
 constexpr int MaxImportInputs = 15;   // as many as a truth table can take
 // More cells than could ever merge into the devices Korvane holds (a
 // netlist that large is refused before any work on it).
@@ -68,10 +70,14 @@ std::string NetName(int net) { return std::string("net ") + std::to_string(net -
 
 // A bit of a connection or port: a net number, or a constant.
 bool ReadBit(const JsonValue& bit, int* net, const std::string& where, std::string* why) {
-    if (bit.IsNumber() && bit.number >= 0 && bit.number < 1e9) {
-        *net = static_cast<int>(bit.number) + 1;   // nets from 1, so 0 means none
+    long long number = 0;
+    if (bit.Integer(0, MaxNet, &number)) {
+        *net = static_cast<int>(number) + 1;   // nets from 1, so 0 means none
         return true;
     }
+    if (bit.IsNumber())
+        return Refuse(why, where + std::string(": the bit ") + bit.text + " is no net number (a whole number from 0 to " +
+                               std::to_string(MaxNet) + ")");
     if (bit.IsString() && bit.text == "0") return *net = ConstZero, true;
     if (bit.IsString() && bit.text == "1") return *net = ConstOne, true;
     if (bit.IsString()) return Refuse(why, where + std::string(": the value '") + QuoteOutsideText(bit.text) + "' is neither 0 nor 1");
@@ -83,7 +89,8 @@ bool IsTop(const JsonValue& module) {
     const JsonValue* attributes = module.Member("attributes");
     const JsonValue* top = attributes ? attributes->Member("top") : nullptr;
     if (!top) return false;
-    if (top->IsNumber()) return top->number != 0;
+    long long flag = 0;
+    if (top->IsNumber()) return top->Integer(0, 1, &flag) && flag == 1;
     return top->IsString() && top->text.find('1') != std::string::npos;
 }
 
@@ -107,6 +114,21 @@ std::string BitName(const std::string& port, size_t i, size_t width, int offset)
     return width == 1 ? port : port + std::string("[") + std::to_string(static_cast<int>(i) + offset) + "]";
 }
 
+// The offset of a port of `width` bits (0 when it gives none): an integer
+// that leaves every bit's index within an int, else refused.
+bool PortOffset(const std::string& name, const JsonValue& port, size_t width, int* offset, std::string* why) {
+    const JsonValue* value = port.Member("offset");
+    long long n = 0;
+    if (!value) return *offset = 0, true;
+    const long long most = INT_MAX - static_cast<long long>(width > 0 ? width - 1 : 0);
+    if (!value->Integer(INT_MIN, most, &n))
+        return Refuse(why, std::string("port ") + name + ": the offset " + (value->IsNumber() ? value->text : std::string("given")) +
+                               " is no whole number from " + std::to_string(INT_MIN) + " to " + std::to_string(most) +
+                               " (the port has " + std::to_string(width) + (width == 1 ? " bit)" : " bits)"));
+    *offset = static_cast<int>(n);
+    return true;
+}
+
 // Reads the ports' bits in order into the design's inputs and outputs.
 bool ReadPorts(const JsonValue& module, Design* design, std::string* why) {
     const JsonValue* ports = module.Member("ports");
@@ -117,8 +139,8 @@ bool ReadPorts(const JsonValue& module, Design* design, std::string* why) {
         const JsonValue* bits = port.Member("bits");
         if (!direction || !direction->IsString() || !bits || !bits->IsArray())
             return Refuse(why, std::string("port ") + name + ": no direction or bits");
-        const JsonValue* offset_value = port.Member("offset");
-        const int offset = offset_value && offset_value->IsNumber() ? static_cast<int>(offset_value->number) : 0;
+        int offset = 0;
+        if (!PortOffset(name, port, bits->items.size(), &offset, why)) return false;
         if (direction->text != "input" && direction->text != "output")
             return Refuse(why, std::string("port ") + name + std::string(": an ") + QuoteOutsideText(direction->text) + " port, which Korvane cannot hold");
         auto* list = direction->text == "input" ? &design->inputs : &design->outputs;
@@ -498,7 +520,7 @@ bool BuildCircuit(const Design& design, ImportedCircuit* circuit, std::string* w
 bool ImportNetlist(const std::string& json_text, ImportedCircuit* circuit, std::string* why) {
     JsonValue root;
     std::string parse_why;
-    if (!ParseJson(json_text, &root, &parse_why)) return Refuse(why, std::string("not JSON: ") + parse_why);
+    if (!ParseJson(json_text, &root, &parse_why)) return Refuse(why, parse_why);
     const JsonValue* module = nullptr;
     Design design;
     if (!FindTop(root, &module, &design.top, why)) return false;
