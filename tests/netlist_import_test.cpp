@@ -11,8 +11,11 @@
 #include <random>
 #include <sstream>
 
+#include "files/circuit_file.h"
 #include "hdl/netlist_import.h"
 #include "hdl/netlist_placement.h"
+#include "shell/circuit.h"
+#include "view/gate_symbols.h"
 #include "tests/support/files.h"
 #include "tests/support/hdl_tools.h"
 
@@ -172,34 +175,109 @@ TEST_P(ClockedImport, ClockedDesignsFollowIcarusCycleByCycle) {
 
 INSTANTIATE_TEST_SUITE_P(Designs, ClockedImport, ::testing::Values("counter4", "shift4"));
 
-// Boxes of two devices overlap.
-bool Overlap(const ImportedDevice& a, const ImportedDevice& b) {
-    const SymbolBox p = SymbolBoxOf(a), q = SymbolBoxOf(b);
-    return a.x - p.left_px < b.x + q.right_px && b.x - q.left_px < a.x + p.right_px && a.y < b.y + q.height_px &&
-           b.y < a.y + p.height_px;
+// The box a device of the loaded circuit takes on the screen, as the view
+// draws it: input leads and their marks from x - 10, the body, the output
+// lead and its mark; a flip-flop's box is 40 pixels high.
+struct Box {
+    int left, top, right, bottom;   // right and bottom excluded
+};
+
+Box DrawnBox(int i) {
+    const bool flip_flop = Devices[i].Kind >= KindDFlipFlop && Devices[i].Kind <= KindJKFlipFlop;
+    const int h = flip_flop ? FlipFlopHalfHeight_px : HalfHeight(Devices[i].NumInputs);
+    return {Positions[i].X - LeadLength_px, Positions[i].Y, Positions[i].X + BodyLength_px + AspectRadius(h) + LeadLength_px,
+            Positions[i].Y + 2 * h};
 }
 
-TEST(NetlistPlacement, EveryDesignIsPlacedLeftToRightByLevelInsideTheScreenWithoutOverlaps) {
+bool Overlap(const Box& a, const Box& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// The row and the x span of the run the view draws for a wire into pin j
+// of device i whose source is not left of it; false for a forward wire.
+bool FeedbackRun(int i, int j, int* row, int* from, int* to) {
+    const int s = Sources[i][j].SourceDevice;
+    if (s < 1) return false;
+    const int in_x = Positions[i].X - 8;
+    const int src_x = Positions[s].X + BodyLength_px + AspectRadius(HalfHeight(Devices[s].NumInputs)) + LeadLength_px;
+    if (in_x >= src_x) return false;
+    *row = Positions[i].Y + PinSpacing_px * j - PinSpacing_px * Devices[i].NumInputs - 4 * j;
+    *from = in_x - 4 * j;
+    *to = src_x + 4 * Sources[i][j].SourcePin;
+    return true;
+}
+
+// Checks the placement of the circuit file `file` as the file holds it:
+// every box on the screen below the menu bar (rows 0 to 7) and clear of
+// every other box; every feedback run below the menu bar and through no
+// box; every gate driven by lower-numbered devices; the boxes spread over
+// at least `share` of the width.
+void ExpectReadablePlacement(const std::string& name, const std::string& file, double share) {
+    ClearCircuitTables();
+    ASSERT_TRUE(ReadCircuitFileOnDisk(file.c_str())) << name;
+    int leftmost = PlacementWidth_px, rightmost = 0;
+    for (int i = 1; i <= DeviceCount; ++i) {
+        const Box box = DrawnBox(i);
+        EXPECT_GE(box.left, 0) << name << " device " << i;
+        EXPECT_GE(box.top, 10) << name << " device " << i;
+        EXPECT_LE(box.right, PlacementWidth_px) << name << " device " << i;
+        EXPECT_LE(box.bottom, PlacementHeight_px) << name << " device " << i;
+        leftmost = std::min(leftmost, box.left);
+        rightmost = std::max(rightmost, box.right);
+        for (int k = 1; k < i; ++k) EXPECT_FALSE(Overlap(box, DrawnBox(k))) << name << " devices " << k << " and " << i;
+        for (int j = 1; j <= Devices[i].NumInputs; ++j) {
+            if (Devices[i].Kind < KindDFlipFlop) {
+                EXPECT_LT(Sources[i][j].SourceDevice, i) << name << ": driven by a later device";
+            }
+            int row = 0, from = 0, to = 0;
+            if (!FeedbackRun(i, j, &row, &from, &to)) continue;
+            EXPECT_GE(row, 10) << name << ": the run into device " << i << " lies under the menu bar";
+            for (int k = 1; k <= DeviceCount; ++k) {
+                const Box other = DrawnBox(k);
+                EXPECT_FALSE(other.left <= to && from < other.right && other.top <= row && row < other.bottom)
+                    << name << ": the run into device " << i << " pin " << j << " crosses device " << k;
+            }
+        }
+    }
+    if (DeviceCount > 3) {
+        EXPECT_GE(rightmost - leftmost, share * PlacementWidth_px) << name;
+    }
+}
+
+// The Verilog of an adder, a counter and a comparator of n bits.
+std::string SizedDesign(const std::string& kind, int n) {
+    const std::string top = std::to_string(n - 1), name = kind + std::to_string(n);
+    if (kind == "adder")
+        return "module " + name + "(input [" + top + ":0] a, input [" + top + ":0] b, input cin, output [" + top +
+               ":0] sum, output cout);\n    assign {cout, sum} = a + b + cin;\nendmodule\n";
+    if (kind == "counter")
+        return "module " + name + "(input clk, input en, output reg [" + top + ":0] q = 0);\n"
+               "    always @(posedge clk) if (en) q <= q + 1'b1;\nendmodule\n";
+    return "module " + name + "(input [" + top + ":0] a, input [" + top + ":0] b, output lt, output eq, output gt);\n"
+           "    assign lt = a < b;\n    assign eq = a == b;\n    assign gt = a > b;\nendmodule\n";
+}
+
+TEST(NetlistPlacement, AddersCountersAndComparatorsOf4To7BitsAreDrawnReadablyOverTheScreen) {
+    TempDir dir;
+    for (const char* kind : {"adder", "counter", "compare"})
+        for (int n = 4; n <= 7; ++n) {
+            const std::string name = kind + std::to_string(n);
+            WriteFile(dir.File(name + ".v"), SizedDesign(kind, n));
+            std::string out;
+            ASSERT_EQ(RunIn(dir.path(), "yosys -q -p 'read_verilog " + name + ".v; script " + Script + "; write_json " + name +
+                                            ".json' >/dev/null && " + Korvane + " import -o " + name + ".KVN " + name + ".json",
+                            &out),
+                      0)
+                << out;
+            ExpectReadablePlacement(name, dir.File(name + ".KVN"), 2.0 / 3);
+        }
+}
+
+TEST(NetlistPlacement, EveryDesignIsPlacedInsideTheScreenWithoutOverlaps) {
     TempDir dir;
     for (const char* name : {"half_adder", "adder4", "mux4", "decoder3", "compare4", "counter4", "shift4"}) {
         SynthesiseAndImport(dir, name);
-        ImportedCircuit circuit;
-        std::string why;
-        ASSERT_TRUE(ImportNetlist(ReadFile(dir.File(std::string(name) + ".json")), &circuit, &why)) << why;
-        for (size_t i = 0; i < circuit.devices.size(); ++i) {
-            const ImportedDevice& d = circuit.devices[i];
-            const SymbolBox box = SymbolBoxOf(d);
-            EXPECT_GE(d.x - box.left_px, 0) << name << " device " << i + 1;
-            EXPECT_GE(d.y, PlacementTop_px) << name << " device " << i + 1;
-            EXPECT_LE(d.x + box.right_px, PlacementWidth_px) << name << " device " << i + 1;
-            EXPECT_LE(d.y + box.height_px, PlacementHeight_px) << name << " device " << i + 1;
-            for (size_t j = 0; j < i; ++j) EXPECT_FALSE(Overlap(d, circuit.devices[j])) << name << " " << i + 1 << " " << j + 1;
-            for (const ImportedPin& pin : d.inputs)
-                if (pin.device >= 1 && d.kind != 7) {
-                    EXPECT_LT(pin.device, static_cast<int>(i) + 1) << name << ": driven by a later device";
-                    EXPECT_LE(circuit.devices[static_cast<size_t>(pin.device - 1)].x, d.x) << name << ": drawn right to left";
-                }
-        }
+        ExpectReadablePlacement(name, dir.File(std::string(name) + ".KVN"), 0.5);
     }
 }
 

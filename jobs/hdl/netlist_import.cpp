@@ -436,20 +436,23 @@ bool AddOutputDevices(Builder* b, std::string* why) {
     return true;
 }
 
-// Each device's level: 1 for flip-flops, one more than the highest of its
-// sources for gates (circuit inputs and the clock are level 0). A loop of
-// gates stops growing at the device count.
+// Each device's level: one more than the highest of its sources for gates
+// (circuit inputs and the clock are level 0); for flip-flops 1, or one more
+// than the flip-flop that drives it (so a shift register runs left to
+// right). A loop stops growing at the device count.
 std::vector<int> Levels(const Builder& b) {
     const int count = static_cast<int>(b.pending.size());
     std::vector<int> level(b.pending.size(), 1);
     for (int round = 0; round < count; ++round) {
         bool changed = false;
         for (size_t t = 0; t < b.pending.size(); ++t) {
-            if (b.pending[t].clocked) continue;
+            const bool clocked = b.pending[t].clocked;
             int highest = 0;
             for (int in : b.pending[t].ins) {
                 auto found = b.device_of_net.find(in);
-                if (found != b.device_of_net.end()) highest = std::max(highest, level[static_cast<size_t>(found->second)]);
+                const size_t source = found == b.device_of_net.end() ? 0 : static_cast<size_t>(found->second);
+                if (found != b.device_of_net.end() && (!clocked || b.pending[source].clocked))
+                    highest = std::max(highest, level[source]);
             }
             const int next = std::min(highest + 1, count);
             if (next != level[t]) level[t] = next, changed = true;

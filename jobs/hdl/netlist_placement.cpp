@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Column placement: levels left to right, each level's devices sorted by
-// the mean row of their driving devices so wires run mostly straight.
+// Column placement: levels left to right, spread over the width, each
+// column's devices ordered by the mean row of their sources and spread
+// over the height, kept off the runs of the feedback wires.
 #include "hdl/netlist_placement.h"
 
 #include <algorithm>
@@ -8,96 +9,244 @@
 
 #include "shell/circuit.h"
 
-SymbolBox SymbolBoxOf(const ImportedDevice& device) {
-    const int n = static_cast<int>(device.inputs.size());
-    const bool flip_flop = device.kind >= KindDFlipFlop && device.kind <= KindJKFlipFlop;
-    const int h = flip_flop ? 20 : 5 * n + 5;
-    return {10, 15 + h + 10, 2 * h};
-}
-
 namespace {
 
-// Room for the wires' vertical runs between columns: the widest that lets
-// the whole circuit stand in one band, tried in this order.
-constexpr int ColumnGaps_px[] = {30, 20, 12};
-constexpr int RowGap_px = 12;      // room for the marks above the leads
+constexpr int ColumnGap_px = 14;   // the least room between columns, for the wires' turns
+constexpr int RowGap_px = 10;      // the least room between devices in a column
+constexpr int RunClearance_px = 3; // a box keeps this far from a feedback wire's run
+constexpr int MaxBands = 5;
 
-// Where the placement stands: the current band's top and bottom, and the
-// current column's left edge, width and next free row.
-struct Cursor {
-    int column_gap_px = 30;
-    int bands = 1;
-    int band_top = PlacementTop_px;
-    int band_bottom = PlacementTop_px;
-    int column_x = PlacementLeft_px;
-    int column_width = 0;
-    int next_y = PlacementTop_px;
-};
+bool IsFlipFlop(const ImportedDevice& d) { return d.kind >= KindDFlipFlop && d.kind <= KindJKFlipFlop; }
 
-// Starts a new column right of the present one, or in a new band below
-// when it would not fit the width.
-void NewColumn(Cursor* c, int width_needed) {
-    c->column_x += c->column_width + (c->column_width ? c->column_gap_px : 0);
-    c->column_width = 0;
-    if (c->column_x + width_needed > PlacementWidth_px && c->column_x > PlacementLeft_px) {
-        c->column_x = PlacementLeft_px;
-        c->band_top = c->band_bottom + RowGap_px;
-        ++c->bands;
-    }
-    c->next_y = c->band_top;
+// The half height the view gives a symbol's pins and leads: 5n + 5.
+int LeadHalfHeight(const ImportedDevice& d) { return 5 * static_cast<int>(d.inputs.size()) + 5; }
+
+// Where the view ends a wire at the output pin p of device s (x only).
+int SourceEndX(const ImportedDevice& s, int p) { return s.x + 15 + LeadHalfHeight(s) + 10 + 4 * p; }
+
+// True when input pin j (from 1) of d is drawn by the back route: its
+// source device is not left of it.
+bool IsFeedbackPin(const std::vector<ImportedDevice>& devices, const ImportedDevice& d, size_t j) {
+    const ImportedPin& pin = d.inputs[j - 1];
+    if (pin.device < 1) return false;
+    return d.x - 8 < SourceEndX(devices[static_cast<size_t>(pin.device - 1)], 0);
 }
 
-// The mean of the rows (position y) of the devices driving device d,
-// among those already placed; a device with none keeps its order.
-double SourceRow(const std::vector<ImportedDevice>& devices, const ImportedDevice& d, double fallback) {
+// How far above d's position its highest feedback run lies (0: none).
+int FeedbackRise(const std::vector<ImportedDevice>& devices, const ImportedDevice& d) {
+    int rise = 0;
+    for (size_t j = 1; j <= d.inputs.size(); ++j)
+        if (IsFeedbackPin(devices, d, j)) rise = std::max(rise, d.y - FeedbackRow(d, static_cast<int>(j)));
+    return rise;
+}
+
+// The run of one feedback wire: its row and the x it spans.
+struct Run {
+    int y, x_from, x_to;
+};
+
+// One column: its devices in order from the top, its box's left edge and
+// width, and the band it stands in.
+struct Column {
+    std::vector<size_t> members;
+    int left = 0, width = 0, band = 0;
+};
+
+// The width of the widest box of the members.
+int WidthOf(const std::vector<ImportedDevice>& devices, const std::vector<size_t>& members) {
+    int width = 0;
+    for (size_t i : members) width = std::max(width, SymbolBoxOf(devices[i]).left_px + SymbolBoxOf(devices[i]).right_px);
+    return width;
+}
+
+// The height the members take stacked with the least gaps.
+int StackHeight(const std::vector<ImportedDevice>& devices, const std::vector<size_t>& members) {
+    int height = 0;
+    for (size_t i : members) height += SymbolBoxOf(devices[i]).height_px + RowGap_px + (IsFlipFlop(devices[i]) ? 16 : 0);
+    return height;
+}
+
+// The columns of the levels for bands of `band_height`: one per level,
+// or as many as a level too tall for the band needs, its devices shared
+// out in their netlist order.
+std::vector<Column> LevelColumns(const std::vector<ImportedDevice>& devices, int band_height) {
+    std::map<int, std::vector<size_t>> levels;
+    for (size_t i = 0; i < devices.size(); ++i) levels[devices[i].level].push_back(i);
+    std::vector<Column> columns;
+    for (const auto& [level, members] : levels) {
+        const size_t parts = static_cast<size_t>(StackHeight(devices, members) / std::max(band_height, 1) + 1);
+        const size_t per_part = (members.size() + parts - 1) / parts;
+        for (size_t from = 0; from < members.size(); from += per_part) {
+            Column column;
+            column.members.assign(members.begin() + static_cast<long>(from),
+                                  members.begin() + static_cast<long>(std::min(members.size(), from + per_part)));
+            column.width = WidthOf(devices, column.members);
+            columns.push_back(column);
+        }
+    }
+    return columns;
+}
+
+// Shares the columns out to `bands` bands in order, each filled to about
+// an equal part of the whole width, and spreads each band's columns over
+// the width. False when a band's columns do not fit it.
+bool SpreadColumns(std::vector<Column>* columns, int bands) {
+    int total = 0;
+    for (const Column& c : *columns) total += c.width + ColumnGap_px;
+    const int usable = PlacementRight_px - PlacementLeft_px;
+    std::vector<std::vector<Column*>> rows(static_cast<size_t>(bands));
+    int filled = 0;
+    for (Column& c : *columns) {
+        c.band = std::min(bands - 1, filled * bands / std::max(total, 1));
+        filled += c.width + ColumnGap_px;
+        rows[static_cast<size_t>(c.band)].push_back(&c);
+    }
+    for (const auto& row : rows) {
+        int widths = 0;
+        for (const Column* c : row) widths += c->width;
+        const int gaps = static_cast<int>(row.size()) - 1;
+        if (widths + gaps * ColumnGap_px > usable) return false;
+        int left = PlacementLeft_px;
+        for (size_t n = 0; n < row.size(); ++n) {
+            row[n]->left = gaps ? PlacementLeft_px + static_cast<int>(n) * (usable - widths) / gaps : left;
+            for (size_t m = 0; m < n; ++m) row[n]->left += row[m]->width;
+        }
+    }
+    return true;
+}
+
+// The vertical room of one band.
+struct Band {
+    int top, bottom;
+};
+
+// The mean row of the input pins' sources of device d that are placed
+// already in the same band; `fallback` when none is.
+double SourceRow(const std::vector<ImportedDevice>& devices, const std::vector<bool>& placed, const ImportedDevice& d, Band band,
+                 double fallback) {
     double sum = 0;
     int count = 0;
     for (const ImportedPin& pin : d.inputs)
-        if (pin.device >= 1 && devices[static_cast<size_t>(pin.device - 1)].x != 0) {
-            sum += devices[static_cast<size_t>(pin.device - 1)].y;
+        if (pin.device >= 1 && placed[static_cast<size_t>(pin.device - 1)]) {
+            const ImportedDevice& s = devices[static_cast<size_t>(pin.device - 1)];
+            if (s.y < band.top || s.y > band.bottom) continue;
+            sum += s.y + (IsFlipFlop(s) ? 10 + 20 * (pin.pin - 1) : LeadHalfHeight(s));
             ++count;
         }
     return count ? sum / count : fallback;
 }
 
-// Puts device d at the next free row of the column, in a new column when
-// it would run past the bottom.
-void PlaceDevice(Cursor* c, ImportedDevice* d) {
-    const SymbolBox box = SymbolBoxOf(*d);
-    const int width = box.left_px + box.right_px;
-    if (c->next_y + box.height_px > PlacementHeight_px && c->next_y > c->band_top) NewColumn(c, width);
-    d->x = static_cast<int16_t>(c->column_x + box.left_px);
-    d->y = static_cast<int16_t>(c->next_y);
-    c->column_width = std::max(c->column_width, width);
-    c->next_y += box.height_px + RowGap_px;
-    c->band_bottom = std::max(c->band_bottom, c->next_y - RowGap_px);
+// The first run that a box from y to y + height in the columns' x range
+// would touch; nullptr when none.
+const Run* RunTouched(const std::vector<Run>& runs, int left, int right, int y, int height) {
+    for (const Run& run : runs)
+        if (run.x_to >= left && run.x_from <= right && run.y >= y - RunClearance_px && run.y <= y + height + RunClearance_px)
+            return &run;
+    return nullptr;
 }
 
-
-// Places the devices with columns `gap_px` apart; the number of bands used.
-int PlaceWithGap(std::vector<ImportedDevice>* devices, int gap_px) {
-    for (ImportedDevice& d : *devices) d.x = d.y = 0;
-    std::map<int, std::vector<size_t>> columns;
-    for (size_t i = 0; i < devices->size(); ++i) columns[(*devices)[i].level].push_back(i);
-    Cursor cursor;
-    cursor.column_gap_px = gap_px;
-    for (auto& [level, members] : columns) {
-        std::vector<std::pair<double, size_t>> order;
-        for (size_t n = 0; n < members.size(); ++n)
-            order.push_back({SourceRow(*devices, (*devices)[members[n]], 1e6 + static_cast<double>(n)), members[n]});
-        std::stable_sort(order.begin(), order.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        const SymbolBox first = SymbolBoxOf((*devices)[order[0].second]);
-        if (cursor.column_width) NewColumn(&cursor, first.left_px + first.right_px);
-        for (const auto& entry : order) PlaceDevice(&cursor, &(*devices)[entry.second]);
+// Puts the column's members (in order) at rows from their targets down,
+// each below the last by the gap it needs and off the runs; false when the
+// last runs past the band's bottom.
+bool StackColumn(std::vector<ImportedDevice>* devices, const Column& column, const std::vector<int>& targets,
+                 const std::vector<Run>& runs, Band band) {
+    int next = band.top;
+    for (size_t n = 0; n < column.members.size(); ++n) {
+        ImportedDevice& d = (*devices)[column.members[n]];
+        const int height = SymbolBoxOf(d).height_px;
+        d.y = 0;
+        const int rise = FeedbackRise(*devices, d);
+        int y = std::max({targets[n], next + rise, WireTop_px + rise, band.top});
+        while (const Run* run = RunTouched(runs, column.left, column.left + column.width, y, height)) y = run->y + RunClearance_px + 1;
+        d.y = static_cast<int16_t>(y);
+        next = y + height + RowGap_px;
     }
-    return cursor.bands;
+    return next - RowGap_px <= band.bottom;
+}
+
+// Targets that spread the members evenly down the band.
+std::vector<int> EvenTargets(const std::vector<ImportedDevice>& devices, const Column& column, Band band) {
+    std::vector<int> targets;
+    const int slack = band.bottom - band.top - StackHeight(devices, column.members);
+    const int share = std::max(0, slack) / static_cast<int>(column.members.size() + 1);
+    int y = band.top + share;
+    for (size_t i : column.members) {
+        targets.push_back(y + (IsFlipFlop(devices[i]) ? 16 : 0));
+        y += SymbolBoxOf(devices[i]).height_px + RowGap_px + (IsFlipFlop(devices[i]) ? 16 : 0) + share;
+    }
+    return targets;
+}
+
+// Places one column: ordered by the rows of its placed sources (a column
+// with none, spread evenly), each aimed at its sources' row, pushed off
+// the runs; spread evenly instead, then packed from the top, when that
+// runs past the bottom. False when even the packing does not fit.
+bool PlaceColumn(std::vector<ImportedDevice>* devices, Column* column, std::vector<bool>* placed, const std::vector<Run>& runs,
+                 Band band) {
+    std::vector<std::pair<double, size_t>> order;
+    bool any_source = false;
+    for (size_t n = 0; n < column->members.size(); ++n) {
+        const double row = SourceRow(*devices, *placed, (*devices)[column->members[n]], band, -1);
+        any_source = any_source || row >= 0;
+        order.push_back({row >= 0 ? row : 1e6 + static_cast<double>(n), column->members[n]});
+    }
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<int> aimed;
+    for (size_t n = 0; n < order.size(); ++n) {
+        column->members[n] = order[n].second;
+        aimed.push_back(static_cast<int>(order[n].first) - LeadHalfHeight((*devices)[order[n].second]));
+    }
+    const std::vector<int> even = EvenTargets(*devices, *column, band);
+    bool fits = (any_source && StackColumn(devices, *column, aimed, runs, band)) || StackColumn(devices, *column, even, runs, band) ||
+                StackColumn(devices, *column, std::vector<int>(column->members.size(), band.top), runs, band);
+    for (size_t i : column->members) (*placed)[i] = true;
+    return fits;
+}
+
+// The feedback runs of device d, now placed.
+void AddRuns(const std::vector<ImportedDevice>& devices, const ImportedDevice& d, std::vector<Run>* runs) {
+    for (size_t j = 1; j <= d.inputs.size(); ++j)
+        if (IsFeedbackPin(devices, d, j)) {
+            const ImportedPin& pin = d.inputs[j - 1];
+            runs->push_back({FeedbackRow(d, static_cast<int>(j)), d.x - 8 - 4 * static_cast<int>(j),
+                             SourceEndX(devices[static_cast<size_t>(pin.device - 1)], pin.pin)});
+        }
+}
+
+// Places the devices in `bands` bands; false when they do not fit.
+bool PlaceInBands(std::vector<ImportedDevice>* devices, int bands) {
+    const int band_height = (PlacementBottom_px - PlacementTop_px - (bands - 1) * RowGap_px) / bands;
+    std::vector<Column> columns = LevelColumns(*devices, band_height);
+    bool fits = SpreadColumns(&columns, bands);
+    for (const Column& c : columns)
+        for (size_t i : c.members) {
+            ImportedDevice& d = (*devices)[i];
+            d.x = static_cast<int16_t>(c.left + SymbolBoxOf(d).left_px);
+        }
+    std::vector<bool> placed(devices->size(), false);
+    std::vector<Run> runs;
+    for (Column& c : columns) {
+        const int top = PlacementTop_px + c.band * (band_height + RowGap_px);
+        fits = PlaceColumn(devices, &c, &placed, runs, {top, top + band_height}) && fits;
+        for (size_t i : c.members) AddRuns(*devices, (*devices)[i], &runs);
+    }
+    return fits;
 }
 
 }  // namespace
 
+SymbolBox SymbolBoxOf(const ImportedDevice& device) {
+    const int h = IsFlipFlop(device) ? 20 : LeadHalfHeight(device);
+    return {10, 15 + h + 10, 2 * h};
+}
+
+int FeedbackRow(const ImportedDevice& device, int j) {
+    return device.y + 10 * j - 10 * static_cast<int>(device.inputs.size()) - 4 * j;
+}
+
 void PlaceByLevel(std::vector<ImportedDevice>* devices) {
-    for (int gap_px : ColumnGaps_px)
-        if (PlaceWithGap(devices, gap_px) == 1) return;
-    PlaceWithGap(devices, ColumnGaps_px[0]);
+    if (devices->empty()) return;
+    for (int bands = 1; bands < MaxBands; ++bands)
+        if (PlaceInBands(devices, bands)) return;
+    PlaceInBands(devices, MaxBands);
 }
