@@ -233,6 +233,32 @@ bool PlaceInBands(std::vector<ImportedDevice>* devices, int bands) {
     return fits;
 }
 
+// The placement of a circuit too large for the screen: the columns packed
+// left to right with the least gaps, each band below the lowest box of the
+// one before, the devices stacked from the band's top. No two boxes
+// overlap, though the last may lie below the screen.
+void PlaceFlowing(std::vector<ImportedDevice>* devices) {
+    std::vector<Column> columns = LevelColumns(*devices, PlacementBottom_px - PlacementTop_px);
+    int left = PlacementLeft_px, top = PlacementTop_px, lowest = PlacementTop_px;
+    for (const Column& c : columns) {
+        if (left + c.width > PlacementRight_px && left > PlacementLeft_px) {
+            left = PlacementLeft_px;
+            top = lowest + RowGap_px + 16;
+        }
+        int y = top;
+        for (size_t i : c.members) {
+            ImportedDevice& d = (*devices)[i];
+            const SymbolBox box = SymbolBoxOf(d);
+            y += IsFlipFlop(d) ? 16 : 0;
+            d.x = static_cast<int16_t>(left + box.left_px);
+            d.y = static_cast<int16_t>(y);
+            y += box.height_px + RowGap_px;
+            lowest = std::max(lowest, y - RowGap_px);
+        }
+        left += c.width + ColumnGap_px;
+    }
+}
+
 }  // namespace
 
 SymbolBox SymbolBoxOf(const ImportedDevice& device) {
@@ -246,7 +272,7 @@ int FeedbackRow(const ImportedDevice& device, int j) {
 
 void PlaceByLevel(std::vector<ImportedDevice>* devices) {
     if (devices->empty()) return;
-    for (int bands = 1; bands < MaxBands; ++bands)
+    for (int bands = 1; bands <= MaxBands; ++bands)
         if (PlaceInBands(devices, bands)) return;
-    PlaceInBands(devices, MaxBands);
+    PlaceFlowing(devices);
 }

@@ -42,7 +42,8 @@ int FeedbackRow(const ImportedDevice& device, int j);
 // the rows of their sources and spread down the height. A level taller
 // than the screen takes as many columns as it needs; columns too many for
 // the width go on in bands one below the other, each as wide as the
-// screen. No two boxes overlap and no box lies on the run of a feedback
-// wire (whose row also stays below the menu bar); all lie in the placement
-// area when the circuit fits.
+// screen. All lie in the placement area, none on the run of a feedback
+// wire (whose row also stays below the menu bar), when the circuit fits
+// in five bands; a circuit too large for that is packed band below band,
+// running past the bottom. No two boxes ever overlap.
 void PlaceByLevel(std::vector<ImportedDevice>* devices);
