@@ -92,4 +92,51 @@ TEST(VerilogNames, EveryWordOfTheTableIsRefusedAsAModuleNameByATool) {
     }
 }
 
+// A names file's names become the ports, each made a Verilog name of its
+// own: bits as a_0, reserved words, Korvane's inner names and names that
+// meet after the cleaning kept apart; the module named after its file
+// (here the same as a port) is kept apart from them too. All four tools
+// take both forms.
+TEST(VerilogNames, TheNetlistsNamesBecomePortsThatEveryToolTakes) {
+    TempDir dir;
+    auto port = [](const std::string& name, const char* direction, const std::string& bits) {
+        return "\"" + name + "\": {\"direction\": \"" + direction + "\", \"bits\": [" + bits + "]}";
+    };
+    WriteFile(dir.File("n.json"), "{\"modules\": {\"t\": {\"ports\": {" + port("a", "input", "2, 3") + ", " +
+                                      port("wire", "input", "4") + ", " + port("in1", "input", "5") + ", " +
+                                      port("a_0", "input", "6") + ", " + port("9lives", "input", "7") + ", " +
+                                      port("step", "output", "8") + ", " + port("d1_q", "output", "9") +
+                                      "}, \"cells\": {\"g\": {\"type\": \"$_AND_\", \"connections\": {\"A\": [2], \"B\": [3], "
+                                      "\"Y\": [8]}}, \"h\": {\"type\": \"$_XOR_\", \"connections\": {\"A\": [4], \"B\": [5], "
+                                      "\"Y\": [9]}}}}}}\n");
+    std::string out;
+    ASSERT_EQ(RunIn(dir.path(), Korvane + " import -o A_1.KVN --names n.names n.json", &out), 0) << out;
+    EXPECT_EQ(ReadFile(dir.File("n.names")), "# The netlist's names of the circuit imported from n.json\ninput 1 a[0]\n"
+                                             "input 2 a[1]\ninput 3 wire\ninput 4 in1\ninput 5 a_0\ninput 6 9lives\n"
+                                             "output 1 step\noutput 2 d1_q\ndevice 1 cell g\ndevice 1 net step\n"
+                                             "device 2 cell h\ndevice 2 net d1_q\n");
+    const std::string ports = "    input wire a_0,\n    input wire a_1,\n    input wire p_wire,\n    input wire p_in1,\n"
+                              "    input wire a_0_2,\n    input wire p_9lives,\n    output wire p_step,\n    output wire p_d1_q\n);\n";
+    for (const char* form : {"", "--settled "}) {
+        ASSERT_EQ(RunIn(dir.path(), Korvane + " verilog " + form + "--names n.names -o " + (*form ? "s.v" : "e.v") + " A_1.KVN", &out), 0)
+            << out;
+        const std::string text = ReadFile(dir.File(*form ? "s.v" : "e.v"));
+        EXPECT_NE(text.find(std::string(*form ? "module c_a_1 (\n" : "module c_a_1 (\n    input wire step,\n    input wire clock_level,\n") +
+                            ports),
+                  std::string::npos)
+            << text;
+    }
+    for (const char* file : {"e.v", "s.v"}) {
+        const std::string f = std::string(" ") + file;
+        ExpectClean(dir, "iverilog -g2005 -o /dev/null" + f);
+        ExpectClean(dir, "iverilog -g2012 -o /dev/null" + f);
+        ExpectClean(dir, "verilator --lint-only" + f);
+        ExpectClean(dir, "yosys -q -p 'read_verilog -sv" + f + "; proc; check -assert'");
+    }
+    EXPECT_EQ(RunIn(dir.path(), Korvane + " verilog --names n.names --module a_0_2 A_1.KVN", &out), 2);
+    EXPECT_EQ(out, "korvane: 'a_0_2' is no Verilog module name (the name of a port or signal of the module)\nTry 'korvane --help'.\n");
+    EXPECT_EQ(RunIn(dir.path(), Korvane + " verilog --names missing A_1.KVN", &out), 1);
+    EXPECT_EQ(out, "korvane: missing: cannot read the names file (No such file or directory)\n");
+}
+
 }  // namespace

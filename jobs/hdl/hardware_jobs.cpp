@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files/circuit_file.h"
+#include "hdl/names_file.h"
 #include "hdl/netlist_import.h"
 #include "hdl/verilog_names.h"
 #include "hdl/verilog_writer.h"
@@ -31,7 +32,7 @@ int Fail(int status, const std::string& text) {
 // The job's arguments: the flags it was given and the one operand.
 struct JobArguments {
     bool settled = false;
-    std::string module, output, operand;
+    std::string module, output, operand, names;
 };
 
 // The value of an option given as "--name VALUE" or "--name=VALUE".
@@ -59,6 +60,7 @@ JobArguments ParseJob(const std::vector<std::string>& args, bool verilog) {
             if (verilog && arg == "--settled") job.settled = true;
             else if (verilog && OptionValue(args, &i, "--module", &job.module)) continue;
             else if (OptionValue(args, &i, "-o", &job.output) || OptionValue(args, &i, "--output", &job.output)) continue;
+            else if (OptionValue(args, &i, "--names", &job.names)) continue;
             else throw std::string("unknown option '") + QuoteOutsideText(arg) + "' for '" + (verilog ? "verilog" : "import") + "'";
         } else if (job.operand.empty()) {
             job.operand = arg;
@@ -92,6 +94,16 @@ std::string LoadCircuit(const std::string& path) {
     return fault == NoFault ? "" : fault == NotACircuitFile ? "not a circuit file" : "cannot read the file";
 }
 
+// The ports that the netlist's names give, each made a Verilog name of
+// its own; "" (in1.., out1..) where a names file names none.
+VerilogPorts PortsOfNames(const NetlistNames& names) {
+    VerilogPorts ports;
+    std::vector<std::string> taken;
+    for (const std::string& name : names.inputs) ports.inputs.push_back(name.empty() ? "" : PortNameOf(name, &taken));
+    for (const std::string& name : names.outputs) ports.outputs.push_back(name.empty() ? "" : PortNameOf(name, &taken));
+    return ports;
+}
+
 // The refusal of --module NAME, with why the name cannot be taken.
 std::string ModuleRefusal(const std::string& name, const std::string& fault) {
     return std::string("'").append(QuoteOutsideText(name)) + "' is no Verilog module name (" + fault + ")";
@@ -102,12 +114,15 @@ int RunVerilog(const JobArguments& job) {
     if (const std::string fault = ModuleNameFault(job.module, {}); !job.module.empty() && !fault.empty())
         return Fail(2, ModuleRefusal(job.module, fault));
     if (const std::string fault = LoadCircuit(job.operand); !fault.empty()) return Fail(1, QuoteOutsideText(job.operand) + ": " + fault);
-    const VerilogPorts ports;
+    NetlistNames names;
+    std::string why;
+    if (!job.names.empty() && !ReadNamesFile(job.names, &names, &why)) return Fail(1, why);
+    const VerilogPorts ports = PortsOfNames(names);
     const std::vector<std::string> port_names = VerilogPortNames(ports);
     if (const std::string fault = ModuleNameFault(job.module, port_names); !job.module.empty() && !fault.empty())
         return Fail(2, ModuleRefusal(job.module, fault));
     const std::string name = job.module.empty() ? ModuleNameOfFile(job.operand, port_names) : job.module;
-    std::string text, why;
+    std::string text;
     if (!WriteVerilogModule(job.settled ? VerilogForm::Settled : VerilogForm::Exact, name, ports, &text, &why))
         return Fail(1, QuoteOutsideText(job.operand) + ": no settled form: " + why);
     return WriteText(job.output, text);
@@ -167,6 +182,8 @@ int RunImport(const JobArguments& job) {
     const std::string output = job.output.empty() ? DefaultCircuitName(circuit.top) : job.output;
     StoreImportedCircuit(circuit);
     if (const int status = WriteImportedCircuit(output, !job.output.empty()); status != 0) return status;
+    if (!job.names.empty() && !WriteOutputFile(job.names, FormatNamesFile(circuit, job.operand), &why))
+        return Fail(1, QuoteOutsideText(job.names) + ": cannot write the names file: " + why);
     std::FILE* summary = output == "-" ? stderr : stdout;
     PrintSummary(summary, output, circuit);
     return std::fflush(summary) == 0 ? 0 : 1;
@@ -174,8 +191,8 @@ int RunImport(const JobArguments& job) {
 
 }  // namespace
 
-const char VerilogJobUsage[] = "usage: korvane verilog [--settled] [--module NAME] [-o FILE] CIRCUIT\n";
-const char ImportJobUsage[] = "usage: korvane import [-o FILE.KVN] NETLIST.json\n";
+const char VerilogJobUsage[] = "usage: korvane verilog [--settled] [--module NAME] [--names FILE] [-o FILE] CIRCUIT\n";
+const char ImportJobUsage[] = "usage: korvane import [-o FILE.KVN] [--names FILE] NETLIST.json\n";
 
 namespace {
 

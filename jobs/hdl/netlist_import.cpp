@@ -57,6 +57,7 @@ struct Design {
     std::map<int, Driver> drivers;
     int clock_net = 0;             // 0: no clock
     std::string clock_name;
+    std::map<int, std::string> net_names;   // net -> the name the netlist shows for it
 };
 
 // Puts `text` into *why; false, for the refusals to return.
@@ -151,6 +152,7 @@ bool ReadPorts(const JsonValue& module, Design* design, std::string* why) {
             if (direction->text == "input" && net < 0)
                 return Refuse(why, std::string("port ") + bit_name + ": an input tied to a constant");
             list->push_back({bit_name, net});
+            if (net > 0) design->net_names.emplace(net, bit_name);
         }
     }
     return true;
@@ -210,6 +212,26 @@ bool ReadCells(const JsonValue& module, Design* design, std::string* why) {
     for (const auto& [name, cell] : cells->members)
         if (!ReadCell(QuoteOutsideText(name), cell, design, why)) return false;
     return true;
+}
+
+// Notes the names the netlist shows (hide_name 0) for its nets, bit by
+// bit, where no port names them; an entry that is not as Yosys writes one is passed over, as the
+// names only label the circuit.
+void ReadNetNames(const JsonValue& module, Design* design) {
+    const JsonValue* names = module.Member("netnames");
+    if (!names || !names->IsObject()) return;
+    for (const auto& [name, entry] : names->members) {
+        const JsonValue* hidden = entry.Member("hide_name");
+        const JsonValue* bits = entry.Member("bits");
+        long long flag = 1, net = 0;
+        if (!hidden || !hidden->Integer(0, 1, &flag) || flag != 0 || !bits || !bits->IsArray()) continue;
+        int offset = 0;
+        std::string ignored;
+        if (!PortOffset(name, entry, bits->items.size(), &offset, &ignored)) continue;
+        for (size_t i = 0; i < bits->items.size(); ++i)
+            if (bits->items[i].Integer(0, MaxNet, &net))
+                design->net_names.emplace(static_cast<int>(net) + 1, BitName(QuoteOutsideText(name), i, bits->items.size(), offset));
+    }
 }
 
 // The flip-flops' one clock: a net that an input port drives.
@@ -357,6 +379,8 @@ struct Pending {
     uint8_t kind;
     std::vector<int> ins;   // nets, resolved
     bool clocked = false;   // a flip-flop: pin 2 is the clock
+    std::string cell;       // the cell it stands for; "" for one the import made
+    int out = 0;            // the net it drives
 };
 
 struct Builder {
@@ -381,7 +405,7 @@ uint8_t KindOf(Op op) {
 
 // Adds a device of `kind` reading `ins` that drives `net`; its index.
 int AddPending(Builder* b, uint8_t kind, std::vector<int> ins, int net) {
-    b->pending.push_back({kind, std::move(ins), false});
+    b->pending.push_back({kind, std::move(ins), false, "", net});
     const int index = static_cast<int>(b->pending.size()) - 1;
     b->device_of_net[net] = index;
     return index;
@@ -416,6 +440,7 @@ bool AddNodeDevices(Builder* b, std::string* why) {
         for (int in : node.ins) ins.push_back(Resolve(b->design, in));
         const int index = AddPending(b, KindOf(node.op), ins, node.out);
         b->pending[static_cast<size_t>(index)].clocked = node.op == Op::Dff;
+        b->pending[static_cast<size_t>(index)].cell = node.cell;
         for (int in : ins)
             if (!CheckSource(b, in, std::string("cell ") + node.cell, why)) return false;
     }
@@ -471,6 +496,15 @@ ImportedPin SourceOf(const Builder& b, int net, const std::vector<int>& number) 
     return {0, driver.index};
 }
 
+// The name the netlist shows for a net, or for a net that a buffer or a
+// double inversion made equal to it; "" when it has none.
+std::string NameOfNet(const Design& design, int net) {
+    if (auto found = design.net_names.find(net); found != design.net_names.end()) return found->second;
+    for (const auto& [alias, target] : design.alias)
+        if (Resolve(design, alias) == net && design.net_names.count(alias)) return design.net_names.at(alias);
+    return "";
+}
+
 // Numbers the devices by level (stable, so ties keep the netlist's order)
 // and fills *circuit with them, the taps and the names.
 void MakeCircuit(const Builder& b, ImportedCircuit* circuit) {
@@ -487,6 +521,8 @@ void MakeCircuit(const Builder& b, ImportedCircuit* circuit) {
         device.level = level[static_cast<size_t>(t)];
         for (int in : p.ins) device.inputs.push_back(SourceOf(b, in, number));
         if (p.clocked) device.inputs.push_back({0, 0});
+        device.cell = p.cell;
+        device.net = NameOfNet(b.design, p.out);
         circuit->devices.push_back(device);
     }
     for (const PortBit& output : b.design.outputs)
@@ -528,6 +564,7 @@ bool ImportNetlist(const std::string& json_text, ImportedCircuit* circuit, std::
     Design design;
     if (!FindTop(root, &module, &design.top, why)) return false;
     if (!ReadPorts(*module, &design, why) || !ReadCells(*module, &design, why)) return false;
+    ReadNetNames(*module, &design);
     if (!FindClock(&design, why) || !FindDrivers(&design, why)) return false;
     RemoveBuffers(&design);
     MergeGates(&design);

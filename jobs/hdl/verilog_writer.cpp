@@ -215,16 +215,19 @@ std::string SettledModule(const std::string& name) {
     return text + "endmodule\n";
 }
 
+// Name k of the given list (from 1), or `stem` and k where none is given.
+std::string GivenOr(const std::vector<std::string>& given, int k, const char* stem) {
+    const size_t at = static_cast<size_t>(k - 1);
+    return at < given.size() && !given[at].empty() ? given[at] : stem + Number(k);
+}
+
 // Takes the port names of the write: those given, else in1.. and out1...
 void TakePortNames(const VerilogPorts& ports) {
     InputPortNames.assign(1, "");
     OutputPortNames.assign(1, "");
     for (int k = 1; k <= CircuitInputsInUse(); ++k)
-        InputPortNames.push_back(static_cast<size_t>(k) <= ports.inputs.size() ? ports.inputs[static_cast<size_t>(k - 1)]
-                                                                               : std::string("in") + Number(k));
-    for (int k = 1; k <= CircuitOutputsInUse(); ++k)
-        OutputPortNames.push_back(static_cast<size_t>(k) <= ports.outputs.size() ? ports.outputs[static_cast<size_t>(k - 1)]
-                                                                                 : std::string("out") + Number(k));
+        InputPortNames.push_back(GivenOr(ports.inputs, k, "in"));
+    for (int k = 1; k <= CircuitOutputsInUse(); ++k) OutputPortNames.push_back(GivenOr(ports.outputs, k, "out"));
 }
 
 }  // namespace

@@ -12,7 +12,8 @@
 enum class VerilogForm { Exact, Settled };
 
 // The names of the circuit inputs' and outputs' ports, circuit input 1
-// first; a circuit input or output beyond those given is inN or outN.
+// first; a circuit input or output beyond those given, or given as "", is
+// inN or outN.
 // Each given name is an identifier that no other port or inner signal
 // takes (verilog_names.h).
 struct VerilogPorts {
