@@ -11,13 +11,13 @@
 #include <random>
 #include <sstream>
 
+#include "circuit/circuit.h"
 #include "files/circuit_file.h"
 #include "hdl/netlist_import.h"
 #include "hdl/netlist_placement.h"
-#include "shell/circuit.h"
-#include "view/gate_symbols.h"
 #include "tests/support/files.h"
 #include "tests/support/hdl_tools.h"
+#include "view/gate_symbols.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <sstream>
 
+#include "circuit/circuit.h"
 #include "machine/outside_text.h"
 #include "services/directory.h"
-#include "shell/circuit.h"
 
 namespace {
 

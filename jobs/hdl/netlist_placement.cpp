@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <map>
 
-#include "shell/circuit.h"
+#include "circuit/circuit.h"
 
 namespace {
 

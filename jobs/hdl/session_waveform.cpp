@@ -9,12 +9,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "circuit/circuit.h"
 #include "hdl/names_file.h"
 #include "hdl/vcd_writer.h"
 #include "machine/output_file.h"
 #include "machine/outside_text.h"
 #include "services/waveform.h"
-#include "shell/circuit.h"
 
 namespace {
 
