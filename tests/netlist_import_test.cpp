@@ -320,7 +320,8 @@ TEST(NetlistImport, WhatKorvaneCannotHoldIsRefusedInOneLineBeforeAnythingIsWritt
                  Cell("m", "$_MUX_", "\"A\": [2], \"B\": [2], \"S\": [4], \"Y\": [3]")),
          "cell m: type $_MUX_ has no Korvane equivalent"},
         {Netlist(in_a + ", " + out_y, Cell("bad\\nname\\u001b[2J", "$_DFF_N_", "\"C\": [2], \"D\": [2], \"Q\": [3]")),
-         "cell bad\\nname\\e[2J: type $_DFF_N_ has no Korvane equivalent"},
+         "cell bad\\nname\\e[2J: type $_DFF_N_ has no Korvane equivalent (Korvane's flip-flop is a D flip-flop on the "
+         "rising edge of the one clock, with no set, reset or enable)"},
         {Netlist(Port("c1", "input", "2") + ", " + Port("c2", "input", "4") + ", " + Port("q", "output", "5, 6"),
                  Cell("f1", "$_DFF_P_", "\"C\": [2], \"D\": [5], \"Q\": [5]") + ", " +
                      Cell("f2", "$_DFF_P_", "\"C\": [4], \"D\": [6], \"Q\": [6]")),
@@ -366,6 +367,28 @@ TEST(NetlistImport, WhatKorvaneCannotHoldIsRefusedInOneLineBeforeAnythingIsWritt
         RunIn(dir.path(), "ls", &listing);
         EXPECT_EQ(listing, "x.json\n") << c.message;
     }
+}
+
+// A flip-flop with an asynchronous reset: the synthesis script stops with
+// Yosys's own reason and writes no netlist, and the import then says that
+// there is none rather than anything about the design; a netlist made
+// without the script names the cell and what Korvane's flip-flop is.
+TEST(NetlistImport, AnAsynchronousResetIsRefusedAsWhatItIs) {
+    TempDir dir;
+    WriteFile(dir.File("ar.v"), "module ar(input clk, input rst, input d, output reg q);\n"
+                                "    always @(posedge clk or posedge rst) if (rst) q <= 0; else q <= d;\nendmodule\n");
+    std::string out;
+    EXPECT_NE(RunIn(dir.path(), "yosys -q -p 'read_verilog ar.v; script " + Script + "; write_json ar.json'", &out), 0);
+    EXPECT_NE(out.find("cannot be legalized"), std::string::npos) << out;
+    EXPECT_EQ(RunIn(dir.path(), Korvane + " import ar.json", &out), 1);
+    EXPECT_EQ(out, "korvane: ar.json: cannot read the file (No such file or directory)\n");
+    ASSERT_EQ(RunIn(dir.path(), "yosys -q -p 'read_verilog ar.v; synth -top ar; write_json ar.json' >/dev/null", &out), 0) << out;
+    EXPECT_EQ(RunIn(dir.path(), Korvane + " import ar.json", &out), 1);
+    EXPECT_NE(out.find(": type $_DFF_PP0_ has no Korvane equivalent (Korvane's flip-flop is a D flip-flop on the rising edge"),
+              std::string::npos)
+        << out;
+    RunIn(dir.path(), "ls", &out);
+    EXPECT_EQ(out, "ar.json\nar.v\n");
 }
 
 TEST(NetlistImport, WithoutDashOTheCircuitIsNamedAfterTheTopModuleCutToEightCharacters) {

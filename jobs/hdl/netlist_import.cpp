@@ -178,6 +178,17 @@ const CellType CellTypes[] = {
     {"$_XOR_", Op::Xor, 2}, {"$_NOT_", Op::Not, 1}, {"$_BUF_", Op::Buf, 1},   {"$_DFF_P_", Op::Dff, 1},
 };
 
+// What a refused flip-flop or latch is told: the one kind Korvane takes.
+const char StorageHint[] =
+    " (Korvane's flip-flop is a D flip-flop on the rising edge of the one clock, with no set, reset or enable)";
+
+// True for the names of Yosys's flip-flop and latch cells.
+bool IsStorageType(const std::string& type) {
+    for (const char* stem : {"$_DFF", "$_SDFF", "$_ALDFF", "$_DLATCH", "$_SR_"})
+        if (type.rfind(stem, 0) == 0) return true;
+    return false;
+}
+
 // Reads one cell into a node; refuses a type Korvane has no device for.
 bool ReadCell(const std::string& name, const JsonValue& cell, Design* design, std::string* why) {
     const JsonValue* type = cell.Member("type");
@@ -185,7 +196,9 @@ bool ReadCell(const std::string& name, const JsonValue& cell, Design* design, st
     const CellType* known = nullptr;
     for (const CellType& candidate : CellTypes)
         if (type_name == candidate.name) known = &candidate;
-    if (!known) return Refuse(why, std::string("cell ") + name + std::string(": type ") + type_name + " has no Korvane equivalent");
+    if (!known)
+        return Refuse(why, std::string("cell ") + name + std::string(": type ") + type_name + " has no Korvane equivalent" +
+                               (IsStorageType(type_name) ? StorageHint : ""));
     Node node{name, known->op, {}, 0, 0, true};
     const bool dff = known->op == Op::Dff;
     int a = 0, b = 0;
