@@ -193,26 +193,48 @@ bool Overlap(const Box& a, const Box& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-// The row and the x span of the run the view draws for a wire into pin j
-// of device i whose source is not left of it; false for a forward wire.
-bool FeedbackRun(int i, int j, int* row, int* from, int* to) {
-    const int s = Sources[i][j].SourceDevice;
-    if (s < 1) return false;
-    const int in_x = Positions[i].X - 8;
-    const int src_x = Positions[s].X + BodyLength_px + AspectRadius(HalfHeight(Devices[s].NumInputs)) + LeadLength_px;
-    if (in_x >= src_x) return false;
-    *row = Positions[i].Y + PinSpacing_px * j - PinSpacing_px * Devices[i].NumInputs - 4 * j;
-    *from = in_x - 4 * j;
-    *to = src_x + 4 * Sources[i][j].SourcePin;
-    return true;
+// One straight run of a wire, from (x1, y1) to (x2, y2).
+struct Segment {
+    int x1, y1, x2, y2;
+};
+
+// The straight runs the view draws for the wire into pin j of device i
+// from the device driving it (none for a circuit input or the clock): the
+// forward route when the source's lead ends left of the pin, the back
+// route over the device otherwise (*feedback then true).
+std::vector<Segment> WireRuns(int i, int j, bool* feedback) {
+    const int s = Sources[i][j].SourceDevice, p = Sources[i][j].SourcePin;
+    *feedback = false;
+    if (s < 1) return {};
+    const int hs = HalfHeight(Devices[s].NumInputs);
+    const int src_x = Positions[s].X + BodyLength_px + AspectRadius(hs) + LeadLength_px;
+    const int src_y = Positions[s].Y + (Devices[s].Kind > KindInverter ? (p == 1 ? 10 : 30) : hs);
+    const int in_x = Positions[i].X - 8, in_y = Positions[i].Y + PinSpacing_px * j, stub_x = in_x - 4 * j;
+    if (in_x >= src_x) {
+        const int mid = src_x + (stub_x - src_x) / 2;
+        return {{in_x, in_y, stub_x, in_y}, {stub_x, in_y, mid, in_y}, {mid, in_y, mid, src_y}, {mid, src_y, src_x, src_y}};
+    }
+    *feedback = true;
+    const int top = in_y - PinSpacing_px * Devices[i].NumInputs - 4 * j, descent_x = src_x + 4 * p;
+    return {{in_x, in_y, stub_x, in_y}, {stub_x, in_y, stub_x, top}, {stub_x, top, descent_x, top},
+            {descent_x, top, descent_x, src_y}, {descent_x, src_y, src_x, src_y}};
+}
+
+// True when the run passes through the inside of the box.
+bool Crosses(const Segment& run, const Box& box) {
+    if (run.y1 == run.y2)
+        return box.top < run.y1 && run.y1 < box.bottom && std::min(run.x1, run.x2) < box.right && std::max(run.x1, run.x2) > box.left;
+    return box.left < run.x1 && run.x1 < box.right && std::min(run.y1, run.y2) < box.bottom && std::max(run.y1, run.y2) > box.top;
 }
 
 // Checks the placement of the circuit file `file` as the file holds it:
 // every box on the screen below the menu bar (rows 0 to 7) and clear of
-// every other box; every feedback run below the menu bar and through no
-// box; every gate driven by lower-numbered devices; the boxes spread over
-// at least `share` of the width.
-void ExpectReadablePlacement(const std::string& name, const std::string& file, double share) {
+// every other box; every gate driven by lower-numbered devices; the boxes
+// spread over at least `share` of the width; every wire below the menu
+// bar; the run of every feedback wire over the devices through none of
+// them, and with `no_crossing` no run of any wire through a device but its
+// own two.
+void ExpectReadablePlacement(const std::string& name, const std::string& file, double share, bool no_crossing) {
     ClearCircuitTables();
     ASSERT_TRUE(ReadCircuitFileOnDisk(file.c_str())) << name;
     int leftmost = PlacementWidth_px, rightmost = 0;
@@ -229,13 +251,17 @@ void ExpectReadablePlacement(const std::string& name, const std::string& file, d
             if (Devices[i].Kind < KindDFlipFlop) {
                 EXPECT_LT(Sources[i][j].SourceDevice, i) << name << ": driven by a later device";
             }
-            int row = 0, from = 0, to = 0;
-            if (!FeedbackRun(i, j, &row, &from, &to)) continue;
-            EXPECT_GE(row, 10) << name << ": the run into device " << i << " lies under the menu bar";
-            for (int k = 1; k <= DeviceCount; ++k) {
-                const Box other = DrawnBox(k);
-                EXPECT_FALSE(other.left <= to && from < other.right && other.top <= row && row < other.bottom)
-                    << name << ": the run into device " << i << " pin " << j << " crosses device " << k;
+            bool feedback = false;
+            const std::vector<Segment> runs = WireRuns(i, j, &feedback);
+            for (size_t n = 0; n < runs.size(); ++n) {
+                const Segment& run = runs[n];
+                EXPECT_GE(std::min(run.y1, run.y2), 10) << name << ": the wire into device " << i << " runs under the menu bar";
+                const bool over_the_devices = feedback && n == 2;
+                for (int k = 1; k <= DeviceCount; ++k)
+                    if ((over_the_devices || no_crossing) && k != i && k != Sources[i][j].SourceDevice) {
+                        EXPECT_FALSE(Crosses(run, DrawnBox(k))) << name << ": the wire into device " << i << " pin " << j
+                                                                << " runs through device " << k;
+                    }
             }
         }
     }
@@ -269,7 +295,7 @@ TEST(NetlistPlacement, AddersCountersAndComparatorsOf4To7BitsAreDrawnReadablyOve
                             &out),
                       0)
                 << out;
-            ExpectReadablePlacement(name, dir.File(name + ".KVN"), 2.0 / 3);
+            ExpectReadablePlacement(name, dir.File(name + ".KVN"), 2.0 / 3, n == 4 || (kind == std::string("counter") && n == 5));
         }
 }
 
@@ -277,7 +303,7 @@ TEST(NetlistPlacement, EveryDesignIsPlacedInsideTheScreenWithoutOverlaps) {
     TempDir dir;
     for (const char* name : {"half_adder", "adder4", "mux4", "decoder3", "compare4", "counter4", "shift4"}) {
         SynthesiseAndImport(dir, name);
-        ExpectReadablePlacement(name, dir.File(std::string(name) + ".KVN"), 0.5);
+        ExpectReadablePlacement(name, dir.File(std::string(name) + ".KVN"), 0.5, false);
     }
 }
 

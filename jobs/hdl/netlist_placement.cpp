@@ -40,9 +40,10 @@ int FeedbackRise(const std::vector<ImportedDevice>& devices, const ImportedDevic
     return rise;
 }
 
-// The run of one feedback wire: its row and the x it spans.
+// One straight run of a wire that devices keep off: a row (y_from equal
+// to y_to) or a column (x_from equal to x_to) and the span it covers.
 struct Run {
-    int y, x_from, x_to;
+    int y_from, y_to, x_from, x_to;
 };
 
 // One column: its devices in order from the top, its box's left edge and
@@ -136,30 +137,82 @@ double SourceRow(const std::vector<ImportedDevice>& devices, const std::vector<b
     return count ? sum / count : fallback;
 }
 
-// The first run that a box from y to y + height in the columns' x range
-// would touch; nullptr when none.
+// The placement under way: the devices, which of them are placed, and the
+// runs of the wires drawn so far that a device should keep off: those of
+// feedback wires (hard) and the rows forward wires run along from their
+// sources past the next column (soft).
+struct Layout {
+    std::vector<ImportedDevice>* devices;
+    std::vector<bool> placed;
+    std::vector<Run> hard, soft;
+};
+
+// The first run that a box from y to y + height in the x range from left
+// to right would touch; nullptr when none.
 const Run* RunTouched(const std::vector<Run>& runs, int left, int right, int y, int height) {
     for (const Run& run : runs)
-        if (run.x_to >= left && run.x_from <= right && run.y >= y - RunClearance_px && run.y <= y + height + RunClearance_px)
+        if (run.x_to >= left && run.x_from <= right && run.y_to >= y - RunClearance_px && run.y_from <= y + height + RunClearance_px)
             return &run;
     return nullptr;
 }
 
+// Where the view turns the forward wire into pin j of d from its source:
+// halfway between the source's lead and the pin's stub.
+int ForwardTurnX(const ImportedDevice& d, int j, const ImportedDevice& source) {
+    const int stub_x = d.x - 8 - 4 * j, src_x = SourceEndX(source, 0);
+    return src_x + (stub_x - src_x) / 2;
+}
+
+// The row of output pin p of device s.
+int OutputRow(const ImportedDevice& s, int p) { return s.y + (IsFlipFlop(s) ? 10 + 20 * (p - 1) : LeadHalfHeight(s)); }
+
+// The row at which d's box, at row y, leaves the forward wires into its
+// pins clear of every placed box between their turn and the pin: y when
+// they are clear, else a row below the box one of them would cross.
+int ClearOfBoxes(const Layout& layout, const ImportedDevice& d, int y) {
+    const std::vector<ImportedDevice>& devices = *layout.devices;
+    for (size_t j = 1; j <= d.inputs.size(); ++j) {
+        const ImportedPin& pin = d.inputs[j - 1];
+        if (pin.device < 1 || IsFeedbackPin(devices, d, j) || !layout.placed[static_cast<size_t>(pin.device - 1)]) continue;
+        const int row = y + 10 * static_cast<int>(j);
+        const int from = ForwardTurnX(d, static_cast<int>(j), devices[static_cast<size_t>(pin.device - 1)]);
+        const int to = d.x - 8 - 4 * static_cast<int>(j);
+        for (size_t k = 0; k < devices.size(); ++k) {
+            const ImportedDevice& other = devices[k];
+            const SymbolBox box = SymbolBoxOf(other);
+            if (!layout.placed[k] || other.x + box.right_px < from || other.x - box.left_px > to) continue;
+            if (row >= other.y - 1 && row <= other.y + box.height_px + 1) return other.y + box.height_px + 2 - 10 * static_cast<int>(j);
+        }
+    }
+    return y;
+}
+
+// The first row from y down where device d's box touches no hard run (nor,
+// when `strict`, a soft one) and its forward wires cross no box.
+int FreeRow(const Layout& layout, const Column& column, const ImportedDevice& d, int y, bool strict) {
+    const int height = SymbolBoxOf(d).height_px, right = column.left + column.width;
+    for (int guard = 0; guard < PlacementHeight_px; ++guard) {
+        const Run* run = RunTouched(layout.hard, column.left, right, y, height);
+        if (!run && strict) run = RunTouched(layout.soft, column.left, right, y, height);
+        const int next = run ? run->y_to + RunClearance_px + 1 : strict ? ClearOfBoxes(layout, d, y) : y;
+        if (next == y) break;
+        y = std::max(next, y + 1);
+    }
+    return y;
+}
+
 // Puts the column's members (in order) at rows from their targets down,
-// each below the last by the gap it needs and off the runs; false when the
-// last runs past the band's bottom.
-bool StackColumn(std::vector<ImportedDevice>* devices, const Column& column, const std::vector<int>& targets,
-                 const std::vector<Run>& runs, Band band) {
+// each below the last by the gap it needs and at a free row; false when
+// the last runs past the band's bottom.
+bool StackColumn(Layout* layout, const Column& column, const std::vector<int>& targets, Band band, bool strict) {
     int next = band.top;
     for (size_t n = 0; n < column.members.size(); ++n) {
-        ImportedDevice& d = (*devices)[column.members[n]];
-        const int height = SymbolBoxOf(d).height_px;
+        ImportedDevice& d = (*layout->devices)[column.members[n]];
         d.y = 0;
-        const int rise = FeedbackRise(*devices, d);
-        int y = std::max({targets[n], next + rise, WireTop_px + rise, band.top});
-        while (const Run* run = RunTouched(runs, column.left, column.left + column.width, y, height)) y = run->y + RunClearance_px + 1;
+        const int rise = FeedbackRise(*layout->devices, d);
+        const int y = FreeRow(*layout, column, d, std::max({targets[n], next + rise, WireTop_px + rise, band.top}), strict);
         d.y = static_cast<int16_t>(y);
-        next = y + height + RowGap_px;
+        next = y + SymbolBoxOf(d).height_px + RowGap_px;
     }
     return next - RowGap_px <= band.bottom;
 }
@@ -177,40 +230,61 @@ std::vector<int> EvenTargets(const std::vector<ImportedDevice>& devices, const C
     return targets;
 }
 
-// Places one column: ordered by the rows of its placed sources (a column
-// with none, spread evenly), each aimed at its sources' row, pushed off
-// the runs; spread evenly instead, then packed from the top, when that
-// runs past the bottom. False when even the packing does not fit.
-bool PlaceColumn(std::vector<ImportedDevice>* devices, Column* column, std::vector<bool>* placed, const std::vector<Run>& runs,
-                 Band band) {
+// Orders the column's members by the rows of their placed sources (those
+// with none last, in their order); each one's row aimed at its sources',
+// or -1 for none, into *aimed.
+void OrderBySources(const Layout& layout, Column* column, Band band, std::vector<int>* aimed) {
     std::vector<std::pair<double, size_t>> order;
-    bool any_source = false;
     for (size_t n = 0; n < column->members.size(); ++n) {
-        const double row = SourceRow(*devices, *placed, (*devices)[column->members[n]], band, -1);
-        any_source = any_source || row >= 0;
+        const double row = SourceRow(*layout.devices, layout.placed, (*layout.devices)[column->members[n]], band, -1);
         order.push_back({row >= 0 ? row : 1e6 + static_cast<double>(n), column->members[n]});
     }
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<int> aimed;
+    aimed->clear();
     for (size_t n = 0; n < order.size(); ++n) {
         column->members[n] = order[n].second;
-        aimed.push_back(static_cast<int>(order[n].first) - LeadHalfHeight((*devices)[order[n].second]));
+        aimed->push_back(order[n].first < 1e6 ? static_cast<int>(order[n].first) - LeadHalfHeight((*layout.devices)[order[n].second]) : -1);
     }
-    const std::vector<int> even = EvenTargets(*devices, *column, band);
-    bool fits = (any_source && StackColumn(devices, *column, aimed, runs, band)) || StackColumn(devices, *column, even, runs, band) ||
-                StackColumn(devices, *column, std::vector<int>(column->members.size(), band.top), runs, band);
-    for (size_t i : column->members) (*placed)[i] = true;
+}
+
+// Places one column: each device aimed at its sources' row, off every run
+// and with its wires clear of the boxes; spread evenly instead when that
+// runs past the bottom; then the same keeping off the feedback runs only;
+// then packed from the top. False when even the packing does not fit.
+bool PlaceColumn(Layout* layout, Column* column, Band band) {
+    std::vector<int> aimed;
+    OrderBySources(*layout, column, band, &aimed);
+    const bool any_source = std::any_of(aimed.begin(), aimed.end(), [](int y) { return y >= 0; });
+    const std::vector<int> even = EvenTargets(*layout->devices, *column, band);
+    bool fits = false;
+    for (bool strict : {true, false})
+        fits = fits || (any_source && StackColumn(layout, *column, aimed, band, strict)) || StackColumn(layout, *column, even, band, strict);
+    fits = fits || StackColumn(layout, *column, std::vector<int>(column->members.size(), band.top), band, false);
+    for (size_t i : column->members) layout->placed[i] = true;
     return fits;
 }
 
-// The feedback runs of device d, now placed.
-void AddRuns(const std::vector<ImportedDevice>& devices, const ImportedDevice& d, std::vector<Run>* runs) {
+// The runs device s adds, now placed: the row and the descent of each of
+// its feedback wires, and the rows its output runs along to the turns of
+// the forward wires it drives.
+void AddRuns(Layout* layout, size_t s) {
+    const std::vector<ImportedDevice>& devices = *layout->devices;
+    const ImportedDevice& d = devices[s];
     for (size_t j = 1; j <= d.inputs.size(); ++j)
         if (IsFeedbackPin(devices, d, j)) {
             const ImportedPin& pin = d.inputs[j - 1];
-            runs->push_back({FeedbackRow(d, static_cast<int>(j)), d.x - 8 - 4 * static_cast<int>(j),
-                             SourceEndX(devices[static_cast<size_t>(pin.device - 1)], pin.pin)});
+            const ImportedDevice& source = devices[static_cast<size_t>(pin.device - 1)];
+            const int row = FeedbackRow(d, static_cast<int>(j)), descent_x = SourceEndX(source, pin.pin);
+            const int source_row = OutputRow(source, pin.pin);
+            layout->hard.push_back({row, row, d.x - 8 - 4 * static_cast<int>(j), descent_x});
+            layout->hard.push_back({std::min(row, source_row), std::max(row, source_row), descent_x, descent_x});
         }
+    for (const ImportedDevice& t : devices)
+        for (size_t j = 1; j <= t.inputs.size(); ++j)
+            if (t.inputs[j - 1].device == static_cast<int>(s) + 1 && !IsFeedbackPin(devices, t, j)) {
+                const int row = OutputRow(d, t.inputs[j - 1].pin);
+                layout->soft.push_back({row, row, SourceEndX(d, 0), ForwardTurnX(t, static_cast<int>(j), d)});
+            }
 }
 
 // Places the devices in `bands` bands; false when they do not fit.
@@ -223,12 +297,11 @@ bool PlaceInBands(std::vector<ImportedDevice>* devices, int bands) {
             ImportedDevice& d = (*devices)[i];
             d.x = static_cast<int16_t>(c.left + SymbolBoxOf(d).left_px);
         }
-    std::vector<bool> placed(devices->size(), false);
-    std::vector<Run> runs;
+    Layout layout{devices, std::vector<bool>(devices->size(), false), {}, {}};
     for (Column& c : columns) {
         const int top = PlacementTop_px + c.band * (band_height + RowGap_px);
-        fits = PlaceColumn(devices, &c, &placed, runs, {top, top + band_height}) && fits;
-        for (size_t i : c.members) AddRuns(*devices, (*devices)[i], &runs);
+        fits = PlaceColumn(&layout, &c, {top, top + band_height}) && fits;
+        for (size_t i : c.members) AddRuns(&layout, i);
     }
     return fits;
 }
