@@ -94,7 +94,8 @@ TEST(VerilogNames, EveryWordOfTheTableIsRefusedAsAModuleNameByATool) {
 
 // A names file's names become the ports, each made a Verilog name of its
 // own: bits as a_0, reserved words, Korvane's inner names and names that
-// meet after the cleaning kept apart; the module named after its file
+// meet after the cleaning kept apart; the comment names each device's net
+// and cell; the module named after its file
 // (here the same as a port) is kept apart from them too. All four tools
 // take both forms.
 TEST(VerilogNames, TheNetlistsNamesBecomePortsThatEveryToolTakes) {
@@ -121,6 +122,9 @@ TEST(VerilogNames, TheNetlistsNamesBecomePortsThatEveryToolTakes) {
         ASSERT_EQ(RunIn(dir.path(), Korvane + " verilog " + form + "--names n.names -o " + (*form ? "s.v" : "e.v") + " A_1.KVN", &out), 0)
             << out;
         const std::string text = ReadFile(dir.File(*form ? "s.v" : "e.v"));
+        EXPECT_NE(text.find("//   d1: AND, 2 input pins (net step, cell g)\n//   d2: XOR, 2 input pins (net d1_q, cell h)\n"),
+                  std::string::npos)
+            << text;
         EXPECT_NE(text.find(std::string(*form ? "module c_a_1 (\n" : "module c_a_1 (\n    input wire step,\n    input wire clock_level,\n") +
                             ports),
                   std::string::npos)

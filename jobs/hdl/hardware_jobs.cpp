@@ -2,6 +2,7 @@
 // The command lines of the hardware jobs and their messages.
 #include "hdl/hardware_jobs.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -95,12 +96,18 @@ std::string LoadCircuit(const std::string& path) {
 }
 
 // The ports that the netlist's names give, each made a Verilog name of
-// its own; "" (in1.., out1..) where a names file names none.
+// its own ("" for in1.., out1.. where a names file names none), and each
+// device's net and cell for its comment.
 VerilogPorts PortsOfNames(const NetlistNames& names) {
     VerilogPorts ports;
     std::vector<std::string> taken;
     for (const std::string& name : names.inputs) ports.inputs.push_back(name.empty() ? "" : PortNameOf(name, &taken));
     for (const std::string& name : names.outputs) ports.outputs.push_back(name.empty() ? "" : PortNameOf(name, &taken));
+    for (size_t i = 0; i < std::max(names.nets.size(), names.cells.size()); ++i) {
+        const std::string net = i < names.nets.size() ? names.nets[i] : "", cell = i < names.cells.size() ? names.cells[i] : "";
+        const std::string both = net.empty() || cell.empty() ? "" : ", ";
+        ports.devices.push_back((net.empty() ? "" : "net " + net) + both + (cell.empty() ? "" : "cell " + cell));
+    }
     return ports;
 }
 

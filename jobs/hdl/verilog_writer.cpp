@@ -14,9 +14,10 @@
 
 namespace {
 
-// The port names of circuit input k and circuit output k, indexed from 1
-// (index 0 unused), as the present write gives them.
-std::vector<std::string> InputPortNames, OutputPortNames;
+// The port names of circuit input k and circuit output k, and the names
+// the comment gives device i ("" for none), indexed from 1 (index 0
+// unused), as the present write gives them.
+std::vector<std::string> InputPortNames, OutputPortNames, DeviceNames;
 
 // n in decimal.
 std::string Number(int n) { return std::to_string(n); }
@@ -93,7 +94,9 @@ std::string ExactNextQ(int i) {
 
 // The comment line that names device i: its number, kind and pins.
 std::string DeviceComment(int i) {
-    return std::string("//   d") + Number(i) + std::string(": ") + KindNameOf(Devices[i].Kind) + std::string(", ") + Number(InputPinsOf(i)) + " input pins\n";
+    const std::string& name = DeviceNames[static_cast<size_t>(i)];
+    return std::string("//   d") + Number(i) + std::string(": ") + KindNameOf(Devices[i].Kind) + std::string(", ") + Number(InputPinsOf(i)) +
+           " input pins" + (name.empty() ? "" : " (" + name + ")") + "\n";
 }
 
 // The comment that maps every device in use to its number and kind.
@@ -228,6 +231,9 @@ void TakePortNames(const VerilogPorts& ports) {
     for (int k = 1; k <= CircuitInputsInUse(); ++k)
         InputPortNames.push_back(GivenOr(ports.inputs, k, "in"));
     for (int k = 1; k <= CircuitOutputsInUse(); ++k) OutputPortNames.push_back(GivenOr(ports.outputs, k, "out"));
+    DeviceNames.assign(1, "");
+    for (int i = 1; i <= DevicesInUse(); ++i)
+        DeviceNames.push_back(static_cast<size_t>(i) <= ports.devices.size() ? ports.devices[static_cast<size_t>(i - 1)] : "");
 }
 
 }  // namespace

@@ -16,8 +16,10 @@ enum class VerilogForm { Exact, Settled };
 // inN or outN.
 // Each given name is an identifier that no other port or inner signal
 // takes (verilog_names.h).
+// `devices` holds what the comment that names device i adds in brackets
+// (devices[i - 1]; "" or beyond the list: nothing).
 struct VerilogPorts {
-    std::vector<std::string> inputs, outputs;
+    std::vector<std::string> inputs, outputs, devices;
 };
 
 // The port names a write with `ports` gives the circuit of the tables:
