@@ -104,9 +104,8 @@ int Run(int argc, char** argv) {
         return 0;
     }
     std::string why;
-    if (!options.vcd.empty() && !StartSessionWaveform(options.vcd, &why)) {
-        std::fprintf(stderr, "korvane: %s: cannot write the waveform: %s\n", QuoteOutsideText(options.vcd).c_str(),
-                     why.c_str());
+    if (!options.vcd.empty() && !StartSessionWaveform(options.vcd, options.names, options.gtkw, &why)) {
+        std::fprintf(stderr, "korvane: %s\n", why.c_str());
         return 1;
     }
     const FrontendOps* frontend = StartFrontend(&options);
@@ -122,8 +121,7 @@ int Run(int argc, char** argv) {
         status = exit.code;
     }
     if (!EndSessionWaveform(&why)) {
-        std::fprintf(stderr, "korvane: %s: cannot write the waveform: %s\n", QuoteOutsideText(options.vcd).c_str(),
-                     why.c_str());
+        std::fprintf(stderr, "korvane: %s\n", why.c_str());
         if (status == 0) status = 1;
     }
     return status;

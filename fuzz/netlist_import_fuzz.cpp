@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckCircuit(circuit);
     StoreImportedCircuit(circuit);
     std::string text;
-    Check(WriteVerilogModule(VerilogForm::Exact, "fuzz", &text, &why));
-    WriteVerilogModule(VerilogForm::Settled, "fuzz", &text, &why);
+    Check(WriteVerilogModule(VerilogForm::Exact, "fuzz", {}, &text, &why));
+    WriteVerilogModule(VerilogForm::Settled, "fuzz", {}, &text, &why);
     return 0;
 }

@@ -11,10 +11,13 @@
 #include <random>
 #include <sstream>
 
+#include "circuit/circuit.h"
+#include "files/circuit_file.h"
 #include "hdl/netlist_import.h"
 #include "hdl/netlist_placement.h"
 #include "tests/support/files.h"
 #include "tests/support/hdl_tools.h"
+#include "view/gate_symbols.h"
 
 namespace {
 
@@ -172,34 +175,135 @@ TEST_P(ClockedImport, ClockedDesignsFollowIcarusCycleByCycle) {
 
 INSTANTIATE_TEST_SUITE_P(Designs, ClockedImport, ::testing::Values("counter4", "shift4"));
 
-// Boxes of two devices overlap.
-bool Overlap(const ImportedDevice& a, const ImportedDevice& b) {
-    const SymbolBox p = SymbolBoxOf(a), q = SymbolBoxOf(b);
-    return a.x - p.left_px < b.x + q.right_px && b.x - q.left_px < a.x + p.right_px && a.y < b.y + q.height_px &&
-           b.y < a.y + p.height_px;
+// The box a device of the loaded circuit takes on the screen, as the view
+// draws it: input leads and their marks from x - 10, the body, the output
+// lead and its mark; a flip-flop's box is 40 pixels high.
+struct Box {
+    int left, top, right, bottom;   // right and bottom excluded
+};
+
+Box DrawnBox(int i) {
+    const bool flip_flop = Devices[i].Kind >= KindDFlipFlop && Devices[i].Kind <= KindJKFlipFlop;
+    const int h = flip_flop ? FlipFlopHalfHeight_px : HalfHeight(Devices[i].NumInputs);
+    return {Positions[i].X - LeadLength_px, Positions[i].Y, Positions[i].X + BodyLength_px + AspectRadius(h) + LeadLength_px,
+            Positions[i].Y + 2 * h};
 }
 
-TEST(NetlistPlacement, EveryDesignIsPlacedLeftToRightByLevelInsideTheScreenWithoutOverlaps) {
+bool Overlap(const Box& a, const Box& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// One straight run of a wire, from (x1, y1) to (x2, y2).
+struct Segment {
+    int x1, y1, x2, y2;
+};
+
+// The straight runs the view draws for the wire into pin j of device i
+// from the device driving it (none for a circuit input or the clock): the
+// forward route when the source's lead ends left of the pin, the back
+// route over the device otherwise (*feedback then true).
+std::vector<Segment> WireRuns(int i, int j, bool* feedback) {
+    const int s = Sources[i][j].SourceDevice, p = Sources[i][j].SourcePin;
+    *feedback = false;
+    if (s < 1) return {};
+    const int hs = HalfHeight(Devices[s].NumInputs);
+    const int src_x = Positions[s].X + BodyLength_px + AspectRadius(hs) + LeadLength_px;
+    const int src_y = Positions[s].Y + (Devices[s].Kind > KindInverter ? (p == 1 ? 10 : 30) : hs);
+    const int in_x = Positions[i].X - 8, in_y = Positions[i].Y + PinSpacing_px * j, stub_x = in_x - 4 * j;
+    if (in_x >= src_x) {
+        const int mid = src_x + (stub_x - src_x) / 2;
+        return {{in_x, in_y, stub_x, in_y}, {stub_x, in_y, mid, in_y}, {mid, in_y, mid, src_y}, {mid, src_y, src_x, src_y}};
+    }
+    *feedback = true;
+    const int top = in_y - PinSpacing_px * Devices[i].NumInputs - 4 * j, descent_x = src_x + 4 * p;
+    return {{in_x, in_y, stub_x, in_y}, {stub_x, in_y, stub_x, top}, {stub_x, top, descent_x, top},
+            {descent_x, top, descent_x, src_y}, {descent_x, src_y, src_x, src_y}};
+}
+
+// True when the run passes through the inside of the box.
+bool Crosses(const Segment& run, const Box& box) {
+    if (run.y1 == run.y2)
+        return box.top < run.y1 && run.y1 < box.bottom && std::min(run.x1, run.x2) < box.right && std::max(run.x1, run.x2) > box.left;
+    return box.left < run.x1 && run.x1 < box.right && std::min(run.y1, run.y2) < box.bottom && std::max(run.y1, run.y2) > box.top;
+}
+
+// Checks the placement of the circuit file `file` as the file holds it:
+// every box on the screen below the menu bar (rows 0 to 7) and clear of
+// every other box; every gate driven by lower-numbered devices; the boxes
+// spread over at least `share` of the width; every wire below the menu
+// bar; the run of every feedback wire over the devices through none of
+// them, and with `no_crossing` no run of any wire through a device but its
+// own two.
+void ExpectReadablePlacement(const std::string& name, const std::string& file, double share, bool no_crossing) {
+    ClearCircuitTables();
+    ASSERT_TRUE(ReadCircuitFileOnDisk(file.c_str())) << name;
+    int leftmost = PlacementWidth_px, rightmost = 0;
+    for (int i = 1; i <= DeviceCount; ++i) {
+        const Box box = DrawnBox(i);
+        EXPECT_GE(box.left, 0) << name << " device " << i;
+        EXPECT_GE(box.top, 10) << name << " device " << i;
+        EXPECT_LE(box.right, PlacementWidth_px) << name << " device " << i;
+        EXPECT_LE(box.bottom, PlacementHeight_px) << name << " device " << i;
+        leftmost = std::min(leftmost, box.left);
+        rightmost = std::max(rightmost, box.right);
+        for (int k = 1; k < i; ++k) EXPECT_FALSE(Overlap(box, DrawnBox(k))) << name << " devices " << k << " and " << i;
+        for (int j = 1; j <= Devices[i].NumInputs; ++j) {
+            if (Devices[i].Kind < KindDFlipFlop) {
+                EXPECT_LT(Sources[i][j].SourceDevice, i) << name << ": driven by a later device";
+            }
+            bool feedback = false;
+            const std::vector<Segment> runs = WireRuns(i, j, &feedback);
+            for (size_t n = 0; n < runs.size(); ++n) {
+                const Segment& run = runs[n];
+                EXPECT_GE(std::min(run.y1, run.y2), 10) << name << ": the wire into device " << i << " runs under the menu bar";
+                const bool over_the_devices = feedback && n == 2;
+                for (int k = 1; k <= DeviceCount; ++k)
+                    if ((over_the_devices || no_crossing) && k != i && k != Sources[i][j].SourceDevice) {
+                        EXPECT_FALSE(Crosses(run, DrawnBox(k))) << name << ": the wire into device " << i << " pin " << j
+                                                                << " runs through device " << k;
+                    }
+            }
+        }
+    }
+    if (DeviceCount > 3) {
+        EXPECT_GE(rightmost - leftmost, share * PlacementWidth_px) << name;
+    }
+}
+
+// The Verilog of an adder, a counter and a comparator of n bits.
+std::string SizedDesign(const std::string& kind, int n) {
+    const std::string top = std::to_string(n - 1), name = kind + std::to_string(n);
+    if (kind == "adder")
+        return "module " + name + "(input [" + top + ":0] a, input [" + top + ":0] b, input cin, output [" + top +
+               ":0] sum, output cout);\n    assign {cout, sum} = a + b + cin;\nendmodule\n";
+    if (kind == "counter")
+        return "module " + name + "(input clk, input en, output reg [" + top + ":0] q = 0);\n"
+               "    always @(posedge clk) if (en) q <= q + 1'b1;\nendmodule\n";
+    return "module " + name + "(input [" + top + ":0] a, input [" + top + ":0] b, output lt, output eq, output gt);\n"
+           "    assign lt = a < b;\n    assign eq = a == b;\n    assign gt = a > b;\nendmodule\n";
+}
+
+TEST(NetlistPlacement, AddersCountersAndComparatorsOf4To7BitsAreDrawnReadablyOverTheScreen) {
+    TempDir dir;
+    for (const char* kind : {"adder", "counter", "compare"})
+        for (int n = 4; n <= 7; ++n) {
+            const std::string name = kind + std::to_string(n);
+            WriteFile(dir.File(name + ".v"), SizedDesign(kind, n));
+            std::string out;
+            ASSERT_EQ(RunIn(dir.path(), "yosys -q -p 'read_verilog " + name + ".v; script " + Script + "; write_json " + name +
+                                            ".json' >/dev/null && " + Korvane + " import -o " + name + ".KVN " + name + ".json",
+                            &out),
+                      0)
+                << out;
+            ExpectReadablePlacement(name, dir.File(name + ".KVN"), 2.0 / 3, n == 4 || (kind == std::string("counter") && n == 5));
+        }
+}
+
+TEST(NetlistPlacement, EveryDesignIsPlacedInsideTheScreenWithoutOverlaps) {
     TempDir dir;
     for (const char* name : {"half_adder", "adder4", "mux4", "decoder3", "compare4", "counter4", "shift4"}) {
         SynthesiseAndImport(dir, name);
-        ImportedCircuit circuit;
-        std::string why;
-        ASSERT_TRUE(ImportNetlist(ReadFile(dir.File(std::string(name) + ".json")), &circuit, &why)) << why;
-        for (size_t i = 0; i < circuit.devices.size(); ++i) {
-            const ImportedDevice& d = circuit.devices[i];
-            const SymbolBox box = SymbolBoxOf(d);
-            EXPECT_GE(d.x - box.left_px, 0) << name << " device " << i + 1;
-            EXPECT_GE(d.y, PlacementTop_px) << name << " device " << i + 1;
-            EXPECT_LE(d.x + box.right_px, PlacementWidth_px) << name << " device " << i + 1;
-            EXPECT_LE(d.y + box.height_px, PlacementHeight_px) << name << " device " << i + 1;
-            for (size_t j = 0; j < i; ++j) EXPECT_FALSE(Overlap(d, circuit.devices[j])) << name << " " << i + 1 << " " << j + 1;
-            for (const ImportedPin& pin : d.inputs)
-                if (pin.device >= 1 && d.kind != 7) {
-                    EXPECT_LT(pin.device, static_cast<int>(i) + 1) << name << ": driven by a later device";
-                    EXPECT_LE(circuit.devices[static_cast<size_t>(pin.device - 1)].x, d.x) << name << ": drawn right to left";
-                }
-        }
+        ExpectReadablePlacement(name, dir.File(std::string(name) + ".KVN"), 0.5, false);
     }
 }
 
@@ -242,7 +346,8 @@ TEST(NetlistImport, WhatKorvaneCannotHoldIsRefusedInOneLineBeforeAnythingIsWritt
                  Cell("m", "$_MUX_", "\"A\": [2], \"B\": [2], \"S\": [4], \"Y\": [3]")),
          "cell m: type $_MUX_ has no Korvane equivalent"},
         {Netlist(in_a + ", " + out_y, Cell("bad\\nname\\u001b[2J", "$_DFF_N_", "\"C\": [2], \"D\": [2], \"Q\": [3]")),
-         "cell bad\\nname\\e[2J: type $_DFF_N_ has no Korvane equivalent"},
+         "cell bad\\nname\\e[2J: type $_DFF_N_ has no Korvane equivalent (Korvane's flip-flop is a D flip-flop on the "
+         "rising edge of the one clock, with no set, reset or enable)"},
         {Netlist(Port("c1", "input", "2") + ", " + Port("c2", "input", "4") + ", " + Port("q", "output", "5, 6"),
                  Cell("f1", "$_DFF_P_", "\"C\": [2], \"D\": [5], \"Q\": [5]") + ", " +
                      Cell("f2", "$_DFF_P_", "\"C\": [4], \"D\": [6], \"Q\": [6]")),
@@ -256,6 +361,27 @@ TEST(NetlistImport, WhatKorvaneCannotHoldIsRefusedInOneLineBeforeAnythingIsWritt
         {Netlist(in_a + ", " + out_y, Cell("n", "$_NOT_", "\"A\": [\"x\"], \"Y\": [3]")),
          "cell n pin A: the value 'x' is neither 0 nor 1"},
         {"{\"modules\": [1,", "not JSON: line 1: unexpected end of the file"},
+        {Netlist(Port("a", "input", "2.5") + ", " + out_y, ""), "port a: the bit 2.5 is no net number (a whole number from 0 to 1000000000)"},
+        {Netlist(Port("a", "input", "2e0") + ", " + out_y, ""), "port a: the bit 2e0 is no net number (a whole number from 0 to 1000000000)"},
+        {Netlist(Port("a", "input", "1e300") + ", " + out_y, ""), "port a: the bit 1e300 is no net number (a whole number from 0 to 1000000000)"},
+        {Netlist(Port("a", "input", "-1") + ", " + out_y, ""), "port a: the bit -1 is no net number (a whole number from 0 to 1000000000)"},
+        {Netlist(Port("a", "input", "99999999999999999999") + ", " + out_y, ""),
+         "port a: the bit 99999999999999999999 is no net number (a whole number from 0 to 1000000000)"},
+        {Netlist(in_a + ", " + out_y, Cell("n", "$_NOT_", "\"A\": [2.0], \"Y\": [3]")),
+         "cell n pin A: the bit 2.0 is no net number (a whole number from 0 to 1000000000)"},
+        {Netlist("\"a\": {\"direction\": \"input\", \"offset\": 2147483647, \"bits\": [2, 4]}, " + out_y, ""),
+         "port a: the offset 2147483647 is no whole number from -2147483648 to 2147483646 (the port has 2 bits)"},
+        {Netlist("\"a\": {\"direction\": \"input\", \"offset\": 1.5, \"bits\": [2]}, " + out_y, ""),
+         "port a: the offset 1.5 is no whole number from -2147483648 to 2147483647 (the port has 1 bit)"},
+        {Netlist("\"a\": {\"direction\": \"input\", \"offset\": \"7\", \"bits\": [2]}, " + out_y, ""),
+         "port a: the offset given is no whole number from -2147483648 to 2147483647 (the port has 1 bit)"},
+        {Netlist(in_a + ", " + in_a + ", " + out_y, ""), "line 2: the name 'a' given twice in one object"},
+        {Netlist(in_a + ", " + out_y, Cell("n", "$_NOT_", "\"A\": [2], \"A\": [2], \"Y\": [3]")),
+         "line 3: the name 'A' given twice in one object"},
+        {Netlist(in_a + ", " + out_y, "\"n\": {\"type\": \"$_NOT_\", \"type\": \"$_AND_\"}"), "line 3: the name 'type' given twice in one object"},
+        {Netlist(Port("a", "input", "02") + ", " + out_y, ""), "not JSON: line 2: unexpected text"},
+        {Netlist(Port("a", "input", "+2") + ", " + out_y, ""), "not JSON: line 2: unexpected text"},
+        {Netlist(Port("a", "input", "0x2") + ", " + out_y, ""), "not JSON: line 2: ',' or ']' expected"},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -267,6 +393,28 @@ TEST(NetlistImport, WhatKorvaneCannotHoldIsRefusedInOneLineBeforeAnythingIsWritt
         RunIn(dir.path(), "ls", &listing);
         EXPECT_EQ(listing, "x.json\n") << c.message;
     }
+}
+
+// A flip-flop with an asynchronous reset: the synthesis script stops with
+// Yosys's own reason and writes no netlist, and the import then says that
+// there is none rather than anything about the design; a netlist made
+// without the script names the cell and what Korvane's flip-flop is.
+TEST(NetlistImport, AnAsynchronousResetIsRefusedAsWhatItIs) {
+    TempDir dir;
+    WriteFile(dir.File("ar.v"), "module ar(input clk, input rst, input d, output reg q);\n"
+                                "    always @(posedge clk or posedge rst) if (rst) q <= 0; else q <= d;\nendmodule\n");
+    std::string out;
+    EXPECT_NE(RunIn(dir.path(), "yosys -q -p 'read_verilog ar.v; script " + Script + "; write_json ar.json'", &out), 0);
+    EXPECT_NE(out.find("cannot be legalized"), std::string::npos) << out;
+    EXPECT_EQ(RunIn(dir.path(), Korvane + " import ar.json", &out), 1);
+    EXPECT_EQ(out, "korvane: ar.json: cannot read the file (No such file or directory)\n");
+    ASSERT_EQ(RunIn(dir.path(), "yosys -q -p 'read_verilog ar.v; synth -top ar; write_json ar.json' >/dev/null", &out), 0) << out;
+    EXPECT_EQ(RunIn(dir.path(), Korvane + " import ar.json", &out), 1);
+    EXPECT_NE(out.find(": type $_DFF_PP0_ has no Korvane equivalent (Korvane's flip-flop is a D flip-flop on the rising edge"),
+              std::string::npos)
+        << out;
+    RunIn(dir.path(), "ls", &out);
+    EXPECT_EQ(out, "ar.json\nar.v\n");
 }
 
 TEST(NetlistImport, WithoutDashOTheCircuitIsNamedAfterTheTopModuleCutToEightCharacters) {
@@ -294,7 +442,7 @@ TEST(NetlistImport, FileNamesAreUsedAsGivenAndDashOWritesWhereItIsTold) {
     WriteFile(dir.File("Netz-\xc3\xbc.json"), netlist);
     std::string out;
     ASSERT_EQ(RunIn(dir.path(), Korvane + " import -o 'Schaltung-\xc3\xbc.KVN' 'Netz-\xc3\xbc.json'", &out), 0) << out;
-    EXPECT_EQ(out.substr(0, out.find('\n')), "Schaltung-\xc3\xbc.KVN: 1 devices, 1 circuit inputs, 1 circuit outputs");
+    EXPECT_EQ(out.substr(0, out.find('\n')), "Schaltung-\xc3\xbc.KVN: 1 device, 1 circuit input, 1 circuit output");
     EXPECT_EQ(ReadFile(dir.File("Schaltung-\xc3\xbc.KVN")).substr(0, inverter.size()), inverter);
     ASSERT_EQ(RunIn(dir.path(), Korvane + " verilog -o 'Modul-\xc3\xbc.v' 'Schaltung-\xc3\xbc.KVN'", &out), 0) << out;
     EXPECT_NE(ReadFile(dir.File("Modul-\xc3\xbc.v")).find("module schaltung_"), std::string::npos);
@@ -303,7 +451,7 @@ TEST(NetlistImport, FileNamesAreUsedAsGivenAndDashOWritesWhereItIsTold) {
 
     ASSERT_EQ(RunIn(dir.path(), Korvane + " import -o - 'Netz-\xc3\xbc.json' 2>names", &out), 0) << out;
     EXPECT_EQ(out, ReadFile(dir.File("Schaltung-\xc3\xbc.KVN")));
-    EXPECT_EQ(ReadFile(dir.File("names")), "-: 1 devices, 1 circuit inputs, 1 circuit outputs\ncircuit input 1: a\n"
+    EXPECT_EQ(ReadFile(dir.File("names")), "-: 1 device, 1 circuit input, 1 circuit output\ncircuit input 1: a\n"
                                            "circuit output 1: y\n");
     ASSERT_EQ(RunIn(dir.path(), "umask 022 && " + Korvane + " import 'Netz-\xc3\xbc.json' >/dev/null && stat -c %a t.KVN", &out), 0);
     EXPECT_EQ(out, "644\n");

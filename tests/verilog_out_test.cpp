@@ -7,6 +7,9 @@
 // warning.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <random>
 #include <sstream>
 
@@ -181,8 +184,9 @@ TEST(VerilogOut, AWrongCommandLineOrFileSaysWhatWasWrongInOneLine) {
         {"verilog", 2, "korvane: 'verilog' needs a circuit file"},
         {"verilog --fast a.KVN", 2, "korvane: unknown option '--fast' for 'verilog'"},
         {"verilog --module 9x bad.KVN", 2, "korvane: '9x' is no Verilog module name (a letter or _, then letters, digits, _ or $)"},
-        {"verilog --module module bad.KVN", 2, "korvane: 'module' is no Verilog module name (a letter or _, then letters, digits, _ or $)"},
-        {"verilog missing.KVN", 1, "korvane: missing.KVN: cannot read the file"},
+        {"verilog --module module bad.KVN", 2, "korvane: 'module' is no Verilog module name (a reserved word of Verilog or SystemVerilog)"},
+        {"verilog --module d3_q bad.KVN", 2, "korvane: 'd3_q' is no Verilog module name (the name of a port or signal of the module)"},
+        {"verilog missing.KVN", 1, "korvane: missing.KVN: cannot read the file (No such file or directory)"},
         {"verilog bad.KVN", 1, "korvane: bad.KVN: not a circuit file"},
         {"verilog -o", 2, "korvane: option '-o' needs a value"},
     };
@@ -191,6 +195,24 @@ TEST(VerilogOut, AWrongCommandLineOrFileSaysWhatWasWrongInOneLine) {
         EXPECT_EQ(RunIn(dir.path(), Korvane + " " + c.args, &out), c.status) << c.args;
         EXPECT_EQ(out.substr(0, out.find('\n')), c.first_line) << c.args;
     }
+}
+
+// What is no regular file is refused at once by both jobs, before any
+// read: a FIFO with no writer (which a plain open waits on for ever), a
+// link to it, an endless device, an empty one and a folder. timeout turns a wait into a
+// failure (status 124) instead of a hung test.
+TEST(VerilogOut, BothJobsRefuseAFifoADeviceALinkOrAFolderAtOnce) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("fifo", dir.File("link").c_str()), 0);
+    ASSERT_EQ(mkdir(dir.File("folder").c_str(), 0700), 0);
+    for (const char* job : {"verilog", "import"})
+        for (const char* input : {"fifo", "link", "/dev/zero", "/dev/null", "folder"}) {
+            std::string out;
+            EXPECT_EQ(RunIn(dir.path(), std::string("timeout 10 ") + Korvane + " " + job + " " + input + " </dev/null", &out), 1)
+                << job << " " << input;
+            EXPECT_EQ(out, std::string("korvane: ") + input + ": cannot read the file (not a regular file)\n") << job;
+        }
 }
 
 }  // namespace

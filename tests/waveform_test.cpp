@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <random>
 #include <sys/wait.h>
 #include <thread>
@@ -192,6 +193,100 @@ TEST(Waveform, AFileThatCannotBeWrittenStopsTheStartWithOneLine) {
     std::string out;
     EXPECT_EQ(RunIn(dir.path(), Korvane + " --keys /dev/null --vcd no/such/folder.vcd", &out), 1);
     EXPECT_EQ(out, "korvane: no/such/folder.vcd: cannot write the waveform: No such file or directory\n");
+}
+
+// The names file of an imported counter: the signals take the netlist's
+// names (the clock level the clock's, a flip-flop the net it drives, a
+// gate with no name of its own its dN_q), with the values of the session
+// without names, signal for signal.
+TEST(Waveform, ANamesFileGivesTheSignalsTheNetlistsNamesWithTheSameValues) {
+    TempDir dir;
+    WriteFile(dir.File("count.v"), "module count(input clk, input en, output reg [1:0] q = 0);\n"
+                                   "    always @(posedge clk) if (en) q <= q + 1'b1;\nendmodule\n");
+    std::string out;
+    ASSERT_EQ(RunIn(dir.path(), "yosys -q -p 'read_verilog count.v; script " + std::string(KORVANE_SOURCE_DIR) +
+                                    "/jobs/hdl/gates.ys; write_json count.json' >/dev/null && " + Korvane +
+                                    " import --names count.names count.json >/dev/null",
+                    &out),
+              0)
+        << out;
+    WriteFile(dir.File("keys"), "i1ecccccqy");
+    ASSERT_EQ(RunIn(dir.path(), Korvane + " --keys keys --vcd plain.vcd count.KVN && " + Korvane +
+                                    " --keys keys --vcd named.vcd --names count.names count.KVN",
+                    &out),
+              0)
+        << out;
+    const std::string named = ReadFile(dir.File("named.vcd")), plain = ReadFile(dir.File("plain.vcd"));
+    EXPECT_NE(named.find("$scope module inputs $end\n$var wire 1 ! en $end\n$var wire 1 \" clk $end\n$upscope $end\n"
+                         "$scope module devices $end\n$var wire 1 # q[0] $end\n$var wire 1 $ q[1] $end\n$var wire 1 % d3_q $end\n"),
+              std::string::npos)
+        << named;
+    EXPECT_NE(named.find("$scope module outputs $end\n$var wire 1 ( q[0] $end\n$var wire 1 ) q[1] $end\n$upscope $end\n"),
+              std::string::npos)
+        << named;
+    EXPECT_EQ(named.substr(named.find("$enddefinitions")), plain.substr(plain.find("$enddefinitions")));
+}
+
+// A names file that is wrong stops Korvane at the start with one line
+// that says where, before anything is written; so do --names and --gtkw
+// without a waveform file to go with.
+TEST(Waveform, AWrongNamesFileOrOptionStopsTheStartWithOneLine) {
+    const struct {
+        const char* names;   // the names file's text
+        const char* args;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"input 1 a\ninput 1 b\n", "--vcd w.vcd --names n", 1, "korvane: n: line 2: input 1 named twice\n"},
+        {"# ok\n\noutput 51 y\n", "--vcd w.vcd --names n", 1, "korvane: n: line 3: '51' is no output number from 1 to 50\n"},
+        {"input 01 a\n", "--vcd w.vcd --names n", 1, "korvane: n: line 1: '01' is no input number from 1 to 100\n"},
+        {"device 3 gate x\n", "--vcd w.vcd --names n", 1, "korvane: n: line 1: 'cell' or 'net' expected after the device number\n"},
+        {"device 3 net\n", "--vcd w.vcd --names n", 1, "korvane: n: line 1: no name after the number\n"},
+        {"wire 3 x\n", "--vcd w.vcd --names n", 1, "korvane: n: line 1: 'wire' is none of input, output, clock, device\n"},
+        {"clock a\nclock b\n", "--vcd w.vcd --names n", 1, "korvane: n: line 2: a second clock\n"},
+        {"", "--vcd w.vcd --names fifo", 1, "korvane: fifo: cannot read the names file (not a regular file)\n"},
+        {"", "--names n", 2, "korvane: --names goes with --vcd FILE\nTry 'korvane --help'.\n"},
+        {"", "--gtkw g", 2, "korvane: --gtkw goes with --vcd FILE\nTry 'korvane --help'.\n"},
+        {"", "--vcd - --gtkw g", 2, "korvane: --gtkw needs the waveform in a file, not --vcd -\nTry 'korvane --help'.\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        WriteFile(dir.File("n"), c.names);
+        ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
+        std::string out;
+        EXPECT_EQ(RunIn(dir.path(), "timeout 10 " + Korvane + " --keys /dev/null " + c.args, &out), c.status) << c.args;
+        EXPECT_EQ(out, c.message) << c.names;
+        RunIn(dir.path(), "ls", &out);
+        EXPECT_EQ(out, "fifo\nn\n") << c.names;
+    }
+}
+
+// GTKWave itself, on a private Xvfb display, opens the save file of --gtkw
+// and shows every signal of the dump, in the dump's order.
+TEST(Waveform, GtkwaveOpensTheSaveFileShowingEverySignal) {
+    TempDir dir;
+    std::string out;
+    if (RunCommand("command -v Xvfb && command -v gtkwave", &out) != 0) GTEST_SKIP() << "Xvfb or gtkwave is not installed";
+    WriteFile(dir.File("ha.KVN"), CircuitFileText({2, {{1, 1}, {2, 1}}, {{5, {{0, 1}, {0, 2}}}, {1, {{0, 1}, {0, 2}}}}}));
+    WriteFile(dir.File("keys"), "i11ecqy");
+    ASSERT_EQ(RunIn(dir.path(), Korvane + " --keys keys --vcd ha.vcd --gtkw ha.gtkw ha.KVN", &out), 0) << out;
+    EXPECT_NE(ReadFile(dir.File("ha.gtkw")).find("[dumpfile] \"" + dir.File("ha.vcd") + "\"\n"), std::string::npos);
+    WriteFile(dir.File("shown.tcl"), "set f [open \"shown.txt\" w]\nforeach s [gtkwave::getDisplayedSignals] { puts $f $s }\n"
+                                     "close $f\ngtkwave::/File/Quit\n");
+    // Xvfb tells its display number on descriptor 3 once it listens; gtkwave
+    // runs in a folder of its own (so ha.vcd is found by the save file's
+    // path only), its settings in the temporary folder.
+    ASSERT_EQ(RunIn(dir.path(), "mkdir elsewhere && (Xvfb -displayfd 3 -screen 0 1000x440x24 -nolisten tcp 3>display 2>/dev/null & "
+                                "echo $! >xvfb.pid) && for i in $(seq 100); do [ -s display ] && break; sleep 0.05; done && "
+                                "cd elsewhere && DISPLAY=:$(cat ../display) HOME=$PWD XDG_CONFIG_HOME=$PWD XDG_CACHE_HOME=$PWD "
+                                "timeout 60 gtkwave -S ../shown.tcl ../ha.gtkw >gtkwave.log 2>&1; status=$?; "
+                                "kill $(cat ../xvfb.pid); exit $status",
+                    &out),
+              0)
+        << out << ReadFile(dir.File("elsewhere/gtkwave.log"));
+    EXPECT_EQ(ReadFile(dir.File("elsewhere/shown.txt")),
+              "korvane.inputs.in1\nkorvane.inputs.in2\nkorvane.inputs.clock_level\nkorvane.devices.d1_q\n"
+              "korvane.devices.d2_q\nkorvane.outputs.out1\nkorvane.outputs.out2\n");
 }
 
 }  // namespace

@@ -2,19 +2,22 @@
 // The command lines of the hardware jobs and their messages.
 #include "hdl/hardware_jobs.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "files/circuit_file.h"
+#include "hdl/names_file.h"
 #include "hdl/netlist_import.h"
+#include "hdl/verilog_names.h"
 #include "hdl/verilog_writer.h"
 #include "machine/disk_file.h"
 #include "machine/output_file.h"
 #include "machine/outside_text.h"
+#include "services/directory.h"
 
 namespace {
 
@@ -30,7 +33,7 @@ int Fail(int status, const std::string& text) {
 // The job's arguments: the flags it was given and the one operand.
 struct JobArguments {
     bool settled = false;
-    std::string module, output, operand;
+    std::string module, output, operand, names;
 };
 
 // The value of an option given as "--name VALUE" or "--name=VALUE".
@@ -58,6 +61,7 @@ JobArguments ParseJob(const std::vector<std::string>& args, bool verilog) {
             if (verilog && arg == "--settled") job.settled = true;
             else if (verilog && OptionValue(args, &i, "--module", &job.module)) continue;
             else if (OptionValue(args, &i, "-o", &job.output) || OptionValue(args, &i, "--output", &job.output)) continue;
+            else if (OptionValue(args, &i, "--names", &job.names)) continue;
             else throw std::string("unknown option '") + QuoteOutsideText(arg) + "' for '" + (verilog ? "verilog" : "import") + "'";
         } else if (job.operand.empty()) {
             job.operand = arg;
@@ -77,16 +81,56 @@ int WriteText(const std::string& path, const std::string& text) {
     return Fail(1, QuoteOutsideText(path.empty() ? "-" : path) + ": cannot write the file: " + why);
 }
 
+// Loads the circuit file at path (as the disk names it) into the tables,
+// a regular file only. "" when it loaded, else the one-line reason: "not
+// a circuit file", or "cannot read the file" with why it cannot be opened
+// where that is what failed.
+std::string LoadCircuit(const std::string& path) {
+    FileReader reader;
+    std::string why;
+    if (!OpenRegularFileReader(path.c_str(), &reader, &why)) return "cannot read the file (" + why + ")";
+    CircuitFileFault fault = CannotReadFile;
+    ReadCircuitFrom(&reader, &fault);
+    CloseFileReader(&reader);
+    return fault == NoFault ? "" : fault == NotACircuitFile ? "not a circuit file" : "cannot read the file";
+}
+
+// The ports that the netlist's names give, each made a Verilog name of
+// its own ("" for in1.., out1.. where a names file names none), and each
+// device's net and cell for its comment.
+VerilogPorts PortsOfNames(const NetlistNames& names) {
+    VerilogPorts ports;
+    std::vector<std::string> taken;
+    for (const std::string& name : names.inputs) ports.inputs.push_back(name.empty() ? "" : PortNameOf(name, &taken));
+    for (const std::string& name : names.outputs) ports.outputs.push_back(name.empty() ? "" : PortNameOf(name, &taken));
+    for (size_t i = 0; i < std::max(names.nets.size(), names.cells.size()); ++i) {
+        const std::string net = i < names.nets.size() ? names.nets[i] : "", cell = i < names.cells.size() ? names.cells[i] : "";
+        const std::string both = net.empty() || cell.empty() ? "" : ", ";
+        ports.devices.push_back((net.empty() ? "" : "net " + net) + both + (cell.empty() ? "" : "cell " + cell));
+    }
+    return ports;
+}
+
+// The refusal of --module NAME, with why the name cannot be taken.
+std::string ModuleRefusal(const std::string& name, const std::string& fault) {
+    return std::string("'").append(QuoteOutsideText(name)) + "' is no Verilog module name (" + fault + ")";
+}
+
 // korvane verilog: loads the circuit file, writes the module.
 int RunVerilog(const JobArguments& job) {
-    if (!job.module.empty() && !IsVerilogIdentifier(job.module))
-        return Fail(2, std::string("'").append(QuoteOutsideText(job.module)) + "' is no Verilog module name (a letter or _, then letters, digits, _ or $)");
-    CircuitFileFault fault = NoFault;
-    if (!ReadCircuitFileOnDisk(job.operand.c_str(), &fault))
-        return Fail(1, QuoteOutsideText(job.operand) + (fault == NotACircuitFile ? ": not a circuit file" : ": cannot read the file"));
-    const std::string name = job.module.empty() ? ModuleNameOfFile(job.operand) : job.module;
-    std::string text, why;
-    if (!WriteVerilogModule(job.settled ? VerilogForm::Settled : VerilogForm::Exact, name, &text, &why))
+    if (const std::string fault = ModuleNameFault(job.module, {}); !job.module.empty() && !fault.empty())
+        return Fail(2, ModuleRefusal(job.module, fault));
+    if (const std::string fault = LoadCircuit(job.operand); !fault.empty()) return Fail(1, QuoteOutsideText(job.operand) + ": " + fault);
+    NetlistNames names;
+    std::string why;
+    if (!job.names.empty() && !ReadNamesFile(job.names, &names, &why)) return Fail(1, why);
+    const VerilogPorts ports = PortsOfNames(names);
+    const std::vector<std::string> port_names = VerilogPortNames(ports);
+    if (const std::string fault = ModuleNameFault(job.module, port_names); !job.module.empty() && !fault.empty())
+        return Fail(2, ModuleRefusal(job.module, fault));
+    const std::string name = job.module.empty() ? ModuleNameOfFile(job.operand, port_names) : job.module;
+    std::string text;
+    if (!WriteVerilogModule(job.settled ? VerilogForm::Settled : VerilogForm::Exact, name, ports, &text, &why))
         return Fail(1, QuoteOutsideText(job.operand) + ": no settled form: " + why);
     return WriteText(job.output, text);
 }
@@ -101,24 +145,16 @@ std::string DefaultCircuitName(const std::string& top) {
     return (name.empty() ? "NETLIST" : name) + ".KVN";
 }
 
-// The file into *text, at most `limit` bytes and one more, so that a
-// file too large (or endless, as a device may be) is read no further than
-// needed to tell. False when it cannot be read.
-bool ReadFileUpTo(const std::string& path, long limit, std::string* text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::vector<char> block(1 << 16);
-    text->clear();
-    while (static_cast<long>(text->size()) <= limit && in.read(block.data(), static_cast<std::streamsize>(block.size())).gcount() > 0)
-        text->append(block.data(), static_cast<size_t>(in.gcount()));
-    return !in.bad();
+// "1 device", "2 devices": the count and the noun, plural but for one.
+std::string Counted(size_t count, const char* noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
 // The summary of the circuit made: the counts, then the names of its
 // inputs, outputs and clock, one line each, to `out`.
 void PrintSummary(std::FILE* out, const std::string& output, const ImportedCircuit& circuit) {
-    std::fprintf(out, "%s: %zu devices, %zu circuit inputs, %zu circuit outputs\n", QuoteOutsideText(output).c_str(),
-                 circuit.devices.size(), circuit.input_names.size(), circuit.outputs.size());
+    std::fprintf(out, "%s: %s, %s, %s\n", QuoteOutsideText(output).c_str(), Counted(circuit.devices.size(), "device").c_str(),
+                 Counted(circuit.input_names.size(), "circuit input").c_str(), Counted(circuit.outputs.size(), "circuit output").c_str());
     for (size_t k = 0; k < circuit.input_names.size(); ++k)
         std::fprintf(out, "circuit input %zu: %s\n", k + 1, circuit.input_names[k].c_str());
     for (size_t k = 0; k < circuit.output_names.size(); ++k)
@@ -144,13 +180,17 @@ int WriteImportedCircuit(const std::string& output, bool given) {
 // pins (on standard error when the circuit itself goes to standard output).
 int RunImport(const JobArguments& job) {
     std::string text, why;
-    if (!ReadFileUpTo(job.operand, MaxNetlistBytes, &text)) return Fail(1, QuoteOutsideText(job.operand) + ": cannot read the file");
-    if (static_cast<long>(text.size()) > MaxNetlistBytes) return Fail(1, QuoteOutsideText(job.operand) + ": larger than 64 MB");
+    if (!ReadRegularFile(job.operand.c_str(), MaxNetlistBytes, &text, &why)) {
+        const bool large = why.rfind("larger", 0) == 0;
+        return Fail(1, QuoteOutsideText(job.operand) + ": " + (large ? why : "cannot read the file (" + why + ")"));
+    }
     ImportedCircuit circuit;
     if (!ImportNetlist(text, &circuit, &why)) return Fail(1, QuoteOutsideText(job.operand) + ": " + why);
     const std::string output = job.output.empty() ? DefaultCircuitName(circuit.top) : job.output;
     StoreImportedCircuit(circuit);
     if (const int status = WriteImportedCircuit(output, !job.output.empty()); status != 0) return status;
+    if (!job.names.empty() && !WriteOutputFile(job.names, FormatNamesFile(circuit, job.operand), &why))
+        return Fail(1, QuoteOutsideText(job.names) + ": cannot write the names file: " + why);
     std::FILE* summary = output == "-" ? stderr : stdout;
     PrintSummary(summary, output, circuit);
     return std::fflush(summary) == 0 ? 0 : 1;
@@ -158,8 +198,8 @@ int RunImport(const JobArguments& job) {
 
 }  // namespace
 
-const char VerilogJobUsage[] = "usage: korvane verilog [--settled] [--module NAME] [-o FILE] CIRCUIT\n";
-const char ImportJobUsage[] = "usage: korvane import [-o FILE.KVN] NETLIST.json\n";
+const char VerilogJobUsage[] = "usage: korvane verilog [--settled] [--module NAME] [--names FILE] [-o FILE] CIRCUIT\n";
+const char ImportJobUsage[] = "usage: korvane import [-o FILE.KVN] [--names FILE] NETLIST.json\n";
 
 namespace {
 

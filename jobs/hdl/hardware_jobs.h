@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The hardware jobs of the command line, run without the emulated PC:
-//   korvane verilog [--settled] [--module NAME] [-o FILE] CIRCUIT
-//   korvane import [-o FILE.KVN] NETLIST.json
+//   korvane verilog [--settled] [--module NAME] [--names FILE] [-o FILE] CIRCUIT
+//   korvane import [-o FILE.KVN] [--names FILE] NETLIST.json
+// The import's --names writes the names file of the circuit it makes
+// (names_file.h); the Verilog's --names reads one and names the ports
+// after the netlist's inputs and outputs.
 #pragma once
 
 // The usage lines of the two jobs, as their --help prints them.

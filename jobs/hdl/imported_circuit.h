@@ -2,7 +2,7 @@
 // A circuit made from a netlist, before it goes into the circuit tables:
 // devices in their final numbering, each pin's source, the circuit
 // outputs' taps, positions, and the netlist's names for the inputs,
-// outputs and the clock.
+// outputs, devices and the clock (each as QuoteOutsideText shows it).
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,8 @@ struct ImportedDevice {
     std::vector<ImportedPin> inputs;  // pins 1..
     int level = 0;                    // column of the schematic, from 1 at the inputs
     int16_t x = 0, y = 0;             // position in the graphic view
+    std::string cell;                 // the netlist's cell it stands for ("" for a device the import made)
+    std::string net;                  // the netlist's name of the net it drives ("" when the net has none)
 };
 
 struct ImportedCircuit {

@@ -3,7 +3,11 @@
 // so a hostile file cannot exhaust the stack.
 #include "hdl/json_value.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <set>
+
+#include "machine/outside_text.h"
 
 namespace {
 
@@ -13,11 +17,13 @@ struct Reader {
     const std::string& text;
     size_t at = 0;
     std::string why;
+    bool well_formed = true;   // false once the fault is one of the text's form
 };
 
 // Notes what was wrong at the reader's place (the first fault only); false.
 bool Fail(Reader* r, const std::string& what) {
     if (r->why.empty()) {
+        r->well_formed = false;
         int line = 1;
         for (size_t i = 0; i < r->at && i < r->text.size(); ++i) line += r->text[i] == '\n';
         r->why = std::string("line ") + std::to_string(line) + std::string(": ") + what;
@@ -119,13 +125,36 @@ bool String(Reader* r, std::string* out) {
     return Fail(r, "unfinished string");
 }
 
-// Reads a number as a double.
-bool Number(Reader* r, double* out) {
-    const char* start = r->text.c_str() + r->at;
-    char* end = nullptr;
-    *out = std::strtod(start, &end);
-    if (end == start) return Fail(r, "unexpected text");
-    r->at += static_cast<size_t>(end - start);
+// Passes over the decimal digits at the reader's place; how many.
+size_t Digits(Reader* r) {
+    const size_t from = r->at;
+    while (r->at < r->text.size() && r->text[r->at] >= '0' && r->text[r->at] <= '9') ++r->at;
+    return r->at - from;
+}
+
+// True when the reader stands on character c, which it then passes.
+bool Take(Reader* r, char c) {
+    if (r->at >= r->text.size() || r->text[r->at] != c) return false;
+    ++r->at;
+    return true;
+}
+
+// Reads a number as JSON writes one (-, then 0 or digits from 1, then a
+// fraction and an exponent if any): its literal into value->text, its
+// value (as near as a double comes) into value->number.
+bool Number(Reader* r, JsonValue* value) {
+    const size_t start = r->at;
+    Take(r, '-');
+    const bool zero = r->at < r->text.size() && r->text[r->at] == '0';
+    const size_t whole = Digits(r);
+    if (whole == 0 || (zero && whole > 1)) return Fail(r, "unexpected text");
+    if (Take(r, '.') && Digits(r) == 0) return Fail(r, "a digit expected after '.'");
+    if (Take(r, 'e') || Take(r, 'E')) {
+        if (!Take(r, '+')) Take(r, '-');
+        if (Digits(r) == 0) return Fail(r, "a digit expected in the exponent");
+    }
+    value->text = r->text.substr(start, r->at - start);
+    value->number = std::strtod(value->text.c_str(), nullptr);
     return true;
 }
 
@@ -155,11 +184,16 @@ bool Object(Reader* r, JsonValue* value, int depth) {
     ++r->at;
     SkipSpace(r);
     if (r->at < r->text.size() && r->text[r->at] == '}') return ++r->at, true;
+    std::set<std::string> names;
     for (;;) {
         SkipSpace(r);
         if (r->at >= r->text.size() || r->text[r->at] != '"') return Fail(r, "a member name expected");
         std::string name;
         if (!String(r, &name)) return false;
+        if (!names.insert(name).second) {
+            Fail(r, std::string("the name '") + QuoteOutsideText(name) + "' given twice in one object");
+            return r->well_formed = true, false;
+        }
         SkipSpace(r);
         if (r->at >= r->text.size() || r->text[r->at] != ':') return Fail(r, "':' expected");
         ++r->at;
@@ -191,10 +225,19 @@ bool Value(Reader* r, JsonValue* value, int depth) {
     }
     if (c == 'n') return Literal(r, "null");
     value->type = JsonValue::Type::Number;
-    return Number(r, &value->number);
+    return Number(r, value);
 }
 
 }  // namespace
+
+bool JsonValue::Integer(long long least, long long most, long long* value) const {
+    if (type != Type::Number || text.find_first_of(".eE") != std::string::npos) return false;
+    errno = 0;
+    const long long n = std::strtoll(text.c_str(), nullptr, 10);
+    if (errno == ERANGE || n < least || n > most) return false;
+    *value = n;
+    return true;
+}
 
 const JsonValue* JsonValue::Member(const std::string& name) const {
     for (const auto& member : members)
@@ -209,6 +252,6 @@ bool ParseJson(const std::string& text, JsonValue* value, std::string* why) {
         SkipSpace(&r);
         if (r.at != text.size()) ok = Fail(&r, "text after the end of the value");
     }
-    if (!ok) *why = r.why;
+    if (!ok) *why = (r.well_formed ? "" : "not JSON: ") + r.why;
     return ok;
 }

@@ -13,11 +13,14 @@ struct JsonValue {
     enum class Type { Null, Bool, Number, String, Array, Object };
     Type type = Type::Null;
     bool boolean = false;
-    double number = 0;
-    std::string text;                                        // String
+    double number = 0;                                       // Number, as near as a double comes
+    std::string text;                                        // String; Number: its literal
     std::vector<JsonValue> items;                            // Array
     std::vector<JsonMember> members;                         // Object, in text order
 
+    // True when the value is a number written as an integer (no fraction,
+    // no exponent) from `least` to `most`, which goes into *value.
+    bool Integer(long long least, long long most, long long* value) const;
     // The member named `name` of an object, or null when there is none.
     const JsonValue* Member(const std::string& name) const;
     bool IsObject() const { return type == Type::Object; }
@@ -32,5 +35,7 @@ struct JsonMember {
 };
 
 // Parses the whole of `text` as one JSON value (RFC 8259, nesting at most
-// 200 deep). False with *why holding the line and what was wrong.
+// 200 deep), refusing an object that gives a name twice. False with *why
+// holding the line and what was wrong: "not JSON: line 3: ..." for text
+// that is no JSON, "line 3: the name 'a' given twice in one object".
 bool ParseJson(const std::string& text, JsonValue* value, std::string* why);

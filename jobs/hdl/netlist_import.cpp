@@ -8,6 +8,7 @@
 #include "hdl/netlist_import.h"
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <set>
 
@@ -20,6 +21,7 @@ namespace {
 
 constexpr int ConstZero = -1;
 constexpr int ConstOne = -2;
+constexpr int MaxNet = 1000000000;    // the highest net number taken
 constexpr int MaxImportInputs = 15;   // as many as a truth table can take
 // More cells than could ever merge into the devices Korvane holds (a
 // netlist that large is refused before any work on it).
@@ -55,6 +57,7 @@ struct Design {
     std::map<int, Driver> drivers;
     int clock_net = 0;             // 0: no clock
     std::string clock_name;
+    std::map<int, std::string> net_names;   // net -> the name the netlist shows for it
 };
 
 // Puts `text` into *why; false, for the refusals to return.
@@ -68,10 +71,14 @@ std::string NetName(int net) { return std::string("net ") + std::to_string(net -
 
 // A bit of a connection or port: a net number, or a constant.
 bool ReadBit(const JsonValue& bit, int* net, const std::string& where, std::string* why) {
-    if (bit.IsNumber() && bit.number >= 0 && bit.number < 1e9) {
-        *net = static_cast<int>(bit.number) + 1;   // nets from 1, so 0 means none
+    long long number = 0;
+    if (bit.Integer(0, MaxNet, &number)) {
+        *net = static_cast<int>(number) + 1;   // nets from 1, so 0 means none
         return true;
     }
+    if (bit.IsNumber())
+        return Refuse(why, where + std::string(": the bit ") + bit.text + " is no net number (a whole number from 0 to " +
+                               std::to_string(MaxNet) + ")");
     if (bit.IsString() && bit.text == "0") return *net = ConstZero, true;
     if (bit.IsString() && bit.text == "1") return *net = ConstOne, true;
     if (bit.IsString()) return Refuse(why, where + std::string(": the value '") + QuoteOutsideText(bit.text) + "' is neither 0 nor 1");
@@ -83,7 +90,8 @@ bool IsTop(const JsonValue& module) {
     const JsonValue* attributes = module.Member("attributes");
     const JsonValue* top = attributes ? attributes->Member("top") : nullptr;
     if (!top) return false;
-    if (top->IsNumber()) return top->number != 0;
+    long long flag = 0;
+    if (top->IsNumber()) return top->Integer(0, 1, &flag) && flag == 1;
     return top->IsString() && top->text.find('1') != std::string::npos;
 }
 
@@ -107,6 +115,21 @@ std::string BitName(const std::string& port, size_t i, size_t width, int offset)
     return width == 1 ? port : port + std::string("[") + std::to_string(static_cast<int>(i) + offset) + "]";
 }
 
+// The offset of a port of `width` bits (0 when it gives none): an integer
+// that leaves every bit's index within an int, else refused.
+bool PortOffset(const std::string& name, const JsonValue& port, size_t width, int* offset, std::string* why) {
+    const JsonValue* value = port.Member("offset");
+    long long n = 0;
+    if (!value) return *offset = 0, true;
+    const long long most = INT_MAX - static_cast<long long>(width > 0 ? width - 1 : 0);
+    if (!value->Integer(INT_MIN, most, &n))
+        return Refuse(why, std::string("port ") + name + ": the offset " + (value->IsNumber() ? value->text : std::string("given")) +
+                               " is no whole number from " + std::to_string(INT_MIN) + " to " + std::to_string(most) +
+                               " (the port has " + std::to_string(width) + (width == 1 ? " bit)" : " bits)"));
+    *offset = static_cast<int>(n);
+    return true;
+}
+
 // Reads the ports' bits in order into the design's inputs and outputs.
 bool ReadPorts(const JsonValue& module, Design* design, std::string* why) {
     const JsonValue* ports = module.Member("ports");
@@ -117,8 +140,8 @@ bool ReadPorts(const JsonValue& module, Design* design, std::string* why) {
         const JsonValue* bits = port.Member("bits");
         if (!direction || !direction->IsString() || !bits || !bits->IsArray())
             return Refuse(why, std::string("port ") + name + ": no direction or bits");
-        const JsonValue* offset_value = port.Member("offset");
-        const int offset = offset_value && offset_value->IsNumber() ? static_cast<int>(offset_value->number) : 0;
+        int offset = 0;
+        if (!PortOffset(name, port, bits->items.size(), &offset, why)) return false;
         if (direction->text != "input" && direction->text != "output")
             return Refuse(why, std::string("port ") + name + std::string(": an ") + QuoteOutsideText(direction->text) + " port, which Korvane cannot hold");
         auto* list = direction->text == "input" ? &design->inputs : &design->outputs;
@@ -129,6 +152,7 @@ bool ReadPorts(const JsonValue& module, Design* design, std::string* why) {
             if (direction->text == "input" && net < 0)
                 return Refuse(why, std::string("port ") + bit_name + ": an input tied to a constant");
             list->push_back({bit_name, net});
+            if (net > 0) design->net_names.emplace(net, bit_name);
         }
     }
     return true;
@@ -154,6 +178,17 @@ const CellType CellTypes[] = {
     {"$_XOR_", Op::Xor, 2}, {"$_NOT_", Op::Not, 1}, {"$_BUF_", Op::Buf, 1},   {"$_DFF_P_", Op::Dff, 1},
 };
 
+// What a refused flip-flop or latch is told: the one kind Korvane takes.
+const char StorageHint[] =
+    " (Korvane's flip-flop is a D flip-flop on the rising edge of the one clock, with no set, reset or enable)";
+
+// True for the names of Yosys's flip-flop and latch cells.
+bool IsStorageType(const std::string& type) {
+    for (const char* stem : {"$_DFF", "$_SDFF", "$_ALDFF", "$_DLATCH", "$_SR_"})
+        if (type.rfind(stem, 0) == 0) return true;
+    return false;
+}
+
 // Reads one cell into a node; refuses a type Korvane has no device for.
 bool ReadCell(const std::string& name, const JsonValue& cell, Design* design, std::string* why) {
     const JsonValue* type = cell.Member("type");
@@ -161,7 +196,9 @@ bool ReadCell(const std::string& name, const JsonValue& cell, Design* design, st
     const CellType* known = nullptr;
     for (const CellType& candidate : CellTypes)
         if (type_name == candidate.name) known = &candidate;
-    if (!known) return Refuse(why, std::string("cell ") + name + std::string(": type ") + type_name + " has no Korvane equivalent");
+    if (!known)
+        return Refuse(why, std::string("cell ") + name + std::string(": type ") + type_name + " has no Korvane equivalent" +
+                               (IsStorageType(type_name) ? StorageHint : ""));
     Node node{name, known->op, {}, 0, 0, true};
     const bool dff = known->op == Op::Dff;
     int a = 0, b = 0;
@@ -188,6 +225,26 @@ bool ReadCells(const JsonValue& module, Design* design, std::string* why) {
     for (const auto& [name, cell] : cells->members)
         if (!ReadCell(QuoteOutsideText(name), cell, design, why)) return false;
     return true;
+}
+
+// Notes the names the netlist shows (hide_name 0) for its nets, bit by
+// bit, where no port names them; an entry that is not as Yosys writes one is passed over, as the
+// names only label the circuit.
+void ReadNetNames(const JsonValue& module, Design* design) {
+    const JsonValue* names = module.Member("netnames");
+    if (!names || !names->IsObject()) return;
+    for (const auto& [name, entry] : names->members) {
+        const JsonValue* hidden = entry.Member("hide_name");
+        const JsonValue* bits = entry.Member("bits");
+        long long flag = 1, net = 0;
+        if (!hidden || !hidden->Integer(0, 1, &flag) || flag != 0 || !bits || !bits->IsArray()) continue;
+        int offset = 0;
+        std::string ignored;
+        if (!PortOffset(name, entry, bits->items.size(), &offset, &ignored)) continue;
+        for (size_t i = 0; i < bits->items.size(); ++i)
+            if (bits->items[i].Integer(0, MaxNet, &net))
+                design->net_names.emplace(static_cast<int>(net) + 1, BitName(QuoteOutsideText(name), i, bits->items.size(), offset));
+    }
 }
 
 // The flip-flops' one clock: a net that an input port drives.
@@ -335,6 +392,8 @@ struct Pending {
     uint8_t kind;
     std::vector<int> ins;   // nets, resolved
     bool clocked = false;   // a flip-flop: pin 2 is the clock
+    std::string cell;       // the cell it stands for; "" for one the import made
+    int out = 0;            // the net it drives
 };
 
 struct Builder {
@@ -359,7 +418,7 @@ uint8_t KindOf(Op op) {
 
 // Adds a device of `kind` reading `ins` that drives `net`; its index.
 int AddPending(Builder* b, uint8_t kind, std::vector<int> ins, int net) {
-    b->pending.push_back({kind, std::move(ins), false});
+    b->pending.push_back({kind, std::move(ins), false, "", net});
     const int index = static_cast<int>(b->pending.size()) - 1;
     b->device_of_net[net] = index;
     return index;
@@ -394,6 +453,7 @@ bool AddNodeDevices(Builder* b, std::string* why) {
         for (int in : node.ins) ins.push_back(Resolve(b->design, in));
         const int index = AddPending(b, KindOf(node.op), ins, node.out);
         b->pending[static_cast<size_t>(index)].clocked = node.op == Op::Dff;
+        b->pending[static_cast<size_t>(index)].cell = node.cell;
         for (int in : ins)
             if (!CheckSource(b, in, std::string("cell ") + node.cell, why)) return false;
     }
@@ -414,20 +474,23 @@ bool AddOutputDevices(Builder* b, std::string* why) {
     return true;
 }
 
-// Each device's level: 1 for flip-flops, one more than the highest of its
-// sources for gates (circuit inputs and the clock are level 0). A loop of
-// gates stops growing at the device count.
+// Each device's level: one more than the highest of its sources for gates
+// (circuit inputs and the clock are level 0); for flip-flops 1, or one more
+// than the flip-flop that drives it (so a shift register runs left to
+// right). A loop stops growing at the device count.
 std::vector<int> Levels(const Builder& b) {
     const int count = static_cast<int>(b.pending.size());
     std::vector<int> level(b.pending.size(), 1);
     for (int round = 0; round < count; ++round) {
         bool changed = false;
         for (size_t t = 0; t < b.pending.size(); ++t) {
-            if (b.pending[t].clocked) continue;
+            const bool clocked = b.pending[t].clocked;
             int highest = 0;
             for (int in : b.pending[t].ins) {
                 auto found = b.device_of_net.find(in);
-                if (found != b.device_of_net.end()) highest = std::max(highest, level[static_cast<size_t>(found->second)]);
+                const size_t source = found == b.device_of_net.end() ? 0 : static_cast<size_t>(found->second);
+                if (found != b.device_of_net.end() && (!clocked || b.pending[source].clocked))
+                    highest = std::max(highest, level[source]);
             }
             const int next = std::min(highest + 1, count);
             if (next != level[t]) level[t] = next, changed = true;
@@ -446,6 +509,15 @@ ImportedPin SourceOf(const Builder& b, int net, const std::vector<int>& number) 
     return {0, driver.index};
 }
 
+// The name the netlist shows for a net, or for a net that a buffer or a
+// double inversion made equal to it; "" when it has none.
+std::string NameOfNet(const Design& design, int net) {
+    if (auto found = design.net_names.find(net); found != design.net_names.end()) return found->second;
+    for (const auto& [alias, target] : design.alias)
+        if (Resolve(design, alias) == net && design.net_names.count(alias)) return design.net_names.at(alias);
+    return "";
+}
+
 // Numbers the devices by level (stable, so ties keep the netlist's order)
 // and fills *circuit with them, the taps and the names.
 void MakeCircuit(const Builder& b, ImportedCircuit* circuit) {
@@ -462,6 +534,8 @@ void MakeCircuit(const Builder& b, ImportedCircuit* circuit) {
         device.level = level[static_cast<size_t>(t)];
         for (int in : p.ins) device.inputs.push_back(SourceOf(b, in, number));
         if (p.clocked) device.inputs.push_back({0, 0});
+        device.cell = p.cell;
+        device.net = NameOfNet(b.design, p.out);
         circuit->devices.push_back(device);
     }
     for (const PortBit& output : b.design.outputs)
@@ -498,11 +572,12 @@ bool BuildCircuit(const Design& design, ImportedCircuit* circuit, std::string* w
 bool ImportNetlist(const std::string& json_text, ImportedCircuit* circuit, std::string* why) {
     JsonValue root;
     std::string parse_why;
-    if (!ParseJson(json_text, &root, &parse_why)) return Refuse(why, std::string("not JSON: ") + parse_why);
+    if (!ParseJson(json_text, &root, &parse_why)) return Refuse(why, parse_why);
     const JsonValue* module = nullptr;
     Design design;
     if (!FindTop(root, &module, &design.top, why)) return false;
     if (!ReadPorts(*module, &design, why) || !ReadCells(*module, &design, why)) return false;
+    ReadNetNames(*module, &design);
     if (!FindClock(&design, why) || !FindDrivers(&design, why)) return false;
     RemoveBuffers(&design);
     MergeGates(&design);

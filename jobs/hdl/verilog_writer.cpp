@@ -7,13 +7,17 @@
 // are written as the constant 1'b0.
 #include "hdl/verilog_writer.h"
 
-#include <cctype>
 #include <cstdio>
 
 #include "circuit/circuit.h"
 #include "hdl/kind_names.h"
 
 namespace {
+
+// The port names of circuit input k and circuit output k, and the names
+// the comment gives device i ("" for none), indexed from 1 (index 0
+// unused), as the present write gives them.
+std::vector<std::string> InputPortNames, OutputPortNames, DeviceNames;
 
 // n in decimal.
 std::string Number(int n) { return std::to_string(n); }
@@ -24,7 +28,7 @@ std::string Zero() { return "1'b0"; }
 // The value of a circuit input in a pass: its port, or 0 when no port
 // stands for it.
 std::string CircuitInputTerm(int k) {
-    return (k >= 1 && k <= CircuitInputsInUse()) ? std::string("in") + Number(k) : Zero();
+    return (k >= 1 && k <= CircuitInputsInUse()) ? InputPortNames[static_cast<size_t>(k)] : Zero();
 }
 
 // The value of output pin p of device d as it stood before a pass.
@@ -90,7 +94,9 @@ std::string ExactNextQ(int i) {
 
 // The comment line that names device i: its number, kind and pins.
 std::string DeviceComment(int i) {
-    return std::string("//   d") + Number(i) + std::string(": ") + KindNameOf(Devices[i].Kind) + std::string(", ") + Number(InputPinsOf(i)) + " input pins\n";
+    const std::string& name = DeviceNames[static_cast<size_t>(i)];
+    return std::string("//   d") + Number(i) + std::string(": ") + KindNameOf(Devices[i].Kind) + std::string(", ") + Number(InputPinsOf(i)) +
+           " input pins" + (name.empty() ? "" : " (" + name + ")") + "\n";
 }
 
 // The comment that maps every device in use to its number and kind.
@@ -105,8 +111,8 @@ std::string TapTerm(int k, std::string (*device_output)(int, int)) {
     return device_output(CircuitOutputs[k].Device, CircuitOutputs[k].Pin);
 }
 
-// The port list: step and clock_level for the exact form, then in1..,
-// then out1.., one bit each.
+// The port list: step and clock_level for the exact form, then the circuit
+// inputs' ports, then the outputs', one bit each.
 std::string PortList(bool exact) {
     std::string ports;
     auto add = [&ports](const std::string& port) { ports += (ports.empty() ? "    " : ",\n    ") + port; };
@@ -114,8 +120,8 @@ std::string PortList(bool exact) {
         add("input wire step");
         add("input wire clock_level");
     }
-    for (int k = 1; k <= CircuitInputsInUse(); ++k) add(std::string("input wire in") + Number(k));
-    for (int k = 1; k <= CircuitOutputsInUse(); ++k) add(std::string("output wire out") + Number(k));
+    for (int k = 1; k <= CircuitInputsInUse(); ++k) add(std::string("input wire ") + InputPortNames[static_cast<size_t>(k)]);
+    for (int k = 1; k <= CircuitOutputsInUse(); ++k) add(std::string("output wire ") + OutputPortNames[static_cast<size_t>(k)]);
     return ports.empty() ? "" : ports + "\n";
 }
 
@@ -152,7 +158,7 @@ std::string ExactModule(const std::string& name) {
     for (int i = 1; i <= DevicesInUse(); ++i) text += ExactDeviceUpdates(i);
     text += "    end\n";
     for (int k = 1; k <= CircuitOutputsInUse(); ++k)
-        text += std::string("    assign out") + Number(k) + std::string(" = ") + TapTerm(k, DeviceOutputTerm) + ";\n";
+        text += std::string("    assign ") + OutputPortNames[static_cast<size_t>(k)] + std::string(" = ") + TapTerm(k, DeviceOutputTerm) + ";\n";
     return text + "endmodule\n";
 }
 
@@ -208,13 +214,40 @@ std::string SettledModule(const std::string& name) {
     for (int i = 1; i <= DevicesInUse(); ++i)
         text += std::string("    wire d") + Number(i) + std::string("_q = ") + SettledQ(i) + ";\n";
     for (int k = 1; k <= CircuitOutputsInUse(); ++k)
-        text += std::string("    assign out") + Number(k) + std::string(" = ") + TapTerm(k, SettledOutputTerm) + ";\n";
+        text += std::string("    assign ") + OutputPortNames[static_cast<size_t>(k)] + std::string(" = ") + TapTerm(k, SettledOutputTerm) + ";\n";
     return text + "endmodule\n";
+}
+
+// Name k of the given list (from 1), or `stem` and k where none is given.
+std::string GivenOr(const std::vector<std::string>& given, int k, const char* stem) {
+    const size_t at = static_cast<size_t>(k - 1);
+    return at < given.size() && !given[at].empty() ? given[at] : stem + Number(k);
+}
+
+// Takes the port names of the write: those given, else in1.. and out1...
+void TakePortNames(const VerilogPorts& ports) {
+    InputPortNames.assign(1, "");
+    OutputPortNames.assign(1, "");
+    for (int k = 1; k <= CircuitInputsInUse(); ++k)
+        InputPortNames.push_back(GivenOr(ports.inputs, k, "in"));
+    for (int k = 1; k <= CircuitOutputsInUse(); ++k) OutputPortNames.push_back(GivenOr(ports.outputs, k, "out"));
+    DeviceNames.assign(1, "");
+    for (int i = 1; i <= DevicesInUse(); ++i)
+        DeviceNames.push_back(static_cast<size_t>(i) <= ports.devices.size() ? ports.devices[static_cast<size_t>(i - 1)] : "");
 }
 
 }  // namespace
 
-bool WriteVerilogModule(VerilogForm form, const std::string& module_name, std::string* text, std::string* why) {
+std::vector<std::string> VerilogPortNames(const VerilogPorts& ports) {
+    TakePortNames(ports);
+    std::vector<std::string> names(InputPortNames.begin() + 1, InputPortNames.end());
+    names.insert(names.end(), OutputPortNames.begin() + 1, OutputPortNames.end());
+    return names;
+}
+
+bool WriteVerilogModule(VerilogForm form, const std::string& module_name, const VerilogPorts& ports, std::string* text,
+                        std::string* why) {
+    TakePortNames(ports);
     if (form == VerilogForm::Exact) {
         *text = ExactModule(module_name);
         return true;
@@ -224,45 +257,5 @@ bool WriteVerilogModule(VerilogForm form, const std::string& module_name, std::s
         if (!why->empty()) return false;
     }
     *text = SettledModule(module_name);
-    return true;
-}
-
-std::string ModuleNameOfFile(const std::string& path) {
-    std::string base = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
-    const size_t dot = base.find_last_of('.');
-    if (dot != std::string::npos && dot > 0) base.resize(dot);
-    std::string name;
-    for (char c : base) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        name += (std::isalnum(u) && u < 128) ? static_cast<char>(std::tolower(u)) : '_';
-    }
-    if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) name = std::string("c_") + name;
-    if (!IsVerilogIdentifier(name)) name = std::string("c_") + name;
-    return name;
-}
-
-namespace {
-
-// The reserved words of Verilog-2005 and SystemVerilog that a module or
-// port name could meet; a name among them is no identifier.
-const char* const ReservedWords[] = {
-    "always", "and", "assign", "begin", "buf", "case", "default", "else", "end", "endcase", "endmodule",
-    "for", "function", "if", "initial", "inout", "input", "integer", "logic", "module", "nand", "nor", "not",
-    "or", "output", "parameter", "reg", "signed", "task", "time", "wire", "xnor", "xor", "bit", "byte",
-    "int", "type", "class", "do", "final", "new", "null", "this", "var", "void", "while", "repeat",
-    "forever", "fork", "join", "event", "real", "supply0", "supply1", "tri", "wand", "wor", "edge",
-    "posedge", "negedge", "generate", "endgenerate", "genvar", "localparam", "specify", "table",
-};
-
-}  // namespace
-
-bool IsVerilogIdentifier(const std::string& name) {
-    if (name.empty() || !(std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_')) return false;
-    for (char c : name) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (u >= 128 || !(std::isalnum(u) || c == '_' || c == '$')) return false;
-    }
-    for (const char* word : ReservedWords)
-        if (name == word) return false;
     return true;
 }

@@ -75,6 +75,10 @@ const OptionInfo OptionTable[] = {
     {"--vcd", nullptr, "FILE", &Options::vcd, nullptr, nullptr, false,
      "every front-end: write the session's waveform to FILE as a Value Change Dump, one time step per "
      "evaluate pass (- for standard output, headless only)"},
+    {"--names", nullptr, "FILE", &Options::names, nullptr, nullptr, false,
+     "with --vcd: name the signals as the names file that korvane import --names wrote gives them"},
+    {"--gtkw", nullptr, "FILE", &Options::gtkw, nullptr, nullptr, false,
+     "with --vcd FILE: also write a GTKWave save file that shows every signal of the waveform"},
     {"--version", nullptr, nullptr, nullptr, nullptr, nullptr, false, "print the version and exit"},
     {"--help", "-h", nullptr, nullptr, nullptr, nullptr, false, "print the usage text and exit"},
 };
@@ -97,9 +101,9 @@ const SubcommandInfo SubcommandTable[] = {
      "make a test file from an answer key: its truth table, or STEPS with its outputs filled in"},
     {"truth", "korvane truth [--format text|csv|markdown|json] FILE",
      "print the truth table of a circuit file, as the Truth command writes it"},
-    {"verilog", "korvane verilog [--settled] [--module NAME] [-o FILE] CIRCUIT",
+    {"verilog", "korvane verilog [--settled] [--module NAME] [--names FILE] [-o FILE] CIRCUIT",
      "write a circuit file as a Verilog module: exact (a step input per Evaluate pass) or settled (assigns)"},
-    {"import", "korvane import [-o FILE.KVN] NETLIST.json",
+    {"import", "korvane import [-o FILE.KVN] [--names FILE] NETLIST.json",
      "make a circuit file from a gate netlist that yosys wrote with write_json"},
 };
 
@@ -314,6 +318,9 @@ bool ApplyHeadlessOptions(Options* options, std::string headless_given) {
     }
     if (options->display == DisplayChoice::Headless && !options->record.empty())
         return Fail("--record is for the window and the terminal, not the headless display");
+    if (options->vcd.empty() && (!options->names.empty() || !options->gtkw.empty()))
+        return Fail(std::string(options->names.empty() ? "--gtkw" : "--names") + " goes with --vcd FILE");
+    if (options->vcd == "-" && !options->gtkw.empty()) return Fail("--gtkw needs the waveform in a file, not --vcd -");
     return true;
 }
 

@@ -36,6 +36,8 @@ struct Options {
     PictureChoice picture = PictureChoice::Auto;    // terminal
     std::string record;             // window and terminal: keys pressed, as a key script
     std::string vcd;                // every front-end: the session's waveform; "" for none
+    std::string names;              // with vcd: the names file of an imported circuit; "" for none
+    std::string gtkw;               // with vcd: a GTKWave save file showing every signal; "" for none
     std::string file;               // the circuit file named on the command line; "" for none
     bool help = false;
     bool version = false;

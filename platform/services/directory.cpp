@@ -176,6 +176,35 @@ bool OpenDiskFileReader(const char* disk_name, FileReader* reader) {
     return reader->Descriptor >= 0;
 }
 
+bool OpenRegularFileReader(const char* disk_name, FileReader* reader, std::string* why) {
+    std::string reason;
+    reader->Descriptor = DiskOpenAt(AT_FDCWD, disk_name, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    struct stat info;
+    if (reader->Descriptor < 0 || fstat(reader->Descriptor, &info) != 0) reason = std::strerror(errno);
+    else if (!S_ISREG(info.st_mode)) reason = "not a regular file";
+    else if (fcntl(reader->Descriptor, F_SETFL, fcntl(reader->Descriptor, F_GETFL) & ~O_NONBLOCK) != 0) reason = std::strerror(errno);
+    if (reason.empty()) return true;
+    CloseFileReader(reader);
+    if (why) *why = reason;
+    return false;
+}
+
+bool ReadRegularFile(const char* disk_name, long limit, std::string* text, std::string* why) {
+    FileReader reader;
+    if (!OpenRegularFileReader(disk_name, &reader, why)) return false;
+    std::vector<uint8_t> block(1 << 16);
+    text->clear();
+    long got = 0;
+    while (static_cast<long>(text->size()) <= limit &&
+           (got = ReadFileBlock(&reader, block.data(), static_cast<long>(block.size()))) > 0)
+        text->append(reinterpret_cast<const char*>(block.data()), static_cast<size_t>(got));
+    if (got < 0) *why = std::strerror(errno);
+    CloseFileReader(&reader);
+    if (got >= 0 && static_cast<long>(text->size()) > limit)
+        *why = std::string("larger than ") + std::to_string(limit >> 20) + " MB";
+    return got >= 0 && static_cast<long>(text->size()) <= limit;
+}
+
 long ReadFileBlock(FileReader* reader, uint8_t* buffer, long capacity) {
     for (;;) {
         const ssize_t got = read(reader->Descriptor, buffer, static_cast<size_t>(capacity));

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Longest name a search reports, in CP437 characters; longer disk names
 // are found and matched in full but reported cut to this length.
@@ -59,6 +60,19 @@ bool OpenFileReader(const char* name, FileReader* reader);
 // any bytes, as the command line gave it), not CP437. False (errno set)
 // when it cannot be opened.
 bool OpenDiskFileReader(const char* disk_name, FileReader* reader);
+// Opens the file by its name as the disk holds it, as OpenDiskFileReader
+// does, only when it is a regular file (a link to one is followed): a
+// FIFO, a device, a socket or a folder is refused before anything is read,
+// and the open waits for no FIFO's writer nor takes a terminal. False when
+// it cannot be opened or is no regular file; *why, when given, then says
+// which ("not a regular file", or the system's reason).
+bool OpenRegularFileReader(const char* disk_name, FileReader* reader, std::string* why = nullptr);
+// Reads the whole regular file at disk_name (as OpenRegularFileReader
+// opens it) into *text, reading no more than limit bytes and one more, so
+// that a file too large is told without reading it all. False with *why
+// ("not a regular file", "larger than N MB" for limit N MB, or the
+// system's reason) when it cannot be read whole.
+bool ReadRegularFile(const char* disk_name, long limit, std::string* text, std::string* why);
 // Reads up to capacity bytes into buffer: the number read, 0 at the end
 // of the file, -1 on a read error (a directory, a device that fails).
 long ReadFileBlock(FileReader* reader, uint8_t* buffer, long capacity);
