@@ -6,6 +6,7 @@
 #include <string>
 
 #include "machine/machine.h"
+#include "korvane_version.h"
 #include "tests/support/files.h"
 
 namespace {
