@@ -116,21 +116,25 @@ public:
         }
         return false;
     }
-    // Starts Korvane's window once, with no second try, waits until it is
-    // shown, then ends it with SIGTERM and waits for it to go. False, with
-    // what it wrote on standard error, when no window was shown.
-    bool StartOnceAndEnd(std::string* err) {
+    // Starts Korvane's window once, with no second try and the variables
+    // `env` (as "NAME=value ..."), waits until it is shown, then ends it
+    // with SIGTERM and waits for it to go. False, with what it wrote on
+    // standard error, when no window was shown; the seconds from the start
+    // until the window showed in *seconds.
+    bool StartOnceAndEnd(std::string* err, const std::string& env = "", double* seconds = nullptr) {
         std::string out;
-        Run("XDG_STATE_HOME=" + dir_.File("state") + " sh -c 'cd " + dir_.path() + " && exec " KORVANE_BINARY
+        const auto start = std::chrono::steady_clock::now();
+        Run(env + " XDG_STATE_HOME=" + dir_.File("state") + " sh -c 'cd " + dir_.path() + " && exec " KORVANE_BINARY
             " --display window >/dev/null 2>" + dir_.File("stderr") + "' & echo $!",
             &out);
         korvane_pid_ = out.substr(0, out.find('\n'));
         bool shown = false;
-        for (int i = 0; i < 500 && !shown; ++i) {
+        for (int i = 0; i < 1000 && !shown; ++i) {
             shown = Run("xdotool search --onlyvisible --name '^Korvane$'") == 0;
             if (!shown && Run("kill -0 " + korvane_pid_) != 0) break;
-            if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+        if (seconds) *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         Run("kill " + korvane_pid_ + " 2>/dev/null");
         for (int i = 0; i < 250 && Running(korvane_pid_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         korvane_pid_.clear();
@@ -274,6 +278,33 @@ TEST(WindowOnADisplay, OpensEveryTimeInFiftyStartsInARow) {
         }
     }
     EXPECT_EQ(failed, 0) << last_error;
+}
+
+// The first window on a fresh display without a session bus (remote X,
+// Xvfb, a minimal desktop) opens about as soon as one with the software
+// renderer named, which runs no renderer probe: the probe neither starts a
+// bus of its own for the display, racing Korvane for it, nor waits for
+// one. Each start on a display of its own; the quickest of three of each.
+TEST(WindowOnADisplay, TheFirstWindowOnADisplayWithoutASessionBusOpensAtOnce) {
+    SKIP_WITHOUT_X_TOOLS();
+    std::string out;
+    if (RunCommand("command -v dbus-launch", &out) != 0)
+        GTEST_SKIP() << "dbus-launch is not installed: no session bus would be started for the display";
+    double quickest[2] = {1e9, 1e9};   // probed, then the software renderer named
+    for (int round = 0; round < 3; ++round) {
+        for (int named = 0; named < 2; ++named) {
+            XDisplay display;
+            ASSERT_TRUE(display.ready());
+            std::string err;
+            double seconds = 0;
+            ASSERT_TRUE(display.StartOnceAndEnd(&err, std::string("env -u DBUS_SESSION_BUS_ADDRESS") +
+                                                         (named ? " SDL_RENDER_DRIVER=software" : ""),
+                                                &seconds))
+                << err;
+            quickest[named] = std::min(quickest[named], seconds);
+        }
+    }
+    EXPECT_LE(quickest[0], 2 * quickest[1]) << "probed " << quickest[0] << " s, software named " << quickest[1] << " s";
 }
 
 TEST(WindowOnADisplay, ResizedTo1000x750TheSchematicFillsItWithSharpEdges) {
