@@ -8,7 +8,7 @@
 namespace {
 
 constexpr int GlyphSize = 8;
-constexpr int NearInk_px = 16;   // a line's pixels this close to other ink are kept
+constexpr int NearInk_px = 8;   // a line's pixels this close to other ink (a device) are kept: less than the grid's step
 
 // One long straight line of one colour: at column (or row) `at`, from
 // pixel `first` to `last` along it, and its label's glyphs (indices into
@@ -17,6 +17,17 @@ struct GridLine {
     int at, first, last;
     std::vector<size_t> label;
 };
+
+// Whether the glyph's 8 x 8 box lies wholly within the image.
+bool InImage(const FoundGlyph& glyph, int w, int h) {
+    return glyph.x_px >= 0 && glyph.y_px >= 0 && glyph.x_px + GlyphSize <= w && glyph.y_px + GlyphSize <= h;
+}
+
+// Marks the glyph's box in *pixels (one a pixel of a w-wide image).
+void MarkBox(const FoundGlyph& glyph, int w, std::vector<uint8_t>* pixels) {
+    for (int k = 0; k < GlyphSize; ++k)
+        for (int bit = 0; bit < GlyphSize; ++bit) (*pixels)[static_cast<size_t>(glyph.y_px + k) * w + glyph.x_px + bit] = 1;
+}
 
 // The ink at (across, along) of the axis: a column and a row of it for
 // vertical lines, a row and a column for horizontal ones.
@@ -185,8 +196,7 @@ void LeaveOutDenseGridLines(const IndexedImage& image, int dots_x, int dots_y, s
     for (const GridLine& line : rows)
         for (int x = line.first; x <= line.last; ++x) on_lines[static_cast<size_t>(line.at) * w + x] = 1;
     for (const FoundGlyph& glyph : *glyphs)   // text, the grid's numbers among it, is no device
-        for (int k = 0; k < GlyphSize; ++k)
-            for (int bit = 0; bit < GlyphSize; ++bit) on_lines[static_cast<size_t>(glyph.y_px + k) * w + glyph.x_px + bit] = 1;
+        if (InImage(glyph, w, h)) MarkBox(glyph, w, &on_lines);
     std::vector<uint8_t> near;
     NearOtherInk(image, on_lines, &near);
     for (const GridLine& line : out_columns)
@@ -206,8 +216,7 @@ void LeaveOutDenseGridLines(const IndexedImage& image, int dots_x, int dots_y, s
             kept.push_back(glyph);
             continue;
         }
-        for (int k = 0; k < GlyphSize; ++k)
-            for (int bit = 0; bit < GlyphSize; ++bit) (*left_out)[static_cast<size_t>(glyph.y_px + k) * w + glyph.x_px + bit] = 1;
+        if (InImage(glyph, w, h)) MarkBox(glyph, w, left_out);
     }
     glyphs->swap(kept);
 }
