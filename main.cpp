@@ -82,17 +82,30 @@ const FrontendOps* StartFrontend(Options* options) {
     return ops;
 }
 
-// A circuit named with its folder (as the desktop names a file it opens)
-// makes that folder the working one, so that Save and the file list use
-// it, and is then loaded by its own name. Outputs named relative to the
-// folder Korvane started in stay there (the front-end has opened them or
-// knows that folder). Where the folder cannot be entered, the name is
+// The folder of a circuit named with its folder (as the desktop names a
+// file it opens), which becomes the working one, so that Save and the
+// file list use it; "" where the name has no folder. A folder Korvane
+// cannot write in (the examples a package installs) is not taken: Save
+// and the list keep the folder Korvane started in, said here once on
+// standard error, and the circuit is still loaded from where it lies.
+std::string FolderOfStartFile(const Options& options) {
+    const size_t slash = options.file.rfind('/');
+    if (slash == std::string::npos) return "";
+    const std::string folder = slash == 0 ? "/" : options.file.substr(0, slash);
+    if (access(folder.c_str(), W_OK) == 0 || access(folder.c_str(), X_OK) != 0) return folder;
+    std::fprintf(stderr, "korvane: %s cannot be written; Save and the file list use the folder Korvane started in\n",
+                 QuoteOutsideText(folder).c_str());
+    return "";
+}
+
+// Makes `folder` (from FolderOfStartFile) the working folder and leaves
+// the circuit's name as that folder gives it. Outputs named relative to
+// the folder Korvane started in stay there (the front-end has opened them
+// or knows that folder). Where the folder cannot be entered, the name is
 // kept as it was given.
-void EnterFolderOfFile(Options* options) {
-    const size_t slash = options->file.rfind('/');
-    if (slash == std::string::npos) return;
-    const std::string folder = slash == 0 ? "/" : options->file.substr(0, slash);
-    if (chdir(folder.c_str()) == 0) options->file.erase(0, slash + 1);
+void EnterFolderOfFile(const std::string& folder, Options* options) {
+    if (folder.empty() || chdir(folder.c_str()) != 0) return;
+    options->file.erase(0, options->file.rfind('/') + 1);
 }
 
 // Runs Korvane: the options, the front-end, the program; the exit status.
@@ -108,9 +121,10 @@ int Run(int argc, char** argv) {
         std::fprintf(stderr, "korvane: %s\n", why.c_str());
         return 1;
     }
+    const std::string folder = FolderOfStartFile(options);
     const FrontendOps* frontend = StartFrontend(&options);
     if (!frontend) return 2;
-    EnterFolderOfFile(&options);
+    EnterFolderOfFile(folder, &options);
     const AdapterInfo* adapter = FindAdapter(options.adapter.empty() ? "vga" : options.adapter.c_str());
     PowerOn(adapter, frontend);
     SessionSetStartFile(options.file.c_str());

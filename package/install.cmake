@@ -52,7 +52,7 @@ install(FILES package/copyright ${CMAKE_BINARY_DIR}/package/changelog.gz
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME korvane)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VERSION ${KORVANE_FULL_VERSION})
 set(CPACK_PACKAGE_CONTACT "${KORVANE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "simulator of digital logic circuits")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Korvane builds circuits of up to 100 gates and flip-flops from the

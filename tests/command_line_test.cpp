@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/files.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -179,6 +180,42 @@ TEST(CommandLine, ACircuitNamedWithItsFolderMakesItTheFolderOfSaveAndTheList) {
     EXPECT_EQ(ReadFile(dir.File("NEW.KVN")), "");
     EXPECT_EQ(ListedNames(ReadFile(dir.File("list.txt"))), (std::vector<std::string>{"INV.KVN", "NEW.KVN"}));
     EXPECT_NE(ReadFile(dir.File("end.txt")).find("Enter file name:"), std::string::npos);
+}
+
+// A circuit opened from a folder the user cannot write (the examples a
+// package installs) is loaded from there, but Save and the file list keep
+// the folder Korvane started in, said once on standard error; run as a
+// user whom the folder's modes do stop.
+TEST(CommandLine, ACircuitFromAFolderThatCannotBeWrittenIsSavedWhereKorvaneStarted) {
+    TempDir dir;
+    namespace fs = std::filesystem;
+    const std::string circuit = ReadFile(KORVANE_SOURCE_DIR "/examples/HALFADD.KVN");
+    ASSERT_FALSE(circuit.empty());
+    fs::create_directory(dir.File("examples"));
+    fs::create_directory(dir.File("home"));
+    WriteFile(dir.File("examples/HALFADD.KVN"), circuit);
+    WriteFile(dir.File("k"), "fsMINE\nfl{screen list.txt}MINE\nqy");
+    const auto all = fs::perms::all;
+    fs::permissions(dir.path(), all & ~fs::perms::group_write & ~fs::perms::others_write);
+    fs::permissions(dir.File("home"), all);
+    fs::permissions(dir.File("examples"), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    const std::string ran = AsUnprivilegedUser([&] {
+        std::string out;
+        return RunCommand("cd " + dir.File("home") + " && HOME=$PWD XDG_STATE_HOME=$PWD " + Korvane +
+                              " --display headless --keys ../k --transcript t --screen end.txt ../examples/HALFADD.KVN "
+                              "2>err",
+                          &out) == 0;
+    });
+    fs::permissions(dir.File("examples"), all);
+    ASSERT_NE(ran, "skip") << "cannot run as an unprivileged user";
+    EXPECT_EQ(ran, "");
+    EXPECT_EQ(ReadFile(dir.File("home/err")),
+              "korvane: ../examples cannot be written; Save and the file list use the folder Korvane started in\n");
+    EXPECT_EQ(ReadFile(dir.File("home/MINE.KVN")), circuit) << "the loaded circuit, saved where Korvane started";
+    EXPECT_EQ(ReadFile(dir.File("home/t")).find("failed"), std::string::npos) << ReadFile(dir.File("home/t"));
+    EXPECT_EQ(ListedNames(ReadFile(dir.File("home/list.txt"))), (std::vector<std::string>{"MINE.KVN"}));
+    EXPECT_FALSE(fs::exists(dir.File("examples/MINE.KVN")));
 }
 
 // The file list shows names in the order ls lists them in the same locale.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "machine/machine.h"
+#include "korvane_version.h"
 #include "options/manual_page.h"
 #include "options/options.h"
 #include "tests/support/files.h"
@@ -13,6 +14,16 @@
 namespace {
 
 const std::string Build = KORVANE_BUILD_DIR;
+
+// Building the program alone (tools/build korvane, which tools/run uses)
+// makes the manual page too: its command is among those the program needs.
+TEST(ManualPage, BuildingTheProgramAloneMakesTheManualPage) {
+    std::string commands;
+    if (RunCommand("command -v ninja >/dev/null && test -f " + Build + "/build.ninja", &commands) != 0)
+        GTEST_SKIP() << "not built with ninja";
+    ASSERT_EQ(RunCommand("ninja -C " + Build + " -t commands korvane", &commands), 0);
+    EXPECT_NE(commands.find(Build + "/korvane.1.gz"), std::string::npos) << commands.substr(0, 2000);
+}
 
 // The source's names become the tables and words they stand for; a table
 // fills its own lines only, an address keeps its "@", and a misspelt name

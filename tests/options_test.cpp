@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "korvane_version.h"
 #include "tests/support/files.h"
 
 namespace {

@@ -43,6 +43,7 @@
 #include "tests/support/framebuffer.h"
 #include "tests/support/screen_text.h"
 #include "view/gate_symbols.h"
+#include "view/graphic_view.h"
 #include "window/window.h"
 
 namespace {
@@ -328,14 +329,155 @@ TEST(TerminalPicture, TextIsLaidOutAsTextOneCellACharacterWhateverTheCellSize) {
     EXPECT_EQ(cells[15 * 40 + 7], (PictureCell{U'0', 15, true}));
     EXPECT_EQ(WordsOfRow(cells, 40, 21), "10000000");
     EXPECT_GT(DotsOf(cells[16 * 40 + 7]), 0);             // the wire goes on below
-    // The menu bar of the schematic on the 64 x 24 cells of an 80 x 24
-    // terminal: 80 columns of text on 64 cells still read as its words.
+    // The menu bar of the schematic at every terminal size: its words, as
+    // far apart as the font has them where the cells have room, else every
+    // run of blanks cut to the same length (80 columns of text on the 64
+    // cells of 80 x 24: one blank each).
     TestImage menu(640, 480);
     const char* bar = "New   Inputs   Alter   Evaluate   Clock   Gates   Show   Truth    File   Quit";
     menu.Text(0, 0, bar, 7);
-    cells = Cells(menu, 64, 24, true);
-    EXPECT_EQ(WordsOfRow(cells, 64, 0), "New Inputs Alter Evaluate Clock Gates Show Truth File Quit");
-    for (int col = 0; col < 64; ++col) EXPECT_EQ(DotsOf(cells[static_cast<size_t>(col)]), 0) << "column " << col;
+    const std::string even = "New Inputs Alter Evaluate Clock Gates Show Truth File Quit";
+    for (const auto& size : {std::pair{64, 24}, {80, 30}, {115, 43}, {160, 60}}) {
+        cells = Cells(menu, size.first, size.second, true);
+        std::string row;
+        for (int col = 0; col < size.first; ++col) {
+            const char32_t ch = cells[static_cast<size_t>(col)].ch;
+            row += ch < 128 ? static_cast<char>(ch) : '?';
+        }
+        while (!row.empty() && row.back() == ' ') row.pop_back();
+        EXPECT_EQ(row, size.first < 80 ? even : bar) << size.first << " cells";
+    }
+}
+
+// The braille pictures of graphics mode on the terminals of these sizes
+// (the 4:3 area of cells FourByThreeCells gives where the font's cells
+// are twice as tall as wide): 80 x 24, 80 x 50, 132 x 43 and 200 x 60.
+const struct {
+    int cols, rows;
+} PictureSizes[] = {{64, 24}, {80, 30}, {115, 43}, {160, 60}};
+
+// The dots of braille cells, (cols * 2) x (rows * 4), one byte each.
+std::vector<uint8_t> DotsOfCells(const std::vector<PictureCell>& cells, int cols, int rows) {
+    std::vector<uint8_t> dots(static_cast<size_t>(cols) * 2 * rows * 4, 0);
+    for (int row = 0; row < rows; ++row)
+        for (int col = 0; col < cols; ++col) {
+            const char32_t ch = cells[static_cast<size_t>(row) * cols + col].ch;
+            if (ch < 0x2800 || ch > 0x28FF) continue;
+            const unsigned bits = static_cast<unsigned>(ch - 0x2800);
+            const int bit_of[4][2] = {{0, 3}, {1, 4}, {2, 5}, {6, 7}};
+            for (int r = 0; r < 4; ++r)
+                for (int c = 0; c < 2; ++c)
+                    if (bits >> bit_of[r][c] & 1) dots[static_cast<size_t>(row * 4 + r) * cols * 2 + col * 2 + c] = 1;
+        }
+    return dots;
+}
+
+// The braille cells of the framebuffer as the terminal draws them.
+std::vector<PictureCell> CellsOfPicture(int cols, int rows) {
+    const std::vector<uint8_t> pixels = Picture();
+    const IndexedImage image{GraphMaxX() + 1, GraphMaxY() + 1, pixels.data()};
+    std::vector<FoundGlyph> glyphs;
+    FindTextGlyphs(image, &glyphs);
+    std::vector<PictureCell> cells;
+    BrailleCells(image, glyphs, cols, rows, &cells);
+    return cells;
+}
+
+// The placement grid, lines every 10 pixels: where its lines would fall
+// closer than four dots, only lines that carry their number are drawn,
+// every two of them at least four dots apart, and each row of cells
+// crossed by a line starts with its number.
+TEST(TerminalPicture, TheGridKeepsItsLinesApartAndDrawsOnlyLabelledOnesWhereTheyWouldBlur) {
+    for (const auto& size : PictureSizes) {
+        SCOPED_TRACE(std::to_string(size.cols) + " x " + std::to_string(size.rows));
+        StartViewGraphics();
+        GraphSetColour(7);
+        PlaceDevices();   // no devices: the grid alone
+        const std::vector<PictureCell> cells = CellsOfPicture(size.cols, size.rows);
+        const std::vector<uint8_t> dots = DotsOfCells(cells, size.cols, size.rows);
+        const int dots_x = size.cols * 2, dots_y = size.rows * 4;
+        // Dot columns and rows that are lines: set over at least half the picture.
+        std::vector<int> line_columns, line_rows;
+        for (int x = 0; x < dots_x; ++x) {
+            int set = 0;
+            for (int y = 0; y < dots_y; ++y) set += dots[static_cast<size_t>(y) * dots_x + x];
+            if (2 * set >= dots_y) line_columns.push_back(x);
+        }
+        for (int y = 0; y < dots_y; ++y) {
+            int set = 0;
+            for (int x = 0; x < dots_x; ++x) set += dots[static_cast<size_t>(y) * dots_x + x];
+            if (2 * set >= dots_x) line_rows.push_back(y);
+        }
+        EXPECT_GE(line_columns.size(), 5u);
+        EXPECT_GE(line_rows.size(), 5u);
+        for (size_t n = 1; n < line_columns.size(); ++n)
+            EXPECT_GE(line_columns[n] - line_columns[n - 1], 4) << "dot columns " << line_columns[n - 1] << ", " << line_columns[n];
+        for (size_t n = 1; n < line_rows.size(); ++n)
+            EXPECT_GE(line_rows[n] - line_rows[n - 1], 4) << "dot rows " << line_rows[n - 1] << ", " << line_rows[n] << "\n" << WordsOfRow(cells, size.cols, line_rows[n] / 4);
+        for (const int y : line_rows) {
+            const int row = y / 4;
+            const std::string words = WordsOfRow(cells, size.cols, row);
+            EXPECT_TRUE(!words.empty() && words[0] >= '1' && words[0] <= '9') << "row " << row << ": " << words;
+        }
+    }
+}
+
+// Each gate's symbol, at every size, is one connected line of dots (no
+// piece of it apart, no solid blot), and the XOR is not the OR.
+TEST(TerminalPicture, EachGateIsOneConnectedOutline) {
+    const struct {
+        const char* name;
+        void (*draw)(int, int, int);
+    } kinds[] = {{"AND", DrawAndSymbol},     {"OR", DrawOrSymbol},           {"NAND", DrawNandSymbol},
+                 {"NOR", DrawNorSymbol},     {"XOR", DrawXorSymbol},         {"INVERTER", DrawInverterSymbol}};
+    for (const auto& size : PictureSizes) {
+        std::vector<uint8_t> or_dots;
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(std::string(kind.name) + " at " + std::to_string(size.cols) + " x " + std::to_string(size.rows));
+            StartViewGraphics();
+            GraphSetColour(15);
+            kind.draw(250, 150, 2);
+            const int dots_x = size.cols * 2, dots_y = size.rows * 4;
+            const std::vector<uint8_t> dots = DotsOfCells(CellsOfPicture(size.cols, size.rows), size.cols, size.rows);
+            if (std::string(kind.name) == "OR") or_dots = dots;
+            if (std::string(kind.name) == "XOR") {
+                EXPECT_NE(dots, or_dots);
+            }
+            // The pieces: 8-connected groups of dots; and solid 3 x 3 blocks.
+            std::vector<uint8_t> seen(dots.size(), 0);
+            int pieces = 0, solid = 0;
+            for (int y = 0; y < dots_y; ++y)
+                for (int x = 0; x < dots_x; ++x) {
+                    const size_t at = static_cast<size_t>(y) * dots_x + x;
+                    if (!dots[at]) continue;
+                    bool full = x > 0 && y > 0 && x + 1 < dots_x && y + 1 < dots_y;
+                    for (int dy = -1; dy <= 1 && full; ++dy)
+                        for (int dx = -1; dx <= 1 && full; ++dx) full = dots[at + dy * dots_x + dx] != 0;
+                    solid += full;
+                    if (seen[at]) continue;
+                    ++pieces;
+                    std::vector<size_t> todo{at};
+                    seen[at] = 1;
+                    while (!todo.empty()) {
+                        const size_t here = todo.back();
+                        todo.pop_back();
+                        const int hx = static_cast<int>(here % dots_x), hy = static_cast<int>(here / dots_x);
+                        for (int dy = -1; dy <= 1; ++dy)
+                            for (int dx = -1; dx <= 1; ++dx) {
+                                const int nx = hx + dx, ny = hy + dy;
+                                if (nx < 0 || ny < 0 || nx >= dots_x || ny >= dots_y) continue;
+                                const size_t next = static_cast<size_t>(ny) * dots_x + nx;
+                                if (dots[next] && !seen[next]) {
+                                    seen[next] = 1;
+                                    todo.push_back(next);
+                                }
+                            }
+                    }
+                }
+            EXPECT_EQ(pieces, 1);
+            EXPECT_EQ(solid, 0);
+        }
+    }
 }
 
 // ---------------------------------------------------------------- sixel
@@ -1131,10 +1273,24 @@ std::string WordsOf(const std::string& row) {
 // picture, whatever the terminal's size: the placement prompt and the
 // digits typed, without dots among them nor blanks inside words, and the
 // menu bar's words on the first line.
+// The runs of blanks between the words of a row of the screen.
+std::vector<int> BlanksBetweenWords(const std::string& row) {
+    std::vector<int> gaps;
+    size_t at = row.find_first_not_of(' ');
+    while (at != std::string::npos) {
+        const size_t blank = row.find(' ', at);
+        if (blank == std::string::npos) break;
+        at = row.find_first_not_of(' ', blank);
+        if (at != std::string::npos) gaps.push_back(static_cast<int>(at - blank));
+    }
+    return gaps;
+}
+
 TEST(TerminalInTmux, TextInGraphicsModeReadsAsItIsAtEverySize) {
     SKIP_WITHOUT_TMUX();
     const std::string menu_words = "New Inputs Alter Evaluate Clock Gates Show Truth File Quit";
-    for (const auto& [cols, lines] : {std::pair{80, 24}, std::pair{80, 50}, std::pair{132, 43}}) {
+    const std::vector<int> font_gaps = {3, 3, 3, 3, 3, 3, 3, 4, 3};   // as the program writes the menu bar
+    for (const auto& [cols, lines] : {std::pair{80, 24}, std::pair{80, 50}, std::pair{132, 43}, std::pair{200, 60}}) {
         const std::string size = std::to_string(cols) + " x " + std::to_string(lines);
         TmuxPane pane(cols, lines);
         pane.StartKorvane("--display terminal --picture braille");
@@ -1159,6 +1315,13 @@ TEST(TerminalInTmux, TextInGraphicsModeReadsAsItIsAtEverySize) {
         ASSERT_TRUE(pane.WaitFor([&](const std::string&) { return WordsOf(pane.Row(1)) == menu_words; }))
             << size << "\n" << pane.Screen();
         EXPECT_FALSE(HasBraille(pane.Row(1))) << size;
+        // Its words as far apart as written, or every run of blanks cut to
+        // the same length where the picture is narrower than the text.
+        const std::vector<int> gaps = BlanksBetweenWords(pane.Row(1));
+        ASSERT_EQ(gaps.size(), font_gaps.size()) << size << ": " << pane.Row(1);
+        const int longest = *std::max_element(gaps.begin(), gaps.end());
+        for (size_t n = 0; n < gaps.size(); ++n)
+            EXPECT_EQ(gaps[n], std::min(font_gaps[n], longest)) << size << ", gap " << n << ": " << pane.Row(1);
         pane.Keys("Escape");
         ASSERT_TRUE(pane.WaitForText("Circuit Outputs")) << size << "\n" << pane.Screen();
         pane.Keys("q y");

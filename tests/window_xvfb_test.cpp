@@ -70,9 +70,25 @@ public:
             for (int i = 0; i < 100 && RunCommand("kill -0 " + korvane_pid_ + " 2>/dev/null", &out) == 0; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
+        if (!manager_pid_.empty()) RunCommand("kill " + manager_pid_ + " 2>/dev/null", &out);
         RunCommand("kill $(cat " + dir_.File("xvfb.pid") + ") 2>/dev/null", &out);
     }
     bool ready() const { return !display_.empty(); }
+    // Starts Debian's openbox as the display's window manager and waits
+    // until it manages the screen; false when it does not within 10 s.
+    bool StartWindowManager() {
+        std::string out;
+        Run("openbox >/dev/null 2>&1 & echo $!", &out);
+        manager_pid_ = out.substr(0, out.find('\n'));
+        for (int i = 0; i < 200; ++i) {
+            if (Run("xprop -root _NET_SUPPORTING_WM_CHECK", &out) == 0 && out.find("window id") != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    // Presses keys as xdotool names them ("alt+Return") in the focused window.
+    void Press(const std::string& keys) const { Run("xdotool key " + keys); }
 
     // A command on this display, with none of the SDL settings of the
     // in-process window tests.
@@ -116,21 +132,25 @@ public:
         }
         return false;
     }
-    // Starts Korvane's window once, with no second try, waits until it is
-    // shown, then ends it with SIGTERM and waits for it to go. False, with
-    // what it wrote on standard error, when no window was shown.
-    bool StartOnceAndEnd(std::string* err) {
+    // Starts Korvane's window once, with no second try and the variables
+    // `env` (as "NAME=value ..."), waits until it is shown, then ends it
+    // with SIGTERM and waits for it to go. False, with what it wrote on
+    // standard error, when no window was shown; the seconds from the start
+    // until the window showed in *seconds.
+    bool StartOnceAndEnd(std::string* err, const std::string& env = "", double* seconds = nullptr) {
         std::string out;
-        Run("XDG_STATE_HOME=" + dir_.File("state") + " sh -c 'cd " + dir_.path() + " && exec " KORVANE_BINARY
+        const auto start = std::chrono::steady_clock::now();
+        Run(env + " XDG_STATE_HOME=" + dir_.File("state") + " sh -c 'cd " + dir_.path() + " && exec " KORVANE_BINARY
             " --display window >/dev/null 2>" + dir_.File("stderr") + "' & echo $!",
             &out);
         korvane_pid_ = out.substr(0, out.find('\n'));
         bool shown = false;
-        for (int i = 0; i < 500 && !shown; ++i) {
+        for (int i = 0; i < 1000 && !shown; ++i) {
             shown = Run("xdotool search --onlyvisible --name '^Korvane$'") == 0;
             if (!shown && Run("kill -0 " + korvane_pid_) != 0) break;
-            if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+        if (seconds) *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         Run("kill " + korvane_pid_ + " 2>/dev/null");
         for (int i = 0; i < 250 && Running(korvane_pid_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         korvane_pid_.clear();
@@ -194,6 +214,7 @@ private:
     TempDir dir_;
     std::string display_;
     std::string korvane_pid_;
+    std::string manager_pid_;
     std::string window_;
 };
 
@@ -274,6 +295,78 @@ TEST(WindowOnADisplay, OpensEveryTimeInFiftyStartsInARow) {
         }
     }
     EXPECT_EQ(failed, 0) << last_error;
+}
+
+// The first window on a fresh display without a session bus (remote X,
+// Xvfb, a minimal desktop) opens about as soon as one with the software
+// renderer named, which runs no renderer probe: the probe neither starts a
+// bus of its own for the display, racing Korvane for it, nor waits for
+// one. Each start on a display of its own; the quickest of three of each.
+TEST(WindowOnADisplay, TheFirstWindowOnADisplayWithoutASessionBusOpensAtOnce) {
+    SKIP_WITHOUT_X_TOOLS();
+    std::string out;
+    if (RunCommand("command -v dbus-launch", &out) != 0)
+        GTEST_SKIP() << "dbus-launch is not installed: no session bus would be started for the display";
+    double quickest[2] = {1e9, 1e9};   // probed, then the software renderer named
+    for (int round = 0; round < 3; ++round) {
+        for (int named = 0; named < 2; ++named) {
+            XDisplay display;
+            ASSERT_TRUE(display.ready());
+            std::string err;
+            double seconds = 0;
+            ASSERT_TRUE(display.StartOnceAndEnd(&err, std::string("env -u DBUS_SESSION_BUS_ADDRESS") +
+                                                         (named ? " SDL_RENDER_DRIVER=software" : ""),
+                                                &seconds))
+                << err;
+            quickest[named] = std::min(quickest[named], seconds);
+        }
+    }
+    EXPECT_LE(quickest[0], 2 * quickest[1]) << "probed " << quickest[0] << " s, software named " << quickest[1] << " s";
+}
+
+// Whether a shot of a w x h window shows the text screen's menu bar as a
+// picture of the whole emulated screen at place_x, place_w puts it: from
+// its left edge, over at least half the picture's width.
+bool ShowsTextMenuBarAt(const XShot& s, int w, int h, int place_x, int place_w) {
+    int first = 0, end = 0;
+    if (s.w != w || s.h != h) return false;
+    LitSpan(s, 0, 16, &first, &end);
+    return first >= place_x && first <= place_x + place_w / 40 && end - first >= place_w / 2;
+}
+
+// Alt+Enter makes the window cover the display with the picture fitted
+// to it, and Alt+Enter again gives back the window's size with the picture
+// drawn for it, twice over: on a bare X server, where no window manager
+// answers for full screen, and under Debian's openbox.
+TEST(WindowOnADisplay, AltEnterToFullScreenAndBackRestoresTheSizeAndThePicture) {
+    SKIP_WITHOUT_X_TOOLS();
+    std::string out;
+    const bool have_manager = RunCommand("command -v openbox && command -v xprop", &out) == 0;
+    for (const bool managed : {false, true}) {
+        SCOPED_TRACE(managed ? "under openbox" : "a bare X server");
+        if (managed && !have_manager) {
+            GTEST_SKIP() << "openbox or xprop is not installed";
+        }
+        XDisplay display;
+        ASSERT_TRUE(display.ready());
+        if (managed) {
+            ASSERT_TRUE(display.StartWindowManager());
+        }
+        ASSERT_TRUE(display.StartKorvane(""));
+        // 1366 x 768 holds one 640 x 480 picture; full screen fits 1024 x 768 in the middle.
+        XShot shot = display.WaitForShot([](const XShot& s) { return ShowsTextMenuBarAt(s, 640, 480, 0, 640); });
+        ASSERT_TRUE(ShowsTextMenuBarAt(shot, 640, 480, 0, 640)) << shot.w << " x " << shot.h;
+        for (int round = 1; round <= 2; ++round) {
+            display.Press("alt+Return");
+            shot = display.WaitForShot([](const XShot& s) { return ShowsTextMenuBarAt(s, 1366, 768, 171, 1024); });
+            EXPECT_TRUE(ShowsTextMenuBarAt(shot, 1366, 768, 171, 1024)) << "full screen " << round << ": " << shot.w
+                                                                          << " x " << shot.h;
+            display.Press("alt+Return");
+            shot = display.WaitForShot([](const XShot& s) { return ShowsTextMenuBarAt(s, 640, 480, 0, 640); });
+            EXPECT_TRUE(ShowsTextMenuBarAt(shot, 640, 480, 0, 640)) << "back " << round << ": " << shot.w << " x "
+                                                                    << shot.h;
+        }
+    }
 }
 
 TEST(WindowOnADisplay, ResizedTo1000x750TheSchematicFillsItWithSharpEdges) {

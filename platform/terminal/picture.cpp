@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "machine/fonts.h"
+#include "terminal/grid_lines.h"
 
 namespace {
 
@@ -129,9 +130,9 @@ struct CellGrid {
     const std::vector<int>& y_end;
 };
 
-// Glyphs on one pixel row at most this far apart (three blanks between)
-// are one line of text, laid out together.
-constexpr int LineGap_px = 4 * GlyphSize;
+// Glyphs on one pixel row at most this far apart (four blanks between, as
+// between the menu bar's words) are one line of text, laid out together.
+constexpr int LineGap_px = 5 * GlyphSize;
 
 // What a cell of the picture shows of the text (owner_of_cell): a glyph's
 // index, or one of these.
@@ -154,22 +155,24 @@ int BlanksBetween(const FoundGlyph& before, const FoundGlyph& after) {
 
 // The line of text line[0..n) as cells: each glyph's index, and between
 // two glyphs as many TextBlank as the blanks between them in the 8 x 8
-// font. Where that is wider than `cols`, runs of more than one blank are
-// narrowed, the widest first, until it fits or each is one blank; then
-// what is still too wide is cut.
+// font. Where that is wider than `cols`, every run of blanks is cut to the
+// same longest length that fits (at least one blank), so that words stay
+// evenly apart; then what is still too wide is cut.
 std::vector<int> LineCells(const std::vector<FoundGlyph>& glyphs, const std::vector<size_t>& line, int cols) {
     std::vector<int> gaps(line.size(), 0);   // the blanks before each glyph
-    int width = static_cast<int>(line.size());
+    int widest = 0;
     for (size_t n = 1; n < line.size(); ++n) {
         gaps[n] = BlanksBetween(glyphs[line[n - 1]], glyphs[line[n]]);
-        width += gaps[n];
+        widest = std::max(widest, gaps[n]);
     }
-    while (width > cols) {
-        const auto widest = std::max_element(gaps.begin(), gaps.end());
-        if (*widest <= 1) break;
-        --*widest;
-        --width;
-    }
+    const auto width_with_runs_of = [&](int longest) {
+        int width = static_cast<int>(line.size());
+        for (const int gap : gaps) width += std::min(gap, longest);
+        return width;
+    };
+    int longest = widest;
+    while (longest > 1 && width_with_runs_of(longest) > cols) --longest;
+    for (int& gap : gaps) gap = std::min(gap, longest);
     std::vector<int> cells;
     for (size_t n = 0; n < line.size(); ++n) {
         cells.insert(cells.end(), static_cast<size_t>(gaps[n]), TextBlank);
@@ -203,16 +206,20 @@ void PlaceLine(const IndexedImage& image, const std::vector<FoundGlyph>& glyphs,
     if (col + width < grid.cols && (*owner_of_cell)[after] == NoText) (*owner_of_cell)[after] = TextBlank;
 }
 
+bool IsDigit(const FoundGlyph& glyph) { return glyph.cp437 >= '0' && glyph.cp437 <= '9'; }
+
 // Whether the glyph `next` (the one after the line in reading order)
 // belongs to the line so far, which takes line_cells cells: on its pixel
-// row, and at most three blanks after its last glyph, or so close that
-// laid out on its own it would meet the line's cells (the menu bar's
-// words, farther apart, make one line, narrowed as one).
+// row, and at most four blanks after its last glyph (the menu bar's words,
+// narrowed as one line where they must), or so close that laid out on its
+// own it would meet the line's cells. Two numbers with more than a blank
+// between them (a scale's numbers) are each laid out under their place.
 bool JoinsLine(const IndexedImage& image, const std::vector<FoundGlyph>& glyphs, const std::vector<size_t>& line,
                int line_cells, const FoundGlyph& next, const CellGrid& grid) {
     const FoundGlyph& last = glyphs[line.back()];
     if (next.y_px != last.y_px) return false;
-    if (next.x_px - last.x_px <= LineGap_px) return true;
+    const bool numbers_apart = IsDigit(last) && IsDigit(next) && BlanksBetween(last, next) > 1;
+    if (next.x_px - last.x_px <= LineGap_px && !numbers_apart) return true;
     return ColumnUnder(next, image, grid) <= ColumnUnder(glyphs[line[0]], image, grid) + line_cells;
 }
 
@@ -241,6 +248,22 @@ void PlaceGlyphs(const IndexedImage& image, const std::vector<FoundGlyph>& glyph
         line.clear();
         line_cells = 0;
     }
+}
+
+// Clears each dot whose eight neighbours are all set (dots_x x dots_y
+// dots, one byte each): where the picture is smaller than the image, a
+// shape whose lines lie closer than a dot (the XOR's two backs) keeps its
+// outline, still one connected line, instead of a solid blot.
+void HollowSolidDots(std::vector<uint8_t>* dots, int dots_x, int dots_y) {
+    const std::vector<uint8_t> set = *dots;
+    const auto at = [&](int x, int y) { return set[static_cast<size_t>(y) * dots_x + x] != 0; };
+    for (int y = 1; y + 1 < dots_y; ++y)
+        for (int x = 1; x + 1 < dots_x; ++x) {
+            bool solid = true;
+            for (int dy = -1; dy <= 1 && solid; ++dy)
+                for (int dx = -1; dx <= 1 && solid; ++dx) solid = at(x + dx, y + dy);
+            if (solid) (*dots)[static_cast<size_t>(y) * dots_x + x] = 0;
+        }
 }
 
 }  // namespace
@@ -276,11 +299,26 @@ void BrailleCells(const IndexedImage& image, const std::vector<FoundGlyph>& glyp
     DotBlocks(w, dots_x, &x_first, &x_end);
     DotBlocks(h, dots_y, &y_first, &y_end);
 
+    // Pixels left out or shown as text make no dots.
+    std::vector<FoundGlyph> shown_glyphs = glyphs;
+    std::vector<uint8_t> shown_as_text;
+    LeaveOutDenseGridLines(image, dots_x, dots_y, &shown_glyphs, &shown_as_text);
     std::vector<int> glyph_of_cell;
-    PlaceGlyphs(image, glyphs, {cols, rows, x_first, x_end, y_first, y_end}, &glyph_of_cell);
-    std::vector<uint8_t> shown_as_text(static_cast<size_t>(w) * h);
+    PlaceGlyphs(image, shown_glyphs, {cols, rows, x_first, x_end, y_first, y_end}, &glyph_of_cell);
     for (const int owner : glyph_of_cell)
-        if (owner >= 0) TakeBox(&shown_as_text, w, glyphs[static_cast<size_t>(owner)].x_px, glyphs[static_cast<size_t>(owner)].y_px);
+        if (owner >= 0)
+            TakeBox(&shown_as_text, w, shown_glyphs[static_cast<size_t>(owner)].x_px, shown_glyphs[static_cast<size_t>(owner)].y_px);
+    // The dots: set where any pixel of the block is ink that is neither
+    // text nor left out.
+    std::vector<uint8_t> dots(static_cast<size_t>(dots_x) * dots_y, 0);
+    for (int dy = 0; dy < dots_y; ++dy)
+        for (int dx = 0; dx < dots_x; ++dx)
+            for (int y = y_first[static_cast<size_t>(dy)]; y < y_end[static_cast<size_t>(dy)]; ++y)
+                for (int x = x_first[static_cast<size_t>(dx)]; x < x_end[static_cast<size_t>(dx)]; ++x) {
+                    const size_t at = static_cast<size_t>(y) * w + x;
+                    if (image.pixels[at] != 0 && !shown_as_text[at]) dots[static_cast<size_t>(dy) * dots_x + dx] = 1;
+                }
+    if (w > dots_x && h > dots_y) HollowSolidDots(&dots, dots_x, dots_y);
 
     for (int row = 0; row < rows; ++row) {
         for (int col = 0; col < cols; ++col) {
@@ -290,12 +328,13 @@ void BrailleCells(const IndexedImage& image, const std::vector<FoundGlyph>& glyp
                 const int dy = row * 4 + dot_row;
                 for (int dot_col = 0; dot_col < 2; ++dot_col) {
                     const int dx = col * 2 + dot_col;
+                    if (!dots[static_cast<size_t>(dy) * dots_x + dx]) continue;
+                    bits |= 1 << BrailleBit(dot_col, dot_row);
                     for (int y = y_first[static_cast<size_t>(dy)]; y < y_end[static_cast<size_t>(dy)]; ++y) {
                         for (int x = x_first[static_cast<size_t>(dx)]; x < x_end[static_cast<size_t>(dx)]; ++x) {
                             const size_t at = static_cast<size_t>(y) * w + x;
                             const uint8_t pixel = image.pixels[at];
                             if (pixel == 0 || shown_as_text[at]) continue;
-                            bits |= 1 << BrailleBit(dot_col, dot_row);
                             ++counts[pixel < 16 ? pixel : 15];
                         }
                     }
@@ -304,7 +343,7 @@ void BrailleCells(const IndexedImage& image, const std::vector<FoundGlyph>& glyp
             PictureCell& cell = (*out)[static_cast<size_t>(row) * cols + col];
             const int owner = glyph_of_cell[static_cast<size_t>(row) * cols + col];
             if (owner >= 0) {
-                const FoundGlyph& glyph = glyphs[static_cast<size_t>(owner)];
+                const FoundGlyph& glyph = shown_glyphs[static_cast<size_t>(owner)];
                 cell = {static_cast<char32_t>(glyph.cp437), glyph.colour, bits != 0};
             } else if (owner == TextBlank) {
                 cell = {U' ', 0, false};

@@ -42,17 +42,21 @@ struct PictureCell {
 // Scales the image to cols x rows cells, each 2 x 4 dots, filling the whole
 // area (each axis on its own). A dot is set when any pixel of its source
 // block is ink ("max" pooling), so one-pixel lines survive any reduction;
-// when enlarging, each dot takes its nearest pixel. A cell's colour is the
+// when enlarging, each dot takes its nearest pixel. Where the picture is
+// smaller than the image, a dot whose eight neighbours are all set is
+// cleared, so shapes keep their outlines rather than becoming blots; and
+// of a grid whose lines would fall closer than four dots apart only the
+// labelled lines are drawn (LeaveOutDenseGridLines). A cell's colour is the
 // most frequent ink in it. The glyphs of `glyphs` are shown as text, line
-// by line (glyphs on one pixel row, at most three blanks apart): a line
-// takes one cell for each character and each blank between them, in the
-// row under its middle, from the cell under its first character (further
-// left where it would pass the right edge; runs of blanks narrowed to fit
-// where it is wider than the picture), whatever the cells' size, so no
-// word is torn apart nor squeezed into dots. Those cells, and a cell on
-// either side of a line of two characters or more where the picture has
-// one, show no dots; a
-// character cell where other ink (a lead, a grid) passes is underlined.
+// by line (glyphs on one pixel row, at most four blanks apart, but for two
+// numbers more than a blank apart): a line takes one cell for each
+// character and each blank between them, in the row under its middle,
+// from the cell under its first character (further left where it would
+// pass the right edge; every run of blanks cut to the same length where it
+// is wider than the picture), whatever the cells' size, so no word is torn
+// apart nor squeezed into dots. Those cells, and a cell on either side of a
+// line of two characters or more where the picture has one, show no dots;
+// a character cell where other ink (a lead, a grid) passes is underlined.
 // A line whose cells an earlier line took stays dots. Writes cols x rows
 // cells, row by row.
 void BrailleCells(const IndexedImage& image, const std::vector<FoundGlyph>& glyphs, int cols, int rows,

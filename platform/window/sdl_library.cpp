@@ -11,6 +11,7 @@
 // with the loader's message in SDL_GetError, so the window front-end
 // reports it as it reports any SDL failure; the others do nothing.
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <dlfcn.h>
 
 #include <cstddef>
@@ -92,13 +93,18 @@ KORVANE_SDL_FORWARD(int, SDL_LockTexture, (SDL_Texture * texture, const SDL_Rect
 KORVANE_SDL_FORWARD_VOID(SDL_UnlockTexture, (SDL_Texture * texture), (texture))
 KORVANE_SDL_FORWARD(void*, SDL_GL_GetProcAddress, (const char* proc), (proc))
 KORVANE_SDL_FORWARD(const char*, SDL_GetCurrentAudioDriver, (void), ())
+KORVANE_SDL_FORWARD(int, SDL_GetDisplayBounds, (int displayIndex, SDL_Rect* rect), (displayIndex, rect))
 KORVANE_SDL_FORWARD(int, SDL_GetDisplayUsableBounds, (int displayIndex, SDL_Rect* rect), (displayIndex, rect))
 KORVANE_SDL_FORWARD(int, SDL_GetNumVideoDrivers, (void), ())
 KORVANE_SDL_FORWARD(int, SDL_GetRendererInfo, (SDL_Renderer * renderer, SDL_RendererInfo* info), (renderer, info))
 KORVANE_SDL_FORWARD(int, SDL_GetRendererOutputSize, (SDL_Renderer * renderer, int* w, int* h), (renderer, w, h))
 KORVANE_SDL_FORWARD(Uint64, SDL_GetTicks64, (void), ())
 KORVANE_SDL_FORWARD(const char*, SDL_GetVideoDriver, (int index), (index))
+KORVANE_SDL_FORWARD(int, SDL_GetWindowDisplayIndex, (SDL_Window * window), (window))
 KORVANE_SDL_FORWARD(Uint32, SDL_GetWindowFlags, (SDL_Window * window), (window))
+KORVANE_SDL_FORWARD_VOID(SDL_GetWindowPosition, (SDL_Window * window, int* x, int* y), (window, x, y))
+KORVANE_SDL_FORWARD_VOID(SDL_GetWindowSize, (SDL_Window * window, int* w, int* h), (window, w, h))
+KORVANE_SDL_FORWARD(SDL_bool, SDL_GetWindowWMInfo, (SDL_Window * window, SDL_SysWMinfo* info), (window, info))
 KORVANE_SDL_FORWARD(SDL_AudioDeviceID, SDL_OpenAudioDevice,
                     (const char* device, int iscapture, const SDL_AudioSpec* desired, SDL_AudioSpec* obtained,
                      int allowed_changes),
@@ -123,6 +129,7 @@ KORVANE_SDL_FORWARD(int, SDL_SetRenderDrawColor, (SDL_Renderer * renderer, Uint8
                     (renderer, r, g, b, a))
 KORVANE_SDL_FORWARD(int, SDL_SetTextureScaleMode, (SDL_Texture * texture, SDL_ScaleMode scaleMode), (texture, scaleMode))
 KORVANE_SDL_FORWARD(int, SDL_SetWindowFullscreen, (SDL_Window * window, Uint32 flags), (window, flags))
+KORVANE_SDL_FORWARD_VOID(SDL_SetWindowPosition, (SDL_Window * window, int x, int y), (window, x, y))
 KORVANE_SDL_FORWARD_VOID(SDL_SetWindowMinimumSize, (SDL_Window * window, int min_w, int min_h), (window, min_w, min_h))
 KORVANE_SDL_FORWARD_VOID(SDL_SetWindowSize, (SDL_Window * window, int w, int h), (window, w, h))
 KORVANE_SDL_FORWARD_VOID(SDL_StartTextInput, (void), ())

@@ -95,11 +95,20 @@ constexpr int VideoStartTries = 5;        // starts of SDL's video before a name
 constexpr int VideoRetryPause_ms = 200;  // the pause between them
 constexpr int ProbePoll_ms = 2;
 
+// A session bus address that refuses at once: a socket path that cannot
+// exist, as a file is no folder.
+constexpr const char* NoSessionBus = "unix:path=/dev/null/no-session-bus";
+
 // The renderer probe, in the child process: SDL's video, SDL's choice of
 // renderer on a hidden window, and whether it draws through OpenGL
 // emulated on the processor, told by the exit status. Nothing is cleaned
 // up: the process ends, and with it its connection to the window system.
+// The probe needs no session bus: where none is named, it is given one
+// that refuses at once, so that it neither starts one of its own for the
+// display (which Korvane itself starts at the same moment, and the two
+// then wait on each other for seconds) nor waits for one.
 [[noreturn]] void ProbeRendererAndExit() {
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) setenv("DBUS_SESSION_BUS_ADDRESS", NoSessionBus, 1);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) _exit(ProbeNoDisplay);
     SDL_Window* probe = SDL_CreateWindow("Korvane", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
     SDL_Renderer* renderer = probe ? SDL_CreateRenderer(probe, -1, 0) : nullptr;

@@ -22,6 +22,7 @@
 #include "seeing/screen_text.h"
 #include "window/audio.h"
 #include "window/display_lost.h"
+#include "window/full_screen.h"
 #include "window/keys.h"
 #include "window/picture.h"
 #include "window/video.h"
@@ -56,13 +57,13 @@ void CloseAll() {
     WindowPictureClose();
     if (Window.renderer) SDL_DestroyRenderer(Window.renderer);
     if (Window.window) SDL_DestroyWindow(Window.window);
+    WindowForgetFullScreen();
     SDL_Quit();
     Window = WindowState{};
 }
 
 void ToggleFullScreen() {
-    const bool full = (SDL_GetWindowFlags(Window.window) & SDL_WINDOW_FULLSCREEN) != 0;
-    SDL_SetWindowFullscreen(Window.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    WindowToggleFullScreen(Window.window);
     Window.needs_redraw = true;
 }
 
@@ -246,7 +247,7 @@ const FrontendOps* StartWindowFrontend(Options* options, std::string* why) {
 bool WindowIsOpen() { return Window.open; }
 
 bool WindowIsFullScreen() {
-    return Window.open && (SDL_GetWindowFlags(Window.window) & SDL_WINDOW_FULLSCREEN) != 0;
+    return Window.open && WindowInFullScreen(Window.window);
 }
 
 void WindowResize(int w, int h) {
