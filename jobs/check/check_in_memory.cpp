@@ -21,7 +21,7 @@ bool CheckCircuitInMemory(const TestFile& tests, const std::string& scratch_path
     RestoreCircuitSnapshot(held);
     RestoreKeptCircuit(kept);
     unlink(scratch_path.c_str());
-    result.file = shown + "";
+    result.file = shown;
     *report = FormatReport(ReportFormat::Text, tests, {result});
     return true;
 }
