@@ -114,6 +114,14 @@ TEST(LinkJob, RefusesWhatALinkCannotCarryAndPrintsNoAddress) {
     WriteFile(dir.File("bad.kvt"), "case one\ninputs 0 2\n");
     WriteFile(dir.File("junk.KVN"), "garbage\r\n");
     mkfifo(dir.File("fifo.kvt").c_str(), 0644);
+    // Comments of random letters: within the test file's limit, but past the link's once packed.
+    std::string noise;
+    for (uint32_t state = 1; noise.size() < LinkTestsBytesMost - 1000;) {
+        noise += noise.size() % 64 == 0 ? "\n# " : "";
+        state = state * 1103515245 + 12345;
+        noise += "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"[(state >> 16) & 63];
+    }
+    WriteFile(dir.File("noise.kvt"), noise + "\n" + ReadFile(Examples + "HALFADD.kvt"));
     struct Case {
         std::string arguments;
         int status;
@@ -126,6 +134,7 @@ TEST(LinkJob, RefusesWhatALinkCannotCarryAndPrintsNoAddress) {
         {"--tests a.kvt .", 1, "korvane link: .: not a regular file\n"},
         {"--tests fifo.kvt A.KVN", 1, "korvane link: fifo.kvt: not a regular file\n"},
         {"--tests bad.kvt A.KVN", 1, "korvane link: bad.kvt:2:"},
+        {"--tests noise.kvt A.KVN", 1, "korvane link: the link would be "},
         {"", 2, "korvane link: no circuit file and no test file\n"},
         {"A.KVN A.KVN", 2, "korvane link: one circuit file at most\n"},
         {"--base ftp://h/ A.KVN", 2, "korvane link: --base takes the page's http:// or https:// address"},

@@ -12,7 +12,7 @@
 constexpr size_t LinkCircuitBytesMost = 64 << 10;
 constexpr size_t LinkTestsBytesMost = 1 << 20;
 constexpr size_t LinkTitleCharactersMost = 120;
-constexpr size_t LinkDataCharactersMost = 2000000;
+constexpr size_t LinkDataCharactersMost = 1000000;   // Firefox takes addresses of up to 1 MiB
 
 // True when title is valid UTF-8 of at most LinkTitleCharactersMost
 // characters with no control character: a title a page can show and a

@@ -64,6 +64,17 @@ async function checkByKey(page) {
 // The machine's pixels as a data address.
 const pixels = page => page.evaluate(() => window.korvane.machineCanvas.toDataURL());
 
+// True when the machine's pixels come back to `before` within two blinks
+// of the cursor (which may be off in one picture and on in the other).
+async function samePixels(page, before) {
+  const until = Date.now() + 1500;
+  do {
+    if (await pixels(page) === before) return true;
+    await pause(50);
+  } while (Date.now() < until);
+  return false;
+}
+
 // HALFADD.KVN with its XOR (device 1) made an OR: wrong in one gate.
 function brokenHalfAdder(t) {
   const file = readFileSync(join(t.repository, 'examples/HALFADD.KVN'), 'latin1');
@@ -103,6 +114,11 @@ export async function assignmentLinksTest(t) {
     runs.push({ what: name, tests: join(examples, tests), circuit: readFileSync(join(examples, name + '.KVN')), passes: true });
   }
   runs.push({ what: 'a broken half adder', tests: join(examples, 'HALFADD.kvt'), circuit: brokenHalfAdder(t), passes: false });
+  // An SR flip-flop (S input 1, R input 2, the clock) clocked with S = R = 1, which sounds its
+  // signal in the program: the check is silent.
+  writeFileSync(join(folder, 'sr.kvt'), 'case forbidden\ninputs 1 1\nclock\nexpect x\ncase sets\ninputs 1 0\nclock\nexpect 1\n');
+  runs.push({ what: 'an SR flip-flop clocked with S = R = 1', tests: join(folder, 'sr.kvt'), passes: true,
+              circuit: Buffer.from(['1', '2', '1', '1', '1', '3', '2', '9', '0', '1', '0', '2', '0', '0', '100', '100', ''].join('\r\n')) });
   randomCircuits(t, 3).forEach((circuit, n) =>
     runs.push({ what: `random circuit ${n + 1}`, tests: join(examples, ['FULLADD', 'MUX2', 'COUNT3'][n] + '.kvt'), circuit }));
   let checked = 0;
@@ -118,17 +134,21 @@ export async function assignmentLinksTest(t) {
     const { page, shown } = await openAssignment(t, address, title);
     const handIn = await page.evaluate(() => window.korvane.assignment && window.korvane.assignment.handIn);
     const before = await pixels(page);
+    const tones = await page.evaluate(() => { KorvaneSound.start(); return window.oscillatorsStarted; });
     const report = await checkByKey(page);
     const want = nativeReport(t, folder, run.tests, run.circuit, handIn || 'none.KVN');
     const passed = report.startsWith('PASS');
     t.check(shown && report === want && (run.passes === undefined || passed === run.passes),
             `assignment: ${run.what}: the page's Check is korvane check's report, byte for byte (${report.split('\n')[0]})` +
             (report === want ? '' : `\n--- page:\n${report}--- korvane check:\n${want}`));
-    const after = await pixels(page);
+    const after = await samePixels(page, before);
     const panel = await page.evaluate(() => document.getElementById('check-report').textContent);
     const logged = await page.evaluate(() => document.getElementById('screen-log').textContent);
-    t.check(after === before && panel === report && report.trimEnd().split('\n').every(line => logged.includes(line.trim())),
-            `assignment: ${run.what}: the report is beside the screen and in the live log, the screen unchanged`);
+    const silent = await page.evaluate(tones => window.oscillatorsStarted === tones, tones);
+    const inLog = report.trimEnd().split('\n').every(line => logged.includes(line.trim()));
+    t.check(after && silent && panel === report && inLog,
+            `assignment: ${run.what}: the report is beside the screen and in the live log, the screen unchanged, no tone` +
+            (after && silent && panel === report && inLog ? '' : ` (${JSON.stringify({ unchanged: after, silent, panel: panel === report, inLog })})`));
     checked += 1;
     if (n === 0) await handInTest(t, page, run.circuit, handIn, title);
     await page.close();
@@ -220,7 +240,7 @@ export async function damagedAssignmentTest(t) {
     { what: 'an unknown part', hash: `tests=${tests}&answers=${tests}`, says: 'a part named "answers"' },
     { what: 'a part given twice', hash: `tests=${tests}&tests=${tests}`, says: 'two parts named "tests"' },
     { what: 'tests with a mistake', hash: `circuit=${circuit}&tests=${packed('case one\ninputs 0 2\n')}`, says: 'tests.kvt:2:' },
-    { what: 'an address too long', hash: `circuit=${'A'.repeat(2000001)}`, says: 'it is too large' },
+    { what: 'an address too long', hash: `circuit=${'A'.repeat(1000001)}`, says: 'it is too large' },
   ];
   for (const [n, c] of cases.entries()) {
     const page = await t.openPage(t.browser, `${t.origin}/#${c.hash}`);

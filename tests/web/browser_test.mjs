@@ -491,7 +491,7 @@ async function optionsTest(browser) {
 async function controlsTest(page) {
   await page.focus('#screen');
   const reached = [];
-  for (let i = 0; i < 6; ++i) {
+  for (let i = 0; i < 7; ++i) {
     await page.keyboard.press('Tab');
     reached.push(await page.evaluate(() => {
       const e = document.activeElement;

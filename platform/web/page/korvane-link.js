@@ -40,7 +40,7 @@ window.KorvaneLink = (function () {
   // after its '#' (the limits of `korvane link`, jobs/check/assignment.h).
   const Most = { circuit: 64 << 10, tests: 1 << 20, title: 480 };
   const TitleCharactersMost = 120;
-  const DataCharactersMost = 2000000;
+  const DataCharactersMost = 1000000;
   const PartNames = { circuit: 'its circuit is', tests: 'its tests are', title: 'its title is' };   // each as said
 
   // A refusal of the link, with what to say.
