@@ -15,7 +15,7 @@
 #include "check/check_in_memory.h"
 #include "check/circuit_load.h"
 #include "files/circuit_file.h"
-#include "shell/circuit.h"
+#include "circuit/circuit.h"
 #include "tests/support/files.h"
 
 namespace {
