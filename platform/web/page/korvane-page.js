@@ -4,10 +4,11 @@
 // asks for: the canvas and the keys here, the speaker in korvane-sound.js,
 // the folder kept in the browser in korvane-folder.js, the screen text in
 // korvane-mirror.js, shared links in korvane-link.js, the assignment's
-// Check in korvane-assignment.js, the touch keys in korvane-touch.js. Options come from the address: ?adapter=NAME, ?keys
-// (the key row), ?embed (the screen and the key row alone), #keys=SCRIPT
-// (a key script typed in as if by the user) and #circuit=DATA (a shared
-// circuit, with &tests=DATA&title=DATA an assignment).
+// Check in korvane-assignment.js, the touch keys in korvane-touch.js.
+// Options come from the address: ?adapter=NAME, ?keys (the key row),
+// ?embed (the screen and the key row alone), #keys=SCRIPT (a key script
+// typed in as if by the user) and #circuit=DATA (a shared circuit, with
+// &tests=DATA&title=DATA an assignment).
 'use strict';
 
 (function () {
@@ -236,7 +237,7 @@
   // circuit and tests put in place, before its main runs.
   function startProgram() {
     const args = [params.get('adapter') || '', keyScript(), '', ''];
-    let link = { title: '', testsRead: false };
+    const link = { title: '', testsRead: false };   // the address's assignment, once known
     createKorvane({
       arguments: args,
       locateFile: (name, prefix) => prefix + name + '?v=' + (document.documentElement.dataset.version || ''),
@@ -274,7 +275,7 @@
       },
       korvaneLinkTests: why => {
         link.testsRead = !why;
-        if (why) KorvaneAssignment.refuse("This link cannot be opened: its tests cannot be read (" + why + '). Nothing of it was loaded.', say);
+        if (why) KorvaneAssignment.refuse('This link cannot be opened: its tests cannot be read (' + why + '). Nothing of it was loaded.', say);
       },
       onRuntimeInitialized: () => {
         page.state = 'running';
