@@ -145,7 +145,8 @@ export async function serverTest(t, site) {
           'server: the favicon and the manifest are there');
   let whole = 0, sent = 0;
   for (const name of ['', 'korvane.js', 'korvane.wasm', 'korvane-page.js', 'korvane-folder.js', 'korvane-mirror.js',
-                      'korvane-link.js', 'korvane-touch.js', 'korvane-sound.js', 'korvane.css', 'korvane.svg']) {
+                      'korvane-link.js', 'korvane-assignment.js', 'korvane-touch.js', 'korvane-sound.js', 'korvane.css',
+                      'korvane.svg']) {
     whole += (await fetchHead(`${t.origin}/${name}`)).length;
     sent += (await fetchHead(`${t.origin}/${name}`, { 'Accept-Encoding': 'gzip' })).length;
   }
