@@ -284,6 +284,13 @@ void KeepCircuitAsSaved() {
     KeptText.length = OutText.length;
 }
 
+std::string KeptCircuitBytes() { return std::string(reinterpret_cast<const char*>(KeptText.bytes), static_cast<size_t>(KeptText.length)); }
+
+void RestoreKeptCircuit(const std::string& bytes) {
+    KeptText.length = static_cast<long>(bytes.size() < sizeof KeptText.bytes ? bytes.size() : sizeof KeptText.bytes);
+    std::memcpy(KeptText.bytes, bytes.data(), static_cast<size_t>(KeptText.length));
+}
+
 bool CircuitDiffersFromSaved() {
     if (!FitsTheTables()) return true;
     FormatCircuit();

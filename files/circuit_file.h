@@ -61,6 +61,12 @@ bool FormatCircuitFile(std::string* bytes);
 // Notes the circuit in the tables as the one last saved or loaded.
 void KeepCircuitAsSaved();
 
+// The file bytes of the circuit last saved or loaded, and those bytes made
+// that circuit again: for a caller that loads other circuits for a while
+// and must leave what counts as saved as it was.
+std::string KeptCircuitBytes();
+void RestoreKeptCircuit(const std::string& bytes);
+
 // True when the circuit in the tables is not the one last saved or loaded
 // (the empty circuit if neither happened): what Save would write now
 // differs from what that circuit would write.

@@ -20,6 +20,7 @@ const CommandLineJob Jobs[] = {
     {"check", CheckJobUsage, RunCheckJob},
     {"tests", TestsJobUsage, RunTestsJob},
     {"truth", TruthJobUsage, RunTruthJob},
+    {"link", LinkJobUsage, RunLinkJob},
     {"verilog", VerilogJobUsage, RunVerilogJob},
     {"import", ImportJobUsage, RunImportJob},
 };

@@ -4,6 +4,6 @@
 // none starts a front-end.
 #pragma once
 
-// Runs a command-line job when argv names one (check, tests, truth, verilog, import; `--` ends the search);
+// Runs a command-line job when argv names one (check, tests, truth, link, verilog, import; `--` ends the search);
 // true with *status set when it did, false when argv is the interactive program's.
 bool RunCommandLineJob(int argc, char** argv, int* status);

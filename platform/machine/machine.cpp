@@ -117,6 +117,12 @@ void MachineReset(const AdapterInfo* adapter, const FrontendOps* frontend) {
     last_present = std::chrono::steady_clock::now();
 }
 
+const FrontendOps* MachineAttachFrontend(const FrontendOps* frontend) {
+    const FrontendOps* before = attached;
+    attached = frontend ? frontend : &NullFrontend;
+    return before;
+}
+
 uint8_t* MachineTextMemory() {
     if (text_put_back) PutTextBack();
     return MachineTextMemoryAsItStands();

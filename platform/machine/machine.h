@@ -73,6 +73,11 @@ extern MachineState Machine;
 // the front-end.
 void MachineReset(const AdapterInfo* adapter, const FrontendOps* frontend);
 
+// Attaches another front-end (nullptr: none, so that nothing is shown,
+// heard or waited for) and keeps the machine as it stands; returns the one
+// attached before.
+const FrontendOps* MachineAttachFrontend(const FrontendOps* frontend);
+
 // The text video memory the current text mode shows (mono buffer for mode 7),
 // complete: what a writer holds back (MachineHoldTextBack) is put back first.
 uint8_t* MachineTextMemory();

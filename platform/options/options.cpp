@@ -101,6 +101,8 @@ const SubcommandInfo SubcommandTable[] = {
      "make a test file from an answer key: its truth table, or STEPS with its outputs filled in"},
     {"truth", "korvane truth [--format text|csv|markdown|json] FILE",
      "print the truth table of a circuit file, as the Truth command writes it"},
+    {"link", "korvane link [--base URL] [--tests FILE.kvt] [--title TEXT] [CIRCUIT]",
+     "print the web page's address of an assignment: its circuit, its tests for the page's Check, its title"},
     {"verilog", "korvane verilog [--settled] [--module NAME] [--names FILE] [-o FILE] CIRCUIT",
      "write a circuit file as a Verilog module: exact (a step input per Evaluate pass) or settled (assigns)"},
     {"import", "korvane import [-o FILE.KVN] [--names FILE] NETLIST.json",

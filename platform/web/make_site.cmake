@@ -37,7 +37,7 @@ string(SUBSTRING ${version} 0 12 version)
 
 # Every file the page loads, by the address it loads it at.
 set(kept "'./'" "'korvane.webmanifest'")
-foreach(name korvane.js korvane.wasm korvane-sound.js korvane-folder.js korvane-mirror.js korvane-link.js
+foreach(name korvane.js korvane.wasm korvane-sound.js korvane-folder.js korvane-mirror.js korvane-link.js korvane-assignment.js
              korvane-touch.js korvane-page.js korvane.css korvane.svg korvane-48.png)
   list(APPEND kept "'${name}?v=${version}'")
 endforeach()

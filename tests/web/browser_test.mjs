@@ -18,7 +18,8 @@
 // Audio oscillator, silence suspends the audio and a tone resumes it; Quit ends it; a second page waits for the first;
 // ?adapter= and #keys= work, wrong ones are named; the size; no console
 // errors. The page's own features (links, CSP, server, embed, tablet,
-// offline, folder) are in page_features.mjs. Writes only inside its own temporary folder, which it removes.
+// offline, folder) are in page_features.mjs, assignments and their Check
+// in assignment_test.mjs. Writes only inside its own temporary folder, which it removes.
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync, existsSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -26,6 +27,7 @@ import { join, resolve } from 'node:path';
 import { launchBrowser } from './chromium.mjs';
 import { ContentSecurityPolicy } from './static_server.mjs';
 import { serveFolder } from './static_server.mjs';
+import { assignmentLinksTest, damagedAssignmentTest, hiddenCaseTest, uploadedTestsTest } from './assignment_test.mjs';
 import { cspTest, damagedLinkTest, embedTest, folderTest, linkTest, newVersionTest, offlineTest, serverTest, tabletTest } from './page_features.mjs';
 
 const [site, korvane, repository] = process.argv.slice(2, 5).map(path => path && resolve(path));
@@ -489,7 +491,7 @@ async function optionsTest(browser) {
 async function controlsTest(page) {
   await page.focus('#screen');
   const reached = [];
-  for (let i = 0; i < 6; ++i) {
+  for (let i = 0; i < 7; ++i) {
     await page.keyboard.press('Tab');
     reached.push(await page.evaluate(() => {
       const e = document.activeElement;
@@ -574,7 +576,9 @@ try {
   server = await serveFolder(site, 0);
   origin = `http://127.0.0.1:${server.address().port}`;
   browser = await launchBrowser(browserName, scratch);
-  const t = { browser, origin, repository, check, forgetErrors, openPage, circuitFolder, headlessShots, typeKeys, waitForPicture };
+  const t = { browser, origin, repository, check, forgetErrors, openPage, circuitFolder, headlessShots, typeKeys, waitForPicture,
+              korvane, scratch, chromium, browserName };
+
   const { page, nativeAdder, shots } = await tourTest(browser);
   await reloadTest(page, nativeAdder);
   if (chromium) await downloadTest(page, nativeAdder);   // the download folder is set through the DevTools protocol
@@ -582,6 +586,10 @@ try {
   await toneTest(page);
   figures.link = await linkTest(t, page, join(repository, 'examples/FULLADD.KVN'));   // the circuit uploaded and loaded last
   await damagedLinkTest(t);
+  await assignmentLinksTest(t);
+  await uploadedTestsTest(t);
+  await damagedAssignmentTest(t);
+  await hiddenCaseTest(t);
   await cspTest(t, ContentSecurityPolicy);
   figures.site = await serverTest(t, site);
   await embedTest(t, pictures);

@@ -73,14 +73,16 @@ async function linkLength(page, bytes) {
   return page.evaluate(async bytes => '#circuit='.length + (await KorvaneLink.dataOf(new Uint8Array(bytes))).length, [...bytes]);
 }
 
-// A damaged link: the program says "Not a circuit file." and goes on, and
-// the folder keeps its files.
+// A link whose circuit unpacks to no circuit file: the program says "Not a
+// circuit file." and goes on, and the folder keeps its files. (A link that
+// does not unpack is refused before the program starts: assignment_test.mjs.)
 export async function damagedLinkTest(t) {
-  const page = await t.openPage(t.browser, `${t.origin}/#circuit=AAAA$$not-a-link`);
+  const data = await dataOf(t, new TextEncoder().encode('not a circuit\r\n'));
+  const page = await t.openPage(t.browser, `${t.origin}/#circuit=${data}`);
   const said = await page.waitForFunction(
     () => document.getElementById('screen-log').textContent.includes('Not a circuit file.'), { timeout: Timeout_ms })
     .then(() => true, () => false);
-  t.check(said, 'link: a damaged link is refused with "Not a circuit file."');
+  t.check(said, 'link: a link to no circuit file is refused with "Not a circuit file."');
   await page.focus('#screen');
   await t.typeKeys(page, '\ng');
   const goesOn = await page.waitForFunction(
@@ -143,7 +145,8 @@ export async function serverTest(t, site) {
           'server: the favicon and the manifest are there');
   let whole = 0, sent = 0;
   for (const name of ['', 'korvane.js', 'korvane.wasm', 'korvane-page.js', 'korvane-folder.js', 'korvane-mirror.js',
-                      'korvane-link.js', 'korvane-touch.js', 'korvane-sound.js', 'korvane.css', 'korvane.svg']) {
+                      'korvane-link.js', 'korvane-assignment.js', 'korvane-touch.js', 'korvane-sound.js', 'korvane.css',
+                      'korvane.svg']) {
     whole += (await fetchHead(`${t.origin}/${name}`)).length;
     sent += (await fetchHead(`${t.origin}/${name}`, { 'Accept-Encoding': 'gzip' })).length;
   }

@@ -141,5 +141,8 @@ window.KorvaneMirror = (function () {
   // The page passed a key to the program.
   function keyPressed(key) { lastKey = key; }
 
-  return { take, keyPressed, WaitKind };
+  // Adds a text of the page's own (not the program's) to the live log.
+  function announce(text) { addEntry(text, 'page'); }
+
+  return { take, keyPressed, announce, WaitKind };
 })();

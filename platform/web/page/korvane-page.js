@@ -3,11 +3,12 @@
 // with MODULARIZE) and gives it what the web front-end (platform/web/web.cpp)
 // asks for: the canvas and the keys here, the speaker in korvane-sound.js,
 // the folder kept in the browser in korvane-folder.js, the screen text in
-// korvane-mirror.js, shared links in korvane-link.js, the touch keys in
-// korvane-touch.js. Options come from the address: ?adapter=NAME, ?keys
-// (the key row), ?embed (the screen and the key row alone), #keys=SCRIPT
-// (a key script typed in as if by the user) and #circuit=DATA (a shared
-// circuit).
+// korvane-mirror.js, shared links in korvane-link.js, the assignment's
+// Check in korvane-assignment.js, the touch keys in korvane-touch.js.
+// Options come from the address: ?adapter=NAME, ?keys (the key row),
+// ?embed (the screen and the key row alone), #keys=SCRIPT (a key script
+// typed in as if by the user) and #circuit=DATA (a shared circuit, with
+// &tests=DATA&title=DATA an assignment).
 'use strict';
 
 (function () {
@@ -233,9 +234,10 @@
   }
 
   // Makes the program's module: the folder is opened, and a shared
-  // circuit put in place, before its main runs.
+  // circuit and tests put in place, before its main runs.
   function startProgram() {
-    const args = [params.get('adapter') || '', keyScript(), ''];
+    const args = [params.get('adapter') || '', keyScript(), '', ''];
+    const link = { title: '', testsRead: false };   // the address's assignment, once known
     createKorvane({
       arguments: args,
       locateFile: (name, prefix) => prefix + name + '?v=' + (document.documentElement.dataset.version || ''),
@@ -243,8 +245,12 @@
         module = m;
         KorvaneFolder.open(m, { page, say, afterControl: () => canvas.focus() });
         m.addRunDependency('korvane-link');
-        KorvaneLink.prepare(m, location.hash).then(path => {
-          args[2] = path;
+        KorvaneLink.prepare(m, location.hash).catch(error => ({ circuit: '', tests: '', title: '', refused:
+          'This link cannot be opened (' + error + '). Nothing of it was loaded.' })).then(prepared => {
+          args[2] = prepared.circuit;
+          args[3] = prepared.tests;
+          link.title = prepared.title;
+          if (prepared.refused) KorvaneAssignment.refuse(prepared.refused, say);
           m.removeRunDependency('korvane-link');
         });
       }],
@@ -267,7 +273,15 @@
         page.lastError = why;
         showError('Korvane cannot start: ' + why);
       },
-      onRuntimeInitialized: () => { page.state = 'running'; },
+      korvaneLinkTests: why => {
+        link.testsRead = !why;
+        if (why) KorvaneAssignment.refuse('This link cannot be opened: its tests cannot be read (' + why + '). Nothing of it was loaded.', say);
+      },
+      onRuntimeInitialized: () => {
+        page.state = 'running';
+        // After main, which reads the link's tests, has run to its first wait.
+        setTimeout(() => KorvaneAssignment.open(module, { page, say, afterControl: () => canvas.focus() }, link));
+      },
     }).catch(error => {
       page.state = 'ended';
       page.lastError = String(error);
