@@ -16,12 +16,13 @@ bool CheckCircuitInMemory(const TestFile& tests, const std::string& scratch_path
     static CircuitSnapshot held;   // large: kept out of the stack
     TakeCircuitSnapshot(&held);
     const std::string kept = KeptCircuitBytes();
-    FileResult result;
-    CheckOneFile(tests, scratch_path, &result);
+    CheckOutcome outcome;
+    outcome.files.resize(1);
+    CheckOneFile(tests, scratch_path, &outcome.files[0]);
     RestoreCircuitSnapshot(held);
     RestoreKeptCircuit(kept);
     unlink(scratch_path.c_str());
-    result.file = shown;
-    *report = FormatReport(ReportFormat::Text, tests, {result});
+    outcome.files[0].file = shown;
+    *report = FormatReport(ReportFormat::Text, tests, outcome);
     return true;
 }

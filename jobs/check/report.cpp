@@ -381,12 +381,3 @@ std::string FormatReport(ReportFormat format, const TestFile& tests, const Check
     return "";
 }
 
-std::string CheckTablesTextReport(const TestFile& tests, const std::string& name) {
-    static CircuitSnapshot fresh;   // large: kept out of the stack
-    TakeCircuitSnapshot(&fresh);
-    CheckOutcome outcome;
-    outcome.files.resize(1);
-    outcome.files[0].file = name;
-    RunTestFile(tests, fresh, &outcome.files[0]);
-    return FormatReport(ReportFormat::Text, tests, outcome);
-}

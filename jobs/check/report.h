@@ -40,7 +40,3 @@ std::string FormatReport(ReportFormat format, const TestFile& tests, const Check
 // into that byte.
 std::string JsonString(const std::string& text);
 
-// The text report of checking the circuit now in the tables, named name,
-// against tests, as `korvane check` writes it for one file; the tables are
-// left as the last case leaves them.
-std::string CheckTablesTextReport(const TestFile& tests, const std::string& name);
