@@ -40,8 +40,8 @@ using TableOpRun = void (*)(const TableOp& op);
 struct TableOp {
     TableOpRun run;               // made for the op's count of terms and whether they are bits (set by the runner)
     uint16_t term[MaxTerms];
-    uint16_t q_table;        // bit n: Q for index n
-    uint16_t signal_table;   // bit n: index n sounds the SR signal
+    uint64_t q_table;        // bit n: Q for index n
+    uint64_t signal_table;   // bit n: index n sounds the SR signal
     uint16_t q, q_bar;       // the device's outputs
     uint8_t q_bit;           // for a flip-flop or no kind: the bit of the index that is its present Q
     uint8_t terms;           // the terms in use
@@ -98,7 +98,7 @@ extern TablePlan Planned;
 // order), the ops of the pass in device order in runs of one form (moved
 // only past ops they neither read nor are read by), the taps, and the
 // devices whose Q-bar nothing reads, whose ops then write none, and the
-// lean passes without the unseen gates. The others
+// lean passes without the unseen gates, slimmed (truth_table_fuse.h). The others
 // are fed (Planned.fed: those the computed ones read). False when a computed
 // device reads a fed one numbered at or above it (its value after the
 // evaluate pass no one gives), or a cell read holds neither 0 nor 1.

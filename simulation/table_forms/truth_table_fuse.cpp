@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: MIT
+#include "simulation/table_forms/truth_table_fuse.h"
+
+#include <cstdint>
+
+#include "circuit/circuit.h"
+#include "simulation/device_rules.h"
+
+namespace {
+
+uint16_t At(const uint8_t* cell) { return static_cast<uint16_t>(cell - CellBase); }
+
+// Whether the op's tables give another bit for some index once term t is
+// turned.
+bool DependsOn(const TableOp& op, int t) {
+    for (unsigned n = 0; n < (1u << op.terms); ++n) {
+        if ((n >> t) & 1u) continue;
+        const unsigned m = n | (1u << t);
+        if ((((op.q_table >> n) ^ (op.q_table >> m)) & 1u) || (((op.signal_table >> n) ^ (op.signal_table >> m)) & 1u)) return true;
+    }
+    return false;
+}
+
+// Takes term t out of an op whose tables do not depend on it.
+void DropTerm(TableOp* op, int t) {
+    uint64_t q_table = 0, signal_table = 0;
+    const unsigned low = (1u << t) - 1;
+    for (unsigned n = 0; n < (1u << (op->terms - 1)); ++n) {
+        const unsigned index = (n & low) | ((n & ~low) << 1);
+        q_table |= ((op->q_table >> index) & 1u) << n;
+        signal_table |= ((op->signal_table >> index) & 1u) << n;
+    }
+    for (int k = t; k + 1 < op->terms; ++k) op->term[k] = op->term[k + 1];
+    op->terms = static_cast<uint8_t>(op->terms - 1);
+    op->term[op->terms] = At(&PlanCells.zero);
+    if (op->q_bit > t) op->q_bit = static_cast<uint8_t>(op->q_bit - 1);
+    else if (op->q_bit == t) op->q_bit = op->terms;   // its present Q no longer counts
+    op->q_table = q_table;
+    op->signal_table = signal_table;
+}
+
+// Takes out every term an op's tables do not depend on (ops whose terms
+// are bits of the index only).
+void DropIdleTerms(TableOp* op) {
+    if (!op->as_bits) return;
+    for (int t = op->terms - 1; t >= 0; --t)
+        if (!DependsOn(*op, t)) DropTerm(op, t);
+}
+
+// The four cells of the device whose Q lies at `q`: Q and Q-bar now and
+// before the evaluate pass.
+struct DeviceCells {
+    uint16_t cell[4];
+    bool Has(uint16_t at) const { return at == cell[0] || at == cell[1] || at == cell[2] || at == cell[3]; }
+};
+DeviceCells CellsOf(const TableOp& op) {
+    const int d = DeviceOfQCell(op.q);
+    return {{At(&PlanCells.now[1][d]), At(&PlanCells.now[2][d]), At(&PlanCells.before[1][d]), At(&PlanCells.before[2][d])}};
+}
+
+// Whether a term of the op reads one of the cells.
+bool ReadsAny(const TableOp& op, const DeviceCells& cells) {
+    for (int t = 0; t < op.terms; ++t)
+        if (cells.Has(op.term[t])) return true;
+    return false;
+}
+
+bool Writes(const TableOp& op, uint16_t at) { return op.q == at || op.q_bar == at; }
+
+// The one op of the pass in device order that reads P (op[p]), when P
+// may be computed inside it; -1 otherwise.
+int FusingReader(const TablePass& evaluate, const TablePass& in_order, int p) {
+    const TableOp& op = in_order.op[p];
+    if (!op.as_bits || op.signal_table != 0 || !IsGate(Devices[DeviceOfQCell(op.q)].Kind)) return -1;
+    const DeviceCells cells = CellsOf(op);
+    if (ReadsAny(op, cells)) return -1;
+    for (int k = 1; k <= Planned.outputs; ++k)
+        if (cells.Has(Planned.tap[k])) return -1;
+    for (int n = 0; n < evaluate.ops; ++n)
+        if (ReadsAny(evaluate.op[n], cells) || evaluate.op[n].q == op.q) return -1;
+    int reader = -1;
+    for (int n = 0; n < in_order.ops; ++n) {
+        if (n == p || !ReadsAny(in_order.op[n], cells)) continue;
+        if (reader >= 0 || n < p || !in_order.op[n].as_bits) return -1;
+        reader = n;
+    }
+    for (int n = p + 1; n < reader; ++n)
+        for (int t = 0; t < op.terms; ++t)
+            if (Writes(in_order.op[n], op.term[t])) return -1;
+    return reader;
+}
+
+// Computes P inside C, as SlimLeanPasses says; false, changing nothing,
+// when the terms would be more than MaxFusedTerms.
+bool Fuse(const TableOp& p, TableOp* c) {
+    uint16_t term[MaxTerms];
+    int terms = 0;
+    for (int t = 0; t < c->terms; ++t)
+        if (c->term[t] != p.q && c->term[t] != p.q_bar) term[terms++] = c->term[t];
+    for (int t = 0; t < p.terms; ++t) {
+        bool known = false;
+        for (int k = 0; k < terms; ++k) known = known || term[k] == p.term[t];
+        if (known) continue;
+        if (terms == MaxFusedTerms) return false;
+        term[terms++] = p.term[t];
+    }
+    const auto bit_of = [&](unsigned n, uint16_t at) {
+        for (int k = 0; k < terms; ++k)
+            if (term[k] == at) return (n >> k) & 1u;
+        return 0u;
+    };
+    uint64_t q_table = 0, signal_table = 0;
+    for (unsigned n = 0; n < (1u << terms); ++n) {
+        unsigned p_index = 0, c_index = 0;
+        for (int t = 0; t < p.terms; ++t) p_index |= bit_of(n, p.term[t]) << t;
+        const unsigned p_value = (p.q_table >> p_index) & 1u;
+        for (int t = 0; t < c->terms; ++t) {
+            const uint16_t at = c->term[t];
+            c_index |= (at == p.q ? p_value : at == p.q_bar ? p_value ^ 1u : bit_of(n, at)) << t;
+        }
+        q_table |= ((c->q_table >> c_index) & 1u) << n;
+        signal_table |= ((c->signal_table >> c_index) & 1u) << n;
+    }
+    for (int t = 0; t < MaxTerms; ++t) c->term[t] = t < terms ? term[t] : At(&PlanCells.zero);
+    c->terms = static_cast<uint8_t>(terms);
+    c->q_bit = static_cast<uint8_t>(terms);   // a flip-flop's present Q is among the terms, but no longer known by place
+    c->q_table = q_table;
+    c->signal_table = signal_table;
+    DropIdleTerms(c);
+    return true;
+}
+
+// Computes one gate inside its reader; returns whether it found one.
+bool FuseOne(const TablePass& evaluate, TablePass* in_order) {
+    for (int p = 0; p < in_order->ops; ++p) {
+        const int c = FusingReader(evaluate, *in_order, p);
+        if (c < 0 || !Fuse(in_order->op[p], &in_order->op[c])) continue;
+        for (int n = p; n + 1 < in_order->ops; ++n) in_order->op[n] = in_order->op[n + 1];
+        --in_order->ops;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void SlimLeanPasses(TablePass* evaluate, TablePass* in_order) {
+    for (int n = 0; n < evaluate->ops; ++n) DropIdleTerms(&evaluate->op[n]);
+    for (int n = 0; n < in_order->ops; ++n) DropIdleTerms(&in_order->op[n]);
+    while (FuseOne(*evaluate, in_order)) {
+    }
+}
