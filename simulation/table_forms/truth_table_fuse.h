@@ -7,10 +7,6 @@
 
 #include "simulation/table_forms/truth_table_plan.h"
 
-// The most terms an op may have once a gate is computed inside it: its
-// tables hold one bit per index in 64 bits.
-constexpr int MaxFusedTerms = 6;
-
 // Takes out of every op whose terms are bits of its index the terms its
 // tables do not depend on; then, while one is found, computes inside op C
 // of the lean pass in device order a gate P that only C reads (no other op

@@ -35,6 +35,9 @@ inline int DeviceOfQCell(uint16_t at) { return at - static_cast<int>(&PlanCells.
 // and its present Q as bits 0, 1, 2 and so on; for a code of no kind, its
 // present Q. Terms past those read the cell that holds 0.
 constexpr int MaxTerms = MaxPins;
+// The most terms of an op whose terms are bits of its index: its tables
+// hold one bit per index in 64 bits.
+constexpr int MaxFusedTerms = 6;
 struct TableOp;
 using TableOpRun = void (*)(const TableOp& op);
 struct TableOp {

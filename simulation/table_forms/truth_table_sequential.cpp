@@ -11,6 +11,7 @@
 
 #include "circuit/circuit.h"
 #include "simulation/table_forms/truth_table_block_text.h"
+#include "simulation/table_forms/truth_table_compact.h"
 #include "simulation/table_forms/truth_table_plan.h"
 #include "simulation/table_forms/truth_table_rows.h"
 
@@ -103,27 +104,13 @@ void RunPass(const TablePass& pass) {
     for (const TableGroup* group = pass.group; group != pass.group + pass.groups; ++group) group->run(group->first, group->past);
 }
 
-// The eight bits of each byte as eight bytes of 0 or 1, bit 0 first in
-// memory.
-struct BitBytes {
-    uint8_t of[256][8];
-};
-constexpr BitBytes MakeBitBytes() {
-    BitBytes table{};
-    for (int byte = 0; byte < 256; ++byte)
-        for (int b = 0; b < 8; ++b) table.of[byte][b] = static_cast<uint8_t>((byte >> b) & 1);
-    return table;
-}
-constexpr BitBytes BitsOf = MakeBitBytes();
-
 // The row's circuit inputs: input k takes bit k - 1 of the row number.
 // All sixteen cells of the row's bits are written: those past the circuit
 // inputs in use no op reads (the plan folds them into its tables), and the
 // row number has no bit there.
 void SetRowCells(int row) {
     static_assert(MaxCircuitInputs >= 16);
-    std::memcpy(&PlanCells.inputs[1], BitsOf.of[row & 0xFF], 8);
-    std::memcpy(&PlanCells.inputs[9], BitsOf.of[(row >> 8) & 0xFF], 8);
+    PutRowBits(row, &PlanCells.inputs[1]);
 }
 
 // The row's passes: its circuit inputs, the fed devices' Q for the pass
@@ -151,9 +138,17 @@ void LeaveComputedOutputs() {
     }
 }
 
+// The cells of the circuit outputs' digits the rows read (index 0 unused).
+const uint8_t* TapCells[MaxCircuitOutputs + 1];
+
+// Reads the taps from the plan's own cells.
+void TapPlanCells() {
+    for (int k = 1; k <= Planned.outputs; ++k) TapCells[k] = CellBase + Planned.tap[k];
+}
+
 void WriteRow(const TruthTableOutput& out, int row) {
     char digits[MaxCircuitOutputs] = {};
-    for (int k = Planned.outputs; k >= 1; --k) digits[Planned.outputs - k] = static_cast<char>('0' + (CellBase[Planned.tap[k]] != 0));
+    for (int k = Planned.outputs; k >= 1; --k) digits[Planned.outputs - k] = static_cast<char>('0' + (*TapCells[k] != 0));
     PutRowLine(out, row, Planned.inputs, digits, Planned.outputs);
 }
 
@@ -177,7 +172,7 @@ bool RowsInBlocks(const TruthTableOutput& out) {
 // the n-th digit shown.
 void GatherRowDigits(int b, uint64_t* shown) {
     for (int n = 0; n < Planned.outputs; ++n)
-        shown[n] |= uint64_t{CellBase[Planned.tap[Planned.outputs - n]] != 0} << b;
+        shown[n] |= uint64_t{*TapCells[Planned.outputs - n] != 0} << b;
 }
 
 }  // namespace
@@ -190,9 +185,19 @@ bool WriteRowsSequential(const TruthTableOutput& out, int last_row) {
     AttachRuns();
     const bool in_blocks = RowsInBlocks(out);
     if (in_blocks) ReadyBlockText(Planned.inputs, Planned.outputs);
+    // All rows but the last on the laid-out lean passes, the last on the
+    // plan's full ones.
+    BuildCompactRows();
+    for (int k = 1; k <= Planned.outputs; ++k) TapCells[k] = CompactTap(k);
     uint64_t shown[8] = {};
     for (int row = 0; row <= last_row; ++row) {
-        RunRow(row, nullptr, row < last_row);
+        if (row < last_row) {
+            RunCompactRow(row);
+        } else {
+            LeaveCompactRows();
+            TapPlanCells();
+            RunRow(row, nullptr, false);
+        }
         if (!in_blocks) {
             WriteRow(out, row);
             continue;
