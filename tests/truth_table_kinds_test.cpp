@@ -70,7 +70,7 @@ void BuildCircuit(std::mt19937& random, Kind kind) {
         if (kind == Kind::Sequential) device_kind = static_cast<uint8_t>(Pick(random, KindAnd, KindTFlipFlop + 1));
         if (kind == Kind::Sequential && device_kind == KindSRFlipFlop) device_kind = KindJKFlipFlop;
         if (kind == Kind::SequentialWithSR || (kind == Kind::Chains && Pick(random, 0, 2) == 0)) device_kind = static_cast<uint8_t>(Pick(random, KindAnd, KindJKFlipFlop));
-        if (kind == Kind::ConeWithFlipFlopsBeside && Pick(random, 0, 4) == 0) {
+        if (kind == Kind::ConeWithFlipFlopsBeside && Pick(random, 0, 4) == 0 && i > 1) {   // device 1 never, so that an output has a device to tap
             beside[i] = true;
             device_kind = static_cast<uint8_t>(Pick(random, KindDFlipFlop, KindJKFlipFlop));
         }

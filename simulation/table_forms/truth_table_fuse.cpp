@@ -78,10 +78,13 @@ int FusingReader(const TablePass& evaluate, const TablePass& in_order, int p) {
         if (cells.Has(Planned.tap[k])) return -1;
     for (int n = 0; n < evaluate.ops; ++n)
         if (ReadsAny(evaluate.op[n], cells) || evaluate.op[n].q == op.q) return -1;
+    // Its values from before the evaluate pass (read by an op that took a
+    // gate of that pass) need it computed every row.
+    const DeviceCells before = {{cells.cell[2], cells.cell[3], cells.cell[2], cells.cell[3]}};
     int reader = -1;
     for (int n = 0; n < in_order.ops; ++n) {
         if (n == p || !ReadsAny(in_order.op[n], cells)) continue;
-        if (reader >= 0 || n < p || !in_order.op[n].as_bits) return -1;
+        if (reader >= 0 || n < p || !in_order.op[n].as_bits || ReadsAny(in_order.op[n], before)) return -1;
         reader = n;
     }
     for (int n = p + 1; n < reader; ++n)
@@ -130,16 +133,67 @@ bool Fuse(const TableOp& p, TableOp* c) {
     return true;
 }
 
-// Computes one gate inside its reader; returns whether it found one.
-bool FuseOne(const TablePass& evaluate, TablePass* in_order) {
-    for (int p = 0; p < in_order->ops; ++p) {
+// Computes inside its reader every gate of the pass in device order that
+// may be, in one sweep (a reader that takes a gate may then be taken by its
+// own reader further on); returns whether it found one.
+bool FuseInOrder(const TablePass& evaluate, TablePass* in_order) {
+    bool fused = false;
+    for (int p = 0; p < in_order->ops;) {
         const int c = FusingReader(evaluate, *in_order, p);
-        if (c < 0 || !Fuse(in_order->op[p], &in_order->op[c])) continue;
+        if (c < 0 || !Fuse(in_order->op[p], &in_order->op[c])) {
+            ++p;
+            continue;
+        }
         for (int n = p; n + 1 < in_order->ops; ++n) in_order->op[n] = in_order->op[n + 1];
         --in_order->ops;
-        return true;
+        fused = true;
     }
-    return false;
+    return fused;
+}
+
+// The position of the op of the pass that writes Q at `q`; -1 if none.
+int OpWriting(const TablePass& pass, uint16_t q) {
+    for (int n = 0; n < pass.ops; ++n)
+        if (pass.op[n].q == q) return n;
+    return -1;
+}
+
+// The one op of the pass in device order that reads the result of the
+// gate of the evaluate pass at evaluate.op[e] (one scheduled before the
+// gate's own op there, or that op, reading the gate itself), when there is
+// one; -1 otherwise.
+int EvaluatedReader(const TablePass& evaluate, const TablePass& in_order, int e) {
+    const TableOp& op = evaluate.op[e];
+    if (!op.as_bits || op.signal_table != 0 || !IsGate(Devices[DeviceOfQCell(op.q)].Kind)) return -1;
+    const int again = OpWriting(in_order, op.q);
+    const DeviceCells cells = CellsOf(op);
+    int reader = -1;
+    for (int n = 0; n <= again; ++n) {
+        if (!ReadsAny(in_order.op[n], cells)) continue;
+        if (reader >= 0) return -1;
+        reader = n;
+    }
+    return reader >= 0 && in_order.op[reader].as_bits ? reader : -1;
+}
+
+// Computes, in one sweep, every gate of the evaluate pass that may be
+// inside the one op of the pass in device order that reads its result
+// (EvaluatedReader); returns whether it found one. The evaluate pass's
+// terms are cells no op of a row writes, so they hold there what they held
+// in the evaluate pass.
+bool FuseEvaluated(TablePass* evaluate, TablePass* in_order) {
+    bool fused = false;
+    for (int e = 0; e < evaluate->ops;) {
+        const int reader = EvaluatedReader(*evaluate, *in_order, e);
+        if (reader < 0 || !Fuse(evaluate->op[e], &in_order->op[reader])) {
+            ++e;
+            continue;
+        }
+        for (int n = e; n + 1 < evaluate->ops; ++n) evaluate->op[n] = evaluate->op[n + 1];
+        --evaluate->ops;
+        fused = true;
+    }
+    return fused;
 }
 
 }  // namespace
@@ -147,6 +201,6 @@ bool FuseOne(const TablePass& evaluate, TablePass* in_order) {
 void SlimLeanPasses(TablePass* evaluate, TablePass* in_order) {
     for (int n = 0; n < evaluate->ops; ++n) DropIdleTerms(&evaluate->op[n]);
     for (int n = 0; n < in_order->ops; ++n) DropIdleTerms(&in_order->op[n]);
-    while (FuseOne(*evaluate, in_order)) {
+    while (FuseInOrder(*evaluate, in_order) | FuseEvaluated(evaluate, in_order)) {
     }
 }

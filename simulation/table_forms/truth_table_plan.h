@@ -35,9 +35,11 @@ inline int DeviceOfQCell(uint16_t at) { return at - static_cast<int>(&PlanCells.
 // and its present Q as bits 0, 1, 2 and so on; for a code of no kind, its
 // present Q. Terms past those read the cell that holds 0.
 constexpr int MaxTerms = MaxPins;
-// The most terms of an op whose terms are bits of its index: its tables
-// hold one bit per index in 64 bits.
-constexpr int MaxFusedTerms = 6;
+// The most terms of an op whose terms are bits of its index: the most a
+// flip-flop's op has, and the most an op may have once gates are computed
+// inside it (an op of more terms, and the runs of more forms, cost the
+// rows more than the ops they save).
+constexpr int MaxFusedTerms = 4;
 struct TableOp;
 using TableOpRun = void (*)(const TableOp& op);
 struct TableOp {
