@@ -29,6 +29,7 @@
 #
 # Usage: bench/sequential_circuit.sh FOLDER SEED KIND
 set -euo pipefail
+. "$(dirname "$0")/reference_c.sh"
 dir=$1
 RANDOM=$2
 kind=$3
@@ -213,14 +214,8 @@ C
         for (int k = Outputs; k >= 1; --k) *at++ = (char)('0' + out[k]);
         *at++ = '\n';
     }
-    for (const char* from = text; from < at;) {
-        const ssize_t put = write(1, from, (size_t)(at - from));
-        if (put <= 0) return 1;
-        from += put;
-    }
-    return 0;
-}
 C
+    c_write_table_and_return
 } >"$dir/reference.c"
 
 cat >"$dir/main.cpp" <<CPP

@@ -133,24 +133,6 @@ bool Fuse(const TableOp& p, TableOp* c) {
     return true;
 }
 
-// Computes inside its reader every gate of the pass in device order that
-// may be, in one sweep (a reader that takes a gate may then be taken by its
-// own reader further on); returns whether it found one.
-bool FuseInOrder(const TablePass& evaluate, TablePass* in_order) {
-    bool fused = false;
-    for (int p = 0; p < in_order->ops;) {
-        const int c = FusingReader(evaluate, *in_order, p);
-        if (c < 0 || !Fuse(in_order->op[p], &in_order->op[c])) {
-            ++p;
-            continue;
-        }
-        for (int n = p; n + 1 < in_order->ops; ++n) in_order->op[n] = in_order->op[n + 1];
-        --in_order->ops;
-        fused = true;
-    }
-    return fused;
-}
-
 // The position of the op of the pass that writes Q at `q`; -1 if none.
 int OpWriting(const TablePass& pass, uint16_t q) {
     for (int n = 0; n < pass.ops; ++n)
@@ -176,21 +158,21 @@ int EvaluatedReader(const TablePass& evaluate, const TablePass& in_order, int e)
     return reader >= 0 && in_order.op[reader].as_bits ? reader : -1;
 }
 
-// Computes, in one sweep, every gate of the evaluate pass that may be
-// inside the one op of the pass in device order that reads its result
-// (EvaluatedReader); returns whether it found one. The evaluate pass's
-// terms are cells no op of a row writes, so they hold there what they held
-// in the evaluate pass.
-bool FuseEvaluated(TablePass* evaluate, TablePass* in_order) {
+// Computes, in one sweep, every gate of `from` that `reader` (a
+// FusingReader or EvaluatedReader) finds a reader for in `in_order` inside
+// that reader, and takes its op out of `from`; returns whether it found
+// one. A reader that takes a gate may then be taken by its own reader
+// further on.
+bool FuseSweep(const TablePass& evaluate, TablePass* from, TablePass* in_order, int (*reader)(const TablePass&, const TablePass&, int)) {
     bool fused = false;
-    for (int e = 0; e < evaluate->ops;) {
-        const int reader = EvaluatedReader(*evaluate, *in_order, e);
-        if (reader < 0 || !Fuse(evaluate->op[e], &in_order->op[reader])) {
-            ++e;
+    for (int p = 0; p < from->ops;) {
+        const int c = reader(evaluate, *in_order, p);
+        if (c < 0 || !Fuse(from->op[p], &in_order->op[c])) {
+            ++p;
             continue;
         }
-        for (int n = e; n + 1 < evaluate->ops; ++n) evaluate->op[n] = evaluate->op[n + 1];
-        --evaluate->ops;
+        for (int n = p; n + 1 < from->ops; ++n) from->op[n] = from->op[n + 1];
+        --from->ops;
         fused = true;
     }
     return fused;
@@ -201,6 +183,9 @@ bool FuseEvaluated(TablePass* evaluate, TablePass* in_order) {
 void SlimLeanPasses(TablePass* evaluate, TablePass* in_order) {
     for (int n = 0; n < evaluate->ops; ++n) DropIdleTerms(&evaluate->op[n]);
     for (int n = 0; n < in_order->ops; ++n) DropIdleTerms(&in_order->op[n]);
-    while (FuseInOrder(*evaluate, in_order) | FuseEvaluated(evaluate, in_order)) {
+    // A gate of the evaluate pass is read in the pass in device order; its
+    // terms are cells no op of a row writes, so they hold there what they
+    // held in the evaluate pass.
+    while (FuseSweep(*evaluate, in_order, in_order, FusingReader) | FuseSweep(*evaluate, evaluate, in_order, EvaluatedReader)) {
     }
 }
