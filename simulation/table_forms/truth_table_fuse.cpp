@@ -186,6 +186,9 @@ void SlimLeanPasses(TablePass* evaluate, TablePass* in_order) {
     // A gate of the evaluate pass is read in the pass in device order; its
     // terms are cells no op of a row writes, so they hold there what they
     // held in the evaluate pass.
-    while (FuseSweep(*evaluate, in_order, in_order, FusingReader) | FuseSweep(*evaluate, evaluate, in_order, EvaluatedReader)) {
+    for (bool fused = true; fused;) {
+        const bool in_order_fused = FuseSweep(*evaluate, in_order, in_order, FusingReader);
+        const bool evaluate_fused = FuseSweep(*evaluate, evaluate, in_order, EvaluatedReader);
+        fused = in_order_fused || evaluate_fused;
     }
 }
