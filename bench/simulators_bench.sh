@@ -94,21 +94,21 @@ for c in "${circuits[@]}"; do
     cd "$root"
 done
 
-# The median of Korvane's time over the peer's (files of microseconds, a
+# The median of the first file's times over the second's (microseconds, a
 # round a line), with the lowest and highest round's: "0.61 (0.55 to 0.70)".
 ratio_spread() {
     paste "$1" "$2" | awk '{ print $1 / $2 }' | sort -g | awk '{ r[NR] = $1 } END { printf "%.2f (%.2f to %.2f)", r[int((NR + 1) / 2)], r[1], r[NR] }'
 }
 
 echo "Whole truth table to a file, start to exit, 32768 rows the same in all; medians of $rounds rounds run in turn,"
-echo "Korvane's time over each peer's with the lowest and highest round's in brackets:"
+echo "Korvane's time over each peer's (Icarus Verilog's over Korvane's) with the lowest and highest round's in brackets:"
 echo
 echo "| circuit | Korvane | Icarus Verilog (compile + run) | Verilator model, C++ main | C program |"
 echo "|---|---|---|---|---|"
 for c in "${circuits[@]}"; do
     d=$work/$c
     icarus_cell="left out"
-    [ "$with_icarus" = no ] || icarus_cell="$(median_ms "$d/icarus.us"), Korvane $(ratio_spread "$d/korvane.us" "$d/icarus.us") of it"
+    [ "$with_icarus" = no ] || icarus_cell="$(median_ms "$d/icarus.us"), $(ratio_spread "$d/icarus.us" "$d/korvane.us") times Korvane's"
     echo "| ${title[$c]} | $(median_ms "$d/korvane.us") | $icarus_cell" \
         "| $(median_ms "$d/verilator.us"), Korvane $(ratio_spread "$d/korvane.us" "$d/verilator.us") of it" \
         "| $(median_ms "$d/reference.us"), Korvane $(ratio_spread "$d/korvane.us" "$d/reference.us") times |"
