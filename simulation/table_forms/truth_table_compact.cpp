@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "simulation/table_forms/truth_table_compact.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <new>
@@ -56,20 +57,26 @@ void RunCompactGroup(const void* first, int count) {
 
 using CompactRun = void (*)(const void* first, int count);
 
-// The runs for each count of terms (0 to MaxTerms) of one kind of index.
+// The most terms of an op of each kind of index.
+constexpr int MostTerms(bool as_bits) { return as_bits ? MaxFusedTerms : MaxTerms; }
+
+// The runs for each count of terms (0 to MostTerms) of one kind of index.
 template <bool AsBits, bool Signals>
 struct CompactRuns {
     template <int... T>
-    static constexpr std::array<CompactRun, MaxTerms + 1> Make(std::integer_sequence<int, T...>) {
+    static constexpr std::array<CompactRun, MostTerms(AsBits) + 1> Make(std::integer_sequence<int, T...>) {
         return {RunCompactGroup<T, AsBits, Signals>...};
     }
-    static constexpr auto run = Make(std::make_integer_sequence<int, MaxTerms + 1>());
+    static constexpr auto run = Make(std::make_integer_sequence<int, MostTerms(AsBits) + 1>());
 };
 
-// Records laid out side by side, a group at a time.
-alignas(8) unsigned char Records[2 * MaxDevices * sizeof(CompactOp<6, true>)];
+// Records laid out side by side, a group at a time: room for every op of
+// both passes in the largest form.
+constexpr size_t LargestRecord = std::max(sizeof(CompactOp<MaxFusedTerms, true>), sizeof(CompactOp<MaxTerms, false>));
+alignas(8) unsigned char Records[2 * MaxDevices * LargestRecord];
 size_t RecordsUsed;
 
+// A run of records of one form: its run, its first record and how many.
 struct CompactGroup {
     CompactRun run;
     const void* first;
@@ -77,6 +84,7 @@ struct CompactGroup {
     int terms;   // the form: terms, kind of index and signals
     bool as_bits, signals;
 };
+// A pass's runs of records, in the order they run.
 struct CompactPass {
     int groups;
     CompactGroup group[2 * MaxDevices];
@@ -133,8 +141,8 @@ void Add(CompactPass* pass, const TableOp& op, bool signals) {
                                           : (signals ? CompactRuns<false, true>::run[op.terms] : CompactRuns<false, false>::run[op.terms]);
         *last = {run, Records + RecordsUsed, 0, op.terms, op.as_bits, signals};
     }
-    if (op.as_bits) LayOutOf<true>(op, std::make_integer_sequence<int, MaxFusedTerms + 1>());
-    else LayOutOf<false>(op, std::make_integer_sequence<int, MaxTerms + 1>());
+    if (op.as_bits) LayOutOf<true>(op, std::make_integer_sequence<int, MostTerms(true) + 1>());
+    else LayOutOf<false>(op, std::make_integer_sequence<int, MostTerms(false) + 1>());
     ++last->count;
 }
 

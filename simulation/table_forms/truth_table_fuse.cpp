@@ -8,6 +8,7 @@
 
 namespace {
 
+// Where a cell lies in TableCells.
 uint16_t At(const uint8_t* cell) { return static_cast<uint16_t>(cell - CellBase); }
 
 // Whether the op's tables give another bit for some index once term t is
@@ -47,8 +48,8 @@ void DropIdleTerms(TableOp* op) {
         if (!DependsOn(*op, t)) DropTerm(op, t);
 }
 
-// The four cells of the device whose Q lies at `q`: Q and Q-bar now and
-// before the evaluate pass.
+// The four cells of an op's device: Q and Q-bar as they stand and as they
+// stood before the evaluate pass.
 struct DeviceCells {
     uint16_t cell[4];
     bool Has(uint16_t at) const { return at == cell[0] || at == cell[1] || at == cell[2] || at == cell[3]; }
@@ -65,6 +66,7 @@ bool ReadsAny(const TableOp& op, const DeviceCells& cells) {
     return false;
 }
 
+// Whether the op writes the cell (its Q or Q-bar).
 bool Writes(const TableOp& op, uint16_t at) { return op.q == at || op.q_bar == at; }
 
 // The one op of the pass in device order that reads P (op[p]), when P
