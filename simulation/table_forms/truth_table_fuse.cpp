@@ -193,4 +193,7 @@ void SlimLeanPasses(TablePass* evaluate, TablePass* in_order) {
         const bool evaluate_fused = FuseSweep(*evaluate, evaluate, in_order, EvaluatedReader);
         fused = in_order_fused || evaluate_fused;
     }
+    // Q-bar goes with Q in one store: the ops fall into fewer forms.
+    for (int n = 0; n < evaluate->ops; ++n) evaluate->op[n].writes_q_bar = true;
+    for (int n = 0; n < in_order->ops; ++n) in_order->op[n].writes_q_bar = true;
 }

@@ -20,5 +20,7 @@
 // - P in the evaluate pass, C the one op of the pass in device order that
 //   reads P's result before P's own op there computes it again (the
 //   evaluate pass reads only cells no op writes).
-// Leaves the passes' groups to be made again.
+// Marks every op as writing Q-bar, which the laid-out rows
+// (truth_table_compact.h) write with Q in any case. Leaves the passes'
+// groups to be made again.
 void SlimLeanPasses(TablePass* evaluate, TablePass* in_order);

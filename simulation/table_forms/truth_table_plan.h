@@ -81,8 +81,9 @@ struct TablePlan {
     uint8_t fed[MaxDevices];
     TablePass evaluate;   // the evaluate pass: clock 1, device outputs as they stood
     TablePass in_order;   // the pass in device order: clock 0, device outputs as they stand
-    // The same passes without the ops of the devices in `unseen`, for all
-    // rows but the last one.
+    // The same passes without the ops of the devices in `unseen`, slimmed
+    // (truth_table_fuse.h), for all rows but the last one; their groups'
+    // runs are not set (they run laid out, truth_table_compact.h).
     TablePass lean_evaluate;
     TablePass lean_in_order;
     // Gates whose outputs neither a circuit output, nor a flip-flop, nor a

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The truth table row by row: the plan of truth_table_plan.h run, each
-// op by a run made for its count of terms, the evaluate pass in groups.
+// The truth table row by row: the plan of truth_table_plan.h run, all rows
+// but the last on its lean passes laid out (truth_table_compact.h), the
+// last on its full passes, each op by a run made for its count of terms.
 #include "simulation/table_forms/truth_table_sequential.h"
 
 #include <array>
@@ -91,12 +92,11 @@ void AttachRuns(TablePass* pass) {
     }
 }
 
-// Gives every op and group of the plan its run.
+// Gives every op and group of the plan's full passes its run (the lean
+// ones run laid out, truth_table_compact.h).
 void AttachRuns() {
     AttachRuns(&Planned.evaluate);
     AttachRuns(&Planned.in_order);
-    AttachRuns(&Planned.lean_evaluate);
-    AttachRuns(&Planned.lean_in_order);
 }
 
 // Runs a pass's groups in turn.
@@ -116,17 +116,16 @@ void SetRowCells(int row) {
 // The row's passes: its circuit inputs, the fed devices' Q for the pass
 // in device order (their Q as the row before left it stays for the
 // evaluate pass), the evaluate pass with the clock at 1 on the outputs as
-// they stood, the pass in device order with it at 0; the lean passes
-// where `lean`.
-void RunRow(int row, const uint8_t* fed_q, bool lean) {
+// they stood, the pass in device order with it at 0.
+void RunRow(int row, const uint8_t* fed_q) {
     SetRowCells(row);
     std::memcpy(PlanCells.before[1], PlanCells.now[1], 2 * sizeof PlanCells.now[1]);   // Q and Q-bar of every device
     for (int n = 0; n < Planned.fed_count; ++n) {
         PlanCells.now[1][Planned.fed[n]] = fed_q[n];
         PlanCells.now[2][Planned.fed[n]] = fed_q[n] ^ 1;
     }
-    RunPass(lean ? Planned.lean_evaluate : Planned.evaluate);
-    RunPass(lean ? Planned.lean_in_order : Planned.in_order);
+    RunPass(Planned.evaluate);
+    RunPass(Planned.in_order);
 }
 
 // Leaves in OutputValues the Q and Q-bar of the computed devices.
@@ -196,7 +195,7 @@ bool WriteRowsSequential(const TruthTableOutput& out, int last_row) {
         } else {
             LeaveCompactRows();
             TapPlanCells();
-            RunRow(row, nullptr, false);
+            RunRow(row, nullptr);
         }
         if (!in_blocks) {
             WriteRow(out, row);
@@ -219,6 +218,6 @@ int PlanRowsBesides(const bool* computed, const uint8_t** fed) {
     return Planned.fed_count;
 }
 
-void RunRowBesides(int row, const uint8_t* fed_q) { RunRow(row, fed_q, false); }
+void RunRowBesides(int row, const uint8_t* fed_q) { RunRow(row, fed_q); }
 
 void LeaveRowsBesides() { LeaveComputedOutputs(); }
