@@ -14,6 +14,7 @@
 #
 # Usage: bench/random_circuit.sh FOLDER [SEED]   (seed 15 unless given)
 set -euo pipefail
+. "$(dirname "$0")/reference_c.sh"
 dir=$1
 RANDOM=${2:-15}
 mkdir -p "$dir"
@@ -142,13 +143,7 @@ C
             *at++ = '\n';
         }
     }
-    for (const char* from = text; from < at;) {
-        const ssize_t put = write(1, from, (size_t)(at - from));
-        if (put <= 0) return 1;
-        from += put;
-    }
-    return 0;
-}
 C
+    c_write_table_and_return
 } >"$dir/reference.c"
 rm -f "$dir/gates.inc"

@@ -3,9 +3,11 @@
 # Writes one random circuit with flip-flops three ways into a folder, as
 # bench/random_circuit.sh does for gates: the key script that types it into
 # Korvane and prints its truth table (circuit.keys), a Verilog model of the
-# same table with a test bench (circuit.v, bench.v), and a C++ main that
-# runs the Verilator model (main.cpp). All three print
-# "Inputs: <15 digits> Outputs: <8 digits>" per row.
+# same table with a test bench (circuit.v, bench.v), a C++ main that runs
+# the Verilator model (main.cpp), and a hand-written C program of the same
+# two passes on bytes, every row's line made in one buffer and written
+# once (reference.c). All four print "Inputs: <15 digits> Outputs: <8
+# digits>" per row.
 #
 # The Verilog model does what Korvane does for each row: on a rising edge
 # of clk, one pass with the clock pins at 1 in which every device computes
@@ -27,6 +29,7 @@
 #
 # Usage: bench/sequential_circuit.sh FOLDER SEED KIND
 set -euo pipefail
+. "$(dirname "$0")/reference_c.sh"
 dir=$1
 RANDOM=$2
 kind=$3
@@ -175,6 +178,45 @@ module bench;
   end
 endmodule
 VERILOG
+
+# The Verilog of a pass as C on values 0 and 1: ~ turns to !, the clock's
+# levels to digits.
+as_c() { local e=${1//\~/!}; e=${e//1\'b1/1}; e=${e//1\'b0/0}; printf '%s' "$e"; }
+{
+    cat <<C
+// The truth table of the circuit with flip-flops: per row the pass with the
+// clock pins at 1 on the values before it, then the pass in device order
+// with them at 0, every value a byte of 0 or 1 in a local, the whole table
+// written with one write(2).
+#include <stdlib.h>
+#include <unistd.h>
+
+enum { Inputs = $inputs, Outputs = $outputs, Rows = 1 << $inputs, LineBytes = 8 + $inputs + 10 + $outputs + 1 };
+
+int main(void) {
+    char* text = malloc((size_t)Rows * LineBytes);
+    char* at = text;
+    unsigned char in[Inputs + 1];
+C
+    for ((i = 1; i <= devices; i++)); do echo "    unsigned char q$i = 0, qb$i = 0, q_$i, qb_$i;"; done
+    cat <<C
+    for (int row = 0; row < Rows; ++row) {
+        for (int k = 1; k <= Inputs; ++k) in[k] = (unsigned char)((row >> (k - 1)) & 1);
+C
+    for ((i = 1; i <= devices; i++)); do echo "        q_$i = q$i; qb_$i = qb$i;"; done
+    for ((i = 1; i <= devices; i++)); do echo "        q$i = $(as_c "${pass1[$((i - 1))]}"); qb$i = !q$i;"; done
+    for ((i = 1; i <= devices; i++)); do echo "        q$i = $(as_c "${pass2[$((i - 1))]}"); qb$i = !q$i;"; done
+    echo "        const unsigned char out[Outputs + 1] = {0$(for d in "${out_digits[@]}"; do printf ', %s' "$d"; done)};"
+    cat <<C
+        for (const char* c = "Inputs: "; *c; ++c) *at++ = *c;
+        for (int k = Inputs; k >= 1; --k) *at++ = (char)('0' + ((row >> (k - 1)) & 1));
+        for (const char* c = " Outputs: "; *c; ++c) *at++ = *c;
+        for (int k = Outputs; k >= 1; --k) *at++ = (char)('0' + out[k]);
+        *at++ = '\n';
+    }
+C
+    c_write_table_and_return
+} >"$dir/reference.c"
 
 cat >"$dir/main.cpp" <<CPP
 // Runs the Verilator model of the circuit over every row: one rising edge

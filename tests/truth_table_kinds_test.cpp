@@ -17,13 +17,14 @@ namespace {
 
 using namespace engine_twins;
 
-enum class Kind { Combinational, Sequential, SequentialWithSR, ConeWithFlipFlopsBeside };
+enum class Kind { Combinational, Sequential, SequentialWithSR, ConeWithFlipFlopsBeside, Chains };
 
 const char* NameOf(Kind kind) {
     switch (kind) {
     case Kind::Combinational: return "combinational";
     case Kind::Sequential: return "sequential";
     case Kind::SequentialWithSR: return "sequential with SR";
+    case Kind::Chains: return "chains of gates read once, with feedback";
     default: return "cone with flip-flops beside";
     }
 }
@@ -41,13 +42,16 @@ void MakeDevice(std::mt19937& random, int i, uint8_t kind) {
 
 // A source for pin j of device i: a circuit input, a device numbered below
 // i, any device (feedback), or the clock (as clock pins and clock-wired
-// gates have it).
-InputSource SourceFor(std::mt19937& random, int i, int j, bool anywhere, int inputs, int devices) {
+// gates have it); for chains, mostly device i - 1 (so that many gates have
+// one reader) or one numbered i or above.
+InputSource SourceFor(std::mt19937& random, int i, int j, bool anywhere, bool chains, int inputs, int devices) {
     const uint8_t kind = Devices[i].Kind;
     if ((kind == KindDFlipFlop || kind == KindTFlipFlop) && j == 2) return {0, 0};
     if ((kind == KindSRFlipFlop || kind == KindJKFlipFlop) && j == 3) return {0, 0};
     const int what = Pick(random, 0, 9);
     if (anywhere && what == 0) return {0, 0};
+    if (chains && what >= 3 && i > 1)   // mostly the device before, now and then one further on
+        return {static_cast<uint8_t>(what >= 8 ? Pick(random, i, devices) : i - 1), static_cast<uint8_t>(what == 7 ? 2 : 1)};
     if (what <= 3 || i == 1) return {0, static_cast<uint8_t>(Pick(random, 1, inputs))};
     const int d = anywhere && what == 9 ? Pick(random, 1, devices) : Pick(random, 1, i - 1);
     return {static_cast<uint8_t>(d), static_cast<uint8_t>(Pick(random, 1, 2))};
@@ -65,17 +69,17 @@ void BuildCircuit(std::mt19937& random, Kind kind) {
         uint8_t device_kind = static_cast<uint8_t>(Pick(random, KindAnd, KindInverter));
         if (kind == Kind::Sequential) device_kind = static_cast<uint8_t>(Pick(random, KindAnd, KindTFlipFlop + 1));
         if (kind == Kind::Sequential && device_kind == KindSRFlipFlop) device_kind = KindJKFlipFlop;
-        if (kind == Kind::SequentialWithSR) device_kind = static_cast<uint8_t>(Pick(random, KindAnd, KindJKFlipFlop));
-        if (kind == Kind::ConeWithFlipFlopsBeside && Pick(random, 0, 4) == 0) {
+        if (kind == Kind::SequentialWithSR || (kind == Kind::Chains && Pick(random, 0, 2) == 0)) device_kind = static_cast<uint8_t>(Pick(random, KindAnd, KindJKFlipFlop));
+        if (kind == Kind::ConeWithFlipFlopsBeside && Pick(random, 0, 4) == 0 && i > 1) {   // device 1 never, so that an output has a device to tap
             beside[i] = true;
             device_kind = static_cast<uint8_t>(Pick(random, KindDFlipFlop, KindJKFlipFlop));
         }
         MakeDevice(random, i, device_kind);
-        const bool anywhere = kind == Kind::Sequential || kind == Kind::SequentialWithSR;
+        const bool anywhere = kind == Kind::Sequential || kind == Kind::SequentialWithSR || kind == Kind::Chains;
         for (int j = 1; j <= Devices[i].NumInputs; ++j) {
-            InputSource source = SourceFor(random, i, j, anywhere, inputs, devices);
+            InputSource source = SourceFor(random, i, j, anywhere, kind == Kind::Chains, inputs, devices);
             while (!beside[i] && source.SourceDevice != 0 && beside[source.SourceDevice])
-                source = SourceFor(random, i, j, anywhere, inputs, devices);
+                source = SourceFor(random, i, j, anywhere, kind == Kind::Chains, inputs, devices);
             Sources[i][j] = source;
         }
     }
@@ -89,7 +93,7 @@ void BuildCircuit(std::mt19937& random, Kind kind) {
 
 TEST(TruthTableKinds, TwoHundredCircuitsOfEachKindMatchTheReference) {
     const std::vector<Step> two_tables = {{Step::Truth, 0, 0, 0, 0}, {Step::Truth, 0, 0, 0, 0}};
-    for (const Kind kind : {Kind::Combinational, Kind::Sequential, Kind::SequentialWithSR, Kind::ConeWithFlipFlopsBeside}) {
+    for (const Kind kind : {Kind::Combinational, Kind::Sequential, Kind::SequentialWithSR, Kind::ConeWithFlipFlopsBeside, Kind::Chains}) {
         std::mt19937 random(static_cast<unsigned>(kind) + 1);
         int signals = 0;
         for (int n = 1; n <= 200; ++n) {

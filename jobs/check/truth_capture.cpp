@@ -2,23 +2,78 @@
 // The truth table's text, caught from its output.
 #include "check/truth_capture.h"
 
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+#include "circuit/circuit.h"
+#include "machine/output_file.h"
 #include "simulation/truth_table.h"
 
 namespace {
 
-// The output of the table: its text and line ends appended to a string.
-void KeepText(const char* cp437, int length, void* context) {
-    static_cast<std::string*>(context)->append(cp437, static_cast<size_t>(length));
+// The text caught so far: its first `length` bytes of `buffer`. With
+// `streamed`, the text goes to standard output whenever a block's worth
+// waits, and `reason` says why a write failed (nothing more is written
+// then).
+struct CaughtText {
+    std::string buffer;
+    size_t length = 0;
+    bool streamed = false;
+    std::string reason;
+};
+constexpr size_t StreamedBlock = size_t{1} << 16;
+
+// Writes a streamed text's waiting bytes to standard output.
+void WriteOut(CaughtText* caught) {
+    if (caught->reason.empty() && !WriteOutputFile("-", std::string_view(caught->buffer.data(), caught->length), &caught->reason) &&
+        caught->reason.empty())
+        caught->reason = "the write failed";
+    caught->length = 0;
 }
 
-void KeepLineEnd(void* context) { static_cast<std::string*>(context)->push_back('\n'); }
+// Room for `more` bytes past the text: a streamed text written out first
+// once a block waits; the buffer doubled as it fills.
+char* RoomFor(CaughtText* caught, size_t more) {
+    if (caught->streamed && caught->length >= StreamedBlock) WriteOut(caught);
+    if (caught->length + more > caught->buffer.size()) caught->buffer.resize(std::max(2 * caught->buffer.size(), caught->length + more));
+    return caught->buffer.data() + caught->length;
+}
+
+void KeepText(const char* cp437, int length, void* context) {
+    auto* caught = static_cast<CaughtText*>(context);
+    std::copy(cp437, cp437 + length, RoomFor(caught, static_cast<size_t>(length)));
+    caught->length += static_cast<size_t>(length);
+}
+
+void KeepLineEnd(void* context) { KeepText("\n", 1, context); }
+
+char* KeepRoom(int length, void* context) { return RoomFor(static_cast<CaughtText*>(context), static_cast<size_t>(length)); }
+
+void KeepRows(int length, int, void* context) { static_cast<CaughtText*>(context)->length += static_cast<size_t>(length); }
 
 }  // namespace
 
 std::string TruthTableText() {
-    std::string text;
-    WriteTruthTable({KeepText, KeepLineEnd, &text});
-    return text;
+    CaughtText caught;
+    // Room for the rows' lines ("Inputs: ", the digits, " Outputs: ", the
+    // digits, the line end; at most 32768 rows) and the heading and the
+    // blank line; the buffer grows if a table needs more.
+    const size_t rows = size_t{1} << std::min(CircuitInputsInUse(), 15);
+    caught.buffer.resize(rows * static_cast<size_t>(8 + CircuitInputsInUse() + 10 + CircuitOutputsInUse() + 1) + 64);
+    WriteTruthTable({KeepText, KeepLineEnd, &caught, KeepRoom, KeepRows});
+    caught.buffer.resize(caught.length);
+    return std::move(caught.buffer);
+}
+
+bool WriteTruthTableOut(std::string* reason) {
+    CaughtText caught;
+    caught.streamed = true;
+    caught.buffer.resize(2 * StreamedBlock);
+    WriteTruthTable({KeepText, KeepLineEnd, &caught, KeepRoom, KeepRows});
+    WriteOut(&caught);
+    *reason = caught.reason;
+    return reason->empty();
 }
 
 std::vector<TruthTableRow> TruthTableRows(const std::string& text) {

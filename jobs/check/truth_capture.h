@@ -16,5 +16,11 @@ struct TruthTableRow {
 // the heading, the rows and the closing blank line.
 std::string TruthTableText();
 
+// Runs the truth table on the tables as TruthTableText does and writes
+// the same text to standard output as the rows come, a block at a time;
+// false, with the reason in *reason, when a write failed (the table still
+// runs to its end and leaves the tables as the Truth command does).
+bool WriteTruthTableOut(std::string* reason);
+
 // The rows of such a text, in order.
 std::vector<TruthTableRow> TruthTableRows(const std::string& text);

@@ -93,14 +93,15 @@ int RunTruthJob(int argc, char** argv) {
         return 1;
     }
     const int inputs = CircuitInputsInUse(), outputs = CircuitOutputsInUse();
-    const std::string text = TruthTableText();
-    const std::vector<TruthTableRow> rows = TruthTableRows(text);
-    const std::string out = format == "text"       ? text
-                            : format == "csv"      ? Csv(rows, inputs, outputs)
-                            : format == "markdown" ? Markdown(rows, inputs, outputs)
-                                                   : Json(file, rows, inputs, outputs);
     std::string reason;
-    if (!WriteOutputFile("-", out, &reason)) {
+    bool written;
+    if (format == "text") {
+        written = WriteTruthTableOut(&reason);
+    } else {
+        const std::vector<TruthTableRow> rows = TruthTableRows(TruthTableText());
+        written = WriteOutputFile("-", format == "csv" ? Csv(rows, inputs, outputs) : format == "markdown" ? Markdown(rows, inputs, outputs) : Json(file, rows, inputs, outputs), &reason);
+    }
+    if (!written) {
         std::fprintf(stderr, "korvane truth: cannot write the table: %s\n", reason.c_str());
         return 1;
     }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "simulation/device_rules.h"
+#include "simulation/table_forms/truth_table_fuse.h"
 
 TableCells PlanCells;
 TablePlan Planned;
@@ -63,26 +64,26 @@ int MakeGroups(const TableOp* ops, int count, TableGroup* groups) {
     return made;
 }
 
-// The evaluate pass in groups of one form each: in it no device reads what
+// An evaluate pass in groups of one form each: in it no device reads what
 // another writes (the outputs read are those from before the pass, and a
 // flip-flop's own Q only its own op writes), so the order does not matter
 // but for the SR signals, whose ops come last, in device order.
-void GroupEvaluateOps() {
+void GroupEvaluateOps(TablePass* pass) {
     TableOp sorted[MaxDevices];
     bool taken[MaxDevices] = {};
     int count = 0;
-    while (count < Planned.evaluate.ops) {
+    while (count < pass->ops) {
         int first = 0;
         while (taken[first]) ++first;
-        const int group_key = FormKey(Planned.evaluate.op[first]);
-        for (int n = first; n < Planned.evaluate.ops; ++n)
-            if (!taken[n] && FormKey(Planned.evaluate.op[n]) == group_key) {
+        const int group_key = FormKey(pass->op[first]);
+        for (int n = first; n < pass->ops; ++n)
+            if (!taken[n] && FormKey(pass->op[n]) == group_key) {
                 taken[n] = true;
-                sorted[count++] = Planned.evaluate.op[n];
+                sorted[count++] = pass->op[n];
             }
     }
-    std::memcpy(Planned.evaluate.op, sorted, sizeof sorted[0] * static_cast<size_t>(count));
-    Planned.evaluate.groups = MakeGroups(Planned.evaluate.op, count, Planned.evaluate.group);
+    std::memcpy(pass->op, sorted, sizeof sorted[0] * static_cast<size_t>(count));
+    pass->groups = MakeGroups(pass->op, count, pass->group);
 }
 
 // Whether op a, before op b in device order, must stay before it in the
@@ -98,16 +99,16 @@ bool MustPrecede(const TableOp& a, const TableOp& b) {
     return false;
 }
 
-// The pass in device order, reordered into runs of one form as far as
+// A pass in device order, reordered into runs of one form as far as
 // MustPrecede allows: each next op the earliest ready one of the form in
 // hand, else the earliest ready one.
-void ScheduleInOrderOps() {
-    const int count = Planned.in_order.ops;
+void ScheduleInOrderOps(TablePass* pass) {
+    const int count = pass->ops;
     static bool precedes[MaxDevices][MaxDevices];
     int waiting[MaxDevices] = {};
     for (int a = 0; a < count; ++a)
         for (int b = a + 1; b < count; ++b) {
-            precedes[a][b] = MustPrecede(Planned.in_order.op[a], Planned.in_order.op[b]);
+            precedes[a][b] = MustPrecede(pass->op[a], pass->op[b]);
             waiting[b] += precedes[a][b];
         }
     TableOp scheduled[MaxDevices];
@@ -116,16 +117,16 @@ void ScheduleInOrderOps() {
     for (int placed = 0; placed < count; ++placed) {
         int next = -1;
         for (int n = 0; n < count && next < 0; ++n)
-            if (!done[n] && waiting[n] == 0 && FormKey(Planned.in_order.op[n]) == key) next = n;
+            if (!done[n] && waiting[n] == 0 && FormKey(pass->op[n]) == key) next = n;
         for (int n = 0; n < count && next < 0; ++n)
             if (!done[n] && waiting[n] == 0) next = n;
         done[next] = true;
-        key = FormKey(Planned.in_order.op[next]);
-        scheduled[placed] = Planned.in_order.op[next];
+        key = FormKey(pass->op[next]);
+        scheduled[placed] = pass->op[next];
         for (int b = next + 1; b < count; ++b) waiting[b] -= precedes[next][b];
     }
-    std::memcpy(Planned.in_order.op, scheduled, sizeof scheduled[0] * static_cast<size_t>(count));
-    Planned.in_order.groups = MakeGroups(Planned.in_order.op, count, Planned.in_order.group);
+    std::memcpy(pass->op, scheduled, sizeof scheduled[0] * static_cast<size_t>(count));
+    pass->groups = MakeGroups(pass->op, count, pass->group);
 }
 
 // Whether no row writes the cell: the clock's levels, the pins past
@@ -159,16 +160,16 @@ void FoldFixedTerms(TableOp* op) {
         fixed_bits |= value << t;
     }
     if (kept_count == op->terms) return;
-    uint16_t q_table = 0, signal_table = 0;
+    uint64_t q_table = 0, signal_table = 0;
     if (!op->as_bits) {
-        q_table = static_cast<uint16_t>(op->q_table >> fixed_sum);
-        signal_table = static_cast<uint16_t>(op->signal_table >> fixed_sum);
+        q_table = op->q_table >> fixed_sum;
+        signal_table = op->signal_table >> fixed_sum;
     } else {
         for (unsigned n = 0; n < (1u << kept_count); ++n) {
             unsigned index = fixed_bits;
             for (int k = 0; k < kept_count; ++k) index |= ((n >> k) & 1u) << kept[k];
-            q_table |= static_cast<uint16_t>(((op->q_table >> index) & 1u) << n);
-            signal_table |= static_cast<uint16_t>(((op->signal_table >> index) & 1u) << n);
+            q_table |= ((op->q_table >> index) & 1u) << n;
+            signal_table |= ((op->signal_table >> index) & 1u) << n;
         }
     }
     for (int k = 0; k < kept_count; ++k) {
@@ -184,11 +185,11 @@ void FoldFixedTerms(TableOp* op) {
 // index, each index standing for its count of 1s: as bits, the index costs
 // no more to make, and the op runs in the groups of the flip-flops'.
 void TermsAsBits(TableOp* op) {
-    uint16_t q_table = 0, signal_table = 0;
+    uint64_t q_table = 0, signal_table = 0;
     for (unsigned n = 0; n < (1u << op->terms); ++n) {
         const int ones = __builtin_popcount(n);
-        q_table |= static_cast<uint16_t>(((op->q_table >> ones) & 1u) << n);
-        signal_table |= static_cast<uint16_t>(((op->signal_table >> ones) & 1u) << n);
+        q_table |= ((op->q_table >> ones) & 1u) << n;
+        signal_table |= ((op->signal_table >> ones) & 1u) << n;
     }
     op->q_table = q_table;
     op->signal_table = signal_table;
@@ -210,8 +211,8 @@ TableOp PlanOp(int i, bool evaluate_pass, bool* known) {
     op.q_table = op.signal_table = 0;
     for (int n = 0; n < indices; ++n) {
         bool signal;
-        op.q_table |= static_cast<uint16_t>(TabulatedQ(kind, pins, n, &signal) << n);
-        op.signal_table |= static_cast<uint16_t>(signal << n);
+        op.q_table |= uint64_t{TabulatedQ(kind, pins, n, &signal)} << n;
+        op.signal_table |= uint64_t{signal} << n;
     }
     op.as_bits = !IsGate(kind);
     op.terms = static_cast<uint8_t>(terms);
@@ -351,14 +352,13 @@ void FindUnseen() {
 }
 
 // `lean`: the ops of `full` but those of the unseen devices, in the same
-// order, in groups of one form.
+// order (its groups not made).
 void MakeLeanPass(const TablePass& full, TablePass* lean) {
     lean->ops = 0;
     for (int n = 0; n < full.ops; ++n) {
         const int d = DeviceOfQCell(full.op[n].q);
         if (!Planned.unseen[d]) lean->op[lean->ops++] = full.op[n];
     }
-    lean->groups = MakeGroups(lean->op, lean->ops, lean->group);
 }
 
 }  // namespace
@@ -394,10 +394,13 @@ bool PlanTable(const bool* computed) {
         Planned.tap[k] = At(IsDeviceNumber(tap.Device) && IsPinNumber(tap.Pin) ? &PlanCells.now[tap.Pin][tap.Device] : &PlanCells.zero);
     }
     LeaveUnreadQBars();
-    GroupEvaluateOps();
-    ScheduleInOrderOps();
+    GroupEvaluateOps(&Planned.evaluate);
+    ScheduleInOrderOps(&Planned.in_order);
     FindUnseen();
     MakeLeanPass(Planned.evaluate, &Planned.lean_evaluate);
     MakeLeanPass(Planned.in_order, &Planned.lean_in_order);
+    SlimLeanPasses(&Planned.lean_evaluate, &Planned.lean_in_order);
+    GroupEvaluateOps(&Planned.lean_evaluate);
+    ScheduleInOrderOps(&Planned.lean_in_order);
     return Planned.values_known;
 }

@@ -37,13 +37,18 @@ inline int DeviceOfQCell(uint16_t at) { return at - static_cast<int>(&PlanCells.
 // and its present Q as bits 0, 1, 2 and so on; for a code of no kind, its
 // present Q. Terms past those read the cell that holds 0.
 constexpr int MaxTerms = MaxPins;
+// The most terms of an op whose terms are bits of its index: the most a
+// flip-flop's op has, and the most an op may have once gates are computed
+// inside it (an op of more terms, and the runs of more forms, cost the
+// rows more than the ops they save).
+constexpr int MaxFusedTerms = 4;
 struct TableOp;
 using TableOpRun = void (*)(const TableOp& op);
 struct TableOp {
     TableOpRun run;               // made for the op's count of terms and whether they are bits (set by the runner)
     uint16_t term[MaxTerms];
-    uint16_t q_table;        // bit n: Q for index n
-    uint16_t signal_table;   // bit n: index n sounds the SR signal
+    uint64_t q_table;        // bit n: Q for index n
+    uint64_t signal_table;   // bit n: index n sounds the SR signal
     uint16_t q, q_bar;       // the device's outputs
     uint8_t q_bit;           // for a flip-flop or no kind: the bit of the index that is its present Q
     uint8_t terms;           // the terms in use
@@ -78,8 +83,9 @@ struct TablePlan {
     uint8_t fed[MaxDevices];
     TablePass evaluate;   // the evaluate pass: clock 1, device outputs as they stood
     TablePass in_order;   // the pass in device order: clock 0, device outputs as they stand
-    // The same passes without the ops of the devices in `unseen`, for all
-    // rows but the last one.
+    // The same passes without the ops of the devices in `unseen`, slimmed
+    // (truth_table_fuse.h), for all rows but the last one; their groups'
+    // runs are not set (they run laid out, truth_table_compact.h).
     TablePass lean_evaluate;
     TablePass lean_in_order;
     // Gates whose outputs neither a circuit output, nor a flip-flop, nor a
@@ -100,7 +106,7 @@ extern TablePlan Planned;
 // order), the ops of the pass in device order in runs of one form (moved
 // only past ops they neither read nor are read by), the taps, and the
 // devices whose Q-bar nothing reads, whose ops then write none, and the
-// lean passes without the unseen gates. The others
+// lean passes without the unseen gates, slimmed (truth_table_fuse.h). The others
 // are fed (Planned.fed: those the computed ones read). False when a computed
 // device reads a fed one numbered at or above it (its value after the
 // evaluate pass no one gives), or a cell read holds neither 0 nor 1.

@@ -3,6 +3,9 @@
 // inputs of a row, a row's text, and the signal sounded within a table.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+
 #include "simulation/truth_table.h"
 
 // The last row number: 1 doubled once per circuit input, less 1, in 16-bit
@@ -25,6 +28,26 @@ constexpr ByteDigits MakeByteDigits() {
     return table;
 }
 inline constexpr ByteDigits DigitsOf = MakeByteDigits();
+
+// The eight bits of each byte as eight bytes of 0 or 1, bit 0 first in
+// memory.
+struct BitBytes {
+    uint8_t of[256][8];
+};
+constexpr BitBytes MakeBitBytes() {
+    BitBytes table{};
+    for (int byte = 0; byte < 256; ++byte)
+        for (int b = 0; b < 8; ++b) table.of[byte][b] = static_cast<uint8_t>((byte >> b) & 1);
+    return table;
+}
+inline constexpr BitBytes BitsOf = MakeBitBytes();
+
+// Puts the low 16 bits of `row` into cells[0..15], bit b at cells[b], as
+// 0 or 1: the circuit inputs of the row, input k at cells[k - 1].
+inline void PutRowBits(int row, uint8_t* cells) {
+    std::memcpy(cells, BitsOf.of[row & 0xFF], 8);
+    std::memcpy(cells + 8, BitsOf.of[(row >> 8) & 0xFF], 8);
+}
 
 // The longest row text: "Inputs: ", up to 100 digits, " Outputs: ", up to 50.
 constexpr int MaxRowTextLength = 8 + 100 + 10 + 50;

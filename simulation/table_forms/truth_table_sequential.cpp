@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The truth table row by row: the plan of truth_table_plan.h run, each
-// op by a run made for its count of terms, the evaluate pass in groups.
+// The truth table row by row: the plan of truth_table_plan.h run, all rows
+// but the last on its lean passes laid out (truth_table_compact.h), the
+// last on its full passes, each op by a run made for its count of terms.
 #include "simulation/table_forms/truth_table_sequential.h"
 
 #include <array>
@@ -11,6 +12,7 @@
 
 #include "circuit/circuit.h"
 #include "simulation/table_forms/truth_table_block_text.h"
+#include "simulation/table_forms/truth_table_compact.h"
 #include "simulation/table_forms/truth_table_plan.h"
 #include "simulation/table_forms/truth_table_rows.h"
 
@@ -90,12 +92,11 @@ void AttachRuns(TablePass* pass) {
     }
 }
 
-// Gives every op and group of the plan its run.
+// Gives every op and group of the plan's full passes its run (the lean
+// ones run laid out, truth_table_compact.h).
 void AttachRuns() {
     AttachRuns(&Planned.evaluate);
     AttachRuns(&Planned.in_order);
-    AttachRuns(&Planned.lean_evaluate);
-    AttachRuns(&Planned.lean_in_order);
 }
 
 // Runs a pass's groups in turn.
@@ -103,43 +104,28 @@ void RunPass(const TablePass& pass) {
     for (const TableGroup* group = pass.group; group != pass.group + pass.groups; ++group) group->run(group->first, group->past);
 }
 
-// The eight bits of each byte as eight bytes of 0 or 1, bit 0 first in
-// memory.
-struct BitBytes {
-    uint8_t of[256][8];
-};
-constexpr BitBytes MakeBitBytes() {
-    BitBytes table{};
-    for (int byte = 0; byte < 256; ++byte)
-        for (int b = 0; b < 8; ++b) table.of[byte][b] = static_cast<uint8_t>((byte >> b) & 1);
-    return table;
-}
-constexpr BitBytes BitsOf = MakeBitBytes();
-
 // The row's circuit inputs: input k takes bit k - 1 of the row number.
 // All sixteen cells of the row's bits are written: those past the circuit
 // inputs in use no op reads (the plan folds them into its tables), and the
 // row number has no bit there.
 void SetRowCells(int row) {
     static_assert(MaxCircuitInputs >= 16);
-    std::memcpy(&PlanCells.inputs[1], BitsOf.of[row & 0xFF], 8);
-    std::memcpy(&PlanCells.inputs[9], BitsOf.of[(row >> 8) & 0xFF], 8);
+    PutRowBits(row, &PlanCells.inputs[1]);
 }
 
 // The row's passes: its circuit inputs, the fed devices' Q for the pass
 // in device order (their Q as the row before left it stays for the
 // evaluate pass), the evaluate pass with the clock at 1 on the outputs as
-// they stood, the pass in device order with it at 0; the lean passes
-// where `lean`.
-void RunRow(int row, const uint8_t* fed_q, bool lean) {
+// they stood, the pass in device order with it at 0.
+void RunRow(int row, const uint8_t* fed_q) {
     SetRowCells(row);
     std::memcpy(PlanCells.before[1], PlanCells.now[1], 2 * sizeof PlanCells.now[1]);   // Q and Q-bar of every device
     for (int n = 0; n < Planned.fed_count; ++n) {
         PlanCells.now[1][Planned.fed[n]] = fed_q[n];
         PlanCells.now[2][Planned.fed[n]] = fed_q[n] ^ 1;
     }
-    RunPass(lean ? Planned.lean_evaluate : Planned.evaluate);
-    RunPass(lean ? Planned.lean_in_order : Planned.in_order);
+    RunPass(Planned.evaluate);
+    RunPass(Planned.in_order);
 }
 
 // Leaves in OutputValues the Q and Q-bar of the computed devices.
@@ -151,9 +137,17 @@ void LeaveComputedOutputs() {
     }
 }
 
+// The cells of the circuit outputs' digits the rows read (index 0 unused).
+const uint8_t* TapCells[MaxCircuitOutputs + 1];
+
+// Reads the taps from the plan's own cells.
+void TapPlanCells() {
+    for (int k = 1; k <= Planned.outputs; ++k) TapCells[k] = CellBase + Planned.tap[k];
+}
+
 void WriteRow(const TruthTableOutput& out, int row) {
     char digits[MaxCircuitOutputs] = {};
-    for (int k = Planned.outputs; k >= 1; --k) digits[Planned.outputs - k] = static_cast<char>('0' + (CellBase[Planned.tap[k]] != 0));
+    for (int k = Planned.outputs; k >= 1; --k) digits[Planned.outputs - k] = static_cast<char>('0' + (*TapCells[k] != 0));
     PutRowLine(out, row, Planned.inputs, digits, Planned.outputs);
 }
 
@@ -177,7 +171,7 @@ bool RowsInBlocks(const TruthTableOutput& out) {
 // the n-th digit shown.
 void GatherRowDigits(int b, uint64_t* shown) {
     for (int n = 0; n < Planned.outputs; ++n)
-        shown[n] |= uint64_t{CellBase[Planned.tap[Planned.outputs - n]] != 0} << b;
+        shown[n] |= uint64_t{*TapCells[Planned.outputs - n] != 0} << b;
 }
 
 }  // namespace
@@ -190,9 +184,19 @@ bool WriteRowsSequential(const TruthTableOutput& out, int last_row) {
     AttachRuns();
     const bool in_blocks = RowsInBlocks(out);
     if (in_blocks) ReadyBlockText(Planned.inputs, Planned.outputs);
+    // All rows but the last on the laid-out lean passes, the last on the
+    // plan's full ones.
+    BuildCompactRows();
+    for (int k = 1; k <= Planned.outputs; ++k) TapCells[k] = CompactTap(k);
     uint64_t shown[8] = {};
     for (int row = 0; row <= last_row; ++row) {
-        RunRow(row, nullptr, row < last_row);
+        if (row < last_row) {
+            RunCompactRow(row);
+        } else {
+            LeaveCompactRows();
+            TapPlanCells();
+            RunRow(row, nullptr);
+        }
         if (!in_blocks) {
             WriteRow(out, row);
             continue;
@@ -214,6 +218,6 @@ int PlanRowsBesides(const bool* computed, const uint8_t** fed) {
     return Planned.fed_count;
 }
 
-void RunRowBesides(int row, const uint8_t* fed_q) { RunRow(row, fed_q, false); }
+void RunRowBesides(int row, const uint8_t* fed_q) { RunRow(row, fed_q); }
 
 void LeaveRowsBesides() { LeaveComputedOutputs(); }
