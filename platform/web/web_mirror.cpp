@@ -29,6 +29,7 @@
 
 #include "machine/cp437.h"
 #include "machine/machine.h"
+#include "seeing/screen_text.h"
 
 // Hands one block of records to the page: one call, one decode.
 EM_JS(void, PageMirrorBlock, (const char* utf8, size_t length), {
@@ -248,7 +249,38 @@ std::string LinesToTell() {
 // lines each ended by a line feed (UTF-8). The page reads it on request.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* KorvaneWholeOutput() { return Mirror.whole.c_str(); }
 
+// A row of the text screen as it reads now (UTF-8), for the page to learn
+// the menu bar from when its line was told only in a summary. Valid until
+// the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* KorvaneScreenRow(int row) {
+    static std::string text;
+    text = row >= 0 && row < Machine.text_rows ? TextScreenRow(row) : std::string();
+    return text.c_str();
+}
+
 void MirrorReset() { Mirror = MirrorState{}; }
+
+namespace {
+
+// Keeps the line [first, end) as an L record straight, when the piece is
+// empty and the line is plain ASCII text with a letter or a digit; false,
+// keeping nothing, for any other line.
+bool KeepPlainLine(const uint8_t* first, const uint8_t* end) {
+    if (!Mirror.piece.empty()) return false;
+    bool words = false;
+    for (const uint8_t* at = first; at < end; ++at) {
+        if (*at < 32 || *at >= 127) return false;
+        words = words || std::isalnum(*at);
+    }
+    if (!words) return false;
+    Mirror.lines.push_back('L');
+    Mirror.lines.append(reinterpret_cast<const char*>(first), end - first);
+    Mirror.lines.push_back('\n');
+    Mirror.line_count += 1;
+    return true;
+}
+
+}  // namespace
 
 void MirrorTranscript(const char* cp437, size_t length) {
     if (Machine.cursor_col != Mirror.next_col || Machine.cursor_row != Mirror.next_row) EndPiece();
@@ -257,6 +289,11 @@ void MirrorTranscript(const char* cp437, size_t length) {
     const uint8_t* const end = at + length;
     while (at < end) {
         const uint8_t* line_end = static_cast<const uint8_t*>(std::memchr(at, 10, end - at));
+        // The rows of a table come as whole lines: kept as they stand.
+        if (line_end && KeepPlainLine(at, line_end)) {
+            at = line_end + 1;
+            continue;
+        }
         AppendToPiece(at, line_end ? line_end : end);
         if (!line_end) break;
         EndPiece();

@@ -26,6 +26,7 @@ import { join, resolve } from 'node:path';
 import { launchBrowser } from './chromium.mjs';
 import { ContentSecurityPolicy } from './static_server.mjs';
 import { serveFolder } from './static_server.mjs';
+import { accessTest, keysTest, stillCursorTest, truthTableTest } from './reader_features.mjs';
 import { cspTest, damagedLinkTest, embedTest, folderTest, linkTest, newVersionTest, offlineTest, serverTest, tabletTest } from './page_features.mjs';
 
 const [site, korvane, repository] = process.argv.slice(2, 5).map(path => path && resolve(path));
@@ -104,7 +105,7 @@ const shownText = page => page.$eval('#screen-log', log => [...log.querySelector
 // WebDriver BiDi does not reach) from the page, leaving out what is
 // hidden from the reader.
 async function spokenEntries(page) {
-  if (!chromium) return page.$$eval('#screen-log .entry', entries => entries.map(entry => [...entry.querySelectorAll('p')]
+  if (!chromium) return page.$$eval('#screen-log .entry', entries => entries.map(entry => [...entry.querySelectorAll('p:not([aria-hidden=true])')]
     .map(p => [...p.childNodes].filter(node => !(node.getAttribute && node.getAttribute('aria-hidden') === 'true'))
       .map(node => node.textContent).join('').trim()).filter(Boolean).join(' / ')));
   const tree = await page.accessibility.snapshot({ root: await page.$('#screen-log'), interestingOnly: false });
@@ -552,9 +553,10 @@ async function controlsTest(page) {
   const wanted = ['Download', 'Copy link', 'Keys', 'Show text', 'Help'];
   check(wanted.every(name => names.includes(name)) && reached.filter(r => wanted.includes(r.name)).every(r => r.marked),
         `controls: Tab reaches ${names.join(', ')}, each marked when focused${reached.every(r => r.marked) ? '' : ' (unmarked: ' + reached.filter(r => !r.marked).map(r => r.name).join(', ') + ')'}`);
-  const [label, role] = await page.$eval('#screen', canvas => [canvas.getAttribute('aria-label') || '', canvas.getAttribute('role')]);
-  check(/screen/i.test(label) && role === 'application',
-        `controls: the screen is an application to screen readers, with a text label ("${label}", ${role})`);
+  const [label, type, described] = await page.$eval('#screen-keys', box => [box.getAttribute('aria-label') || '', box.type,
+    document.getElementById(box.getAttribute('aria-describedby')).textContent]);
+  check(/screen/i.test(label) && type === 'text' && /screen reader/.test(described),
+        `controls: the screen takes keys through a text box named "${label}", described by the hint for screen readers`);
 }
 
 // Opened from the disk (file://), the page says over the screen why it
@@ -582,13 +584,14 @@ async function alterMenuTest(page) {
 }
 
 // Focus never rests where keys go unseen: a key pressed with the focus on
-// the page itself moves it to the screen, which shows its focus mark.
+// the page itself moves it to the screen's key box, and the screen shows
+// the focus mark.
 async function focusTest(page) {
   await page.evaluate(() => document.activeElement.blur());
   await page.keyboard.press('z');
   const look = await page.evaluate(() => ({ on: document.activeElement && document.activeElement.id,
-                                            mark: getComputedStyle(document.activeElement).boxShadow }));
-  check(look.on === 'screen' && look.mark !== 'none', `focus: a key on the page moves the focus to the screen (${look.on}, ${look.mark})`);
+                                            mark: getComputedStyle(document.getElementById('screen')).boxShadow }));
+  check(look.on === 'screen-keys' && look.mark !== 'none', `focus: a key on the page moves the focus to the screen (${look.on}, ${look.mark})`);
 }
 
 // Quit, y: the program ends and the page says so.
@@ -633,7 +636,8 @@ try {
   server = await serveFolder(site, 0);
   origin = `http://127.0.0.1:${server.address().port}`;
   browser = await launchBrowser(browserName, scratch);
-  const t = { browser, origin, repository, check, forgetErrors, openPage, circuitFolder, headlessShots, typeKeys, waitForPicture };
+  const t = { browser, origin, repository, korvane, check, forgetErrors, openPage, circuitFolder, headlessShots, typeKeys,
+              waitForPicture, spokenEntries };
   const { page, nativeAdder, shots } = await tourTest(browser);
   await reloadTest(page, nativeAdder);
   if (chromium) await downloadTest(page, nativeAdder);   // the download folder is set through the DevTools protocol
@@ -646,6 +650,10 @@ try {
   await embedTest(t, pictures);
   if (chromium) await tabletTest(t, TourSteps, shots, pictures);   // touch is emulated through the DevTools protocol
   await folderTest(t);
+  figures.table = await truthTableTest(t);
+  await keysTest(t);
+  if (chromium) await accessTest(t);            // zoom, touch and media emulation are DevTools protocol features
+  if (chromium) await stillCursorTest(t);
   const last = await openPage(browser, origin + '/');
   await last.waitForFunction(() => window.korvane.state === 'running', { timeout: StepTimeout_ms });
   await new Promise(resolve => setTimeout(resolve, 4500));
@@ -671,6 +679,8 @@ try {
 check(consoleErrors.length === 0, `no console errors${consoleErrors.length ? ': ' + consoleErrors.join(' | ') : ''}`);
 check(foreignRequests.length === 0, `no request left 127.0.0.1${foreignRequests.length ? ': ' + foreignRequests.join(' ') : ''}`);
 if (figures.site) console.log(`     (site: ${figures.site.whole} bytes, ${figures.site.sent} sent compressed)`);
+if (figures.table) console.log(`     (truth table of 15 inputs: ${figures.table.page_ms.toFixed(1)} ms in the page, ` +
+                               `${figures.table.own_ms.toFixed(1)} ms of it the page's own, ${figures.table.native_ms.toFixed(2)} ms native)`);
 if (figures.link) console.log(`     (link lengths after the address: ${JSON.stringify(figures.link)})`);
 console.log(failures ? `${failures} browser check(s) failed` : 'all browser checks passed');
 process.exit(failures ? 1 : 0);

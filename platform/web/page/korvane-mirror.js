@@ -134,10 +134,22 @@ window.KorvaneMirror = (function () {
     return `Placement grid: ${parts.join(', ')}, a line every 10.`;
   }
 
+  // The menu bar's words from the text screen's top row, when its line
+  // was told only in a long run's summary.
+  function learnBar() {
+    if (barItems.length || graphics || !module) return;
+    const bar = barWords(module.UTF8ToString(module._KorvaneScreenRow(0)));
+    if (bar) barItems = bar;
+  }
+
+  // The text a function of the program returns. Called straight, not
+  // through ccall, which would wait for the program's sleep to end.
+  function textOf(name) { return module.UTF8ToString(module[name]()); }
+
   // The schematic in words, from the program's circuit tables.
   function schematicWords() {
     if (!module) return [];
-    return module.ccall('KorvaneDescribeCircuit', 'string', [], []).split('\n').filter(Boolean)
+    return textOf('_KorvaneDescribeCircuit').split('\n').filter(Boolean)
       .map(line => ({ shown: line, className: 'words' }));
   }
 
@@ -161,7 +173,7 @@ window.KorvaneMirror = (function () {
   // Shows the last long run whole, as text to read, and moves there.
   function showWhole() {
     if (!module) return;
-    wholeBox.textContent = module.ccall('KorvaneWholeOutput', 'string', [], []);
+    wholeBox.textContent = textOf('_KorvaneWholeOutput');
     wholeBox.hidden = false;
     wholeBox.focus();
   }
@@ -182,6 +194,9 @@ window.KorvaneMirror = (function () {
   // Says what one wait's block holds, as one entry; then keeps what the
   // program now waits on.
   function takeBlock(block) {
+    // A look at the keys as a command starts, before it writes (the screen
+    // cleared at most): the key's entry comes with what the command writes.
+    if (waitedOn.kind === 'bar' && !/(^|\n)[LPSDME]/.test(block)) return;
     const key = lastKey;
     lastKey = null;
     const said = [];           // the entry's parts before the prompt
@@ -190,6 +205,7 @@ window.KorvaneMirror = (function () {
     let frame = false, boxTitle = null, newBox = [], boxParts = [], wrote = false, marks = false, grid = [];
     let next = null;           // what the program waits on now
     let taken = false;         // the program took the key and wrote nothing
+    let summed = false;        // the lines that follow are a long run's last ones
     let changed = false;       // the key changed the screen's rows (a menu closed)
     for (const [kind, text] of records(block)) {
       if (kind === 'L' || kind === 'P') {
@@ -222,13 +238,18 @@ window.KorvaneMirror = (function () {
           if (next.kind === 'prompt' && line !== '?') lastQuestion = line;
         } else {
           if (prompt) { said.push(prompt); prompt = null; }
-          const part = { shown: line, spoken: spokenLine(line) };
+          // The last rows of a long run are shown as they are spoken: the
+          // whole run keeps the screen's text.
+          const spoken = spokenLine(line);
+          const part = summed ? { shown: spoken } : { shown: line, spoken };
           said.push(part);
           if (inBox) boxParts.push(part);
           next = bar ? { kind: 'bar', text: line } : null;
         }
       } else if (kind === 'S') {
         wrote = true;
+        summed = true;
+        learnBar();
         said.push(summaryPart(text));
       } else if (kind === 'E') {
         if (clean(text)) typed.push({ shown: clean(text) });

@@ -12,6 +12,9 @@
 
 (function () {
   const canvas = document.getElementById('screen');
+  // Where the keys go: a text box over the screen, which keeps the focus
+  // for it (a screen reader passes keys to a focused text box).
+  const keyBox = document.getElementById('screen-keys');
   const context = canvas.getContext('2d');
   const statusLine = document.getElementById('status');
   const errorBox = document.getElementById('screen-error');
@@ -123,6 +126,7 @@
   function forKorvane(event) {
     if (event.isComposing || BrowserKeys.has(event.key)) return false;
     const target = event.target;
+    if (target === keyBox) return true;
     if (target && ['INPUT', 'SELECT', 'BUTTON', 'TEXTAREA', 'A', 'SUMMARY'].includes(target.tagName)) return false;
     if (target && target.closest && target.closest('#reader, #help')) return false;
     const altGraph = event.getModifierState && event.getModifierState('AltGraph');
@@ -143,7 +147,7 @@
   function onKeyDown(event) {
     if (!forKorvane(event)) return;
     event.preventDefault();
-    if (document.activeElement !== canvas && !canvas.closest('[hidden]')) canvas.focus();
+    if (document.activeElement !== keyBox && !canvas.closest('[hidden]')) keyBox.focus();
     pushKey(event.key);
   }
 
@@ -211,11 +215,13 @@
     window.addEventListener('beforeunload', event => {
       if (page.unsynced > 0) event.preventDefault();
     });
-    canvas.addEventListener('mousedown', () => canvas.focus());
+    canvas.addEventListener('focus', () => keyBox.focus());
+    // Nothing typed stays in the key box (its keys went to Korvane).
+    keyBox.addEventListener('input', () => { keyBox.value = ''; });
     document.addEventListener('keydown', onKeyDown);
     wireControls();
     fitCanvas();
-    canvas.focus();
+    keyBox.focus();
     if (location.protocol === 'file:') {
       page.state = 'ended';
       showError('Korvane cannot start from a file: browsers load its WebAssembly only from a web server. ' +
@@ -259,7 +265,7 @@
       preRun: [m => {
         module = m;
         KorvaneMirror.attach(m);
-        KorvaneFolder.open(m, { page, say, afterControl: () => canvas.focus() });
+        KorvaneFolder.open(m, { page, say, afterControl: () => keyBox.focus() });
         m.addRunDependency('korvane-link');
         KorvaneLink.prepare(m, location.hash).then(path => {
           args[2] = path;
