@@ -14,9 +14,9 @@
 
 #include <cstring>
 
-#include "shell/circuit.h"
+#include "circuit/circuit.h"
 #include "simulation/engine.h"
-#include "simulation/truth_table_forms.h"
+#include "simulation/table_forms/truth_table_forms.h"
 
 namespace {
 

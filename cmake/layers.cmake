@@ -4,14 +4,14 @@
 #
 # The view of a layer is ${CMAKE_BINARY_DIR}/layers/LAYER/, a folder of
 # symbolic links that holds the layer's own files under their folder's name
-# (machine/machine.cpp, shell/circuit.h, ...) and the headers of the layers
+# (machine/machine.cpp, circuit/circuit.h, ...) and the headers of the layers
 # it may use under theirs, and nothing else. A library's sources are
 # compiled through its view and the view is its only include root. GCC and
 # clang look for a quoted include first beside the including file as it was
 # named (the link in the view, not the file it points to), then in the
 # include roots; so a header of a layer the library may not use is found
 # neither by its name ("window/window.h", <machine/machine.h>), nor by a
-# path relative to the including file ("../../shell/circuit.h"), nor by a
+# path relative to the including file ("../../circuit/circuit.h"), nor by a
 # bare name ("options.h"), nor by its path in the source tree: the compile
 # stops with "No such file". tests/layers/forbidden_includes.cmake proves it.
 #
@@ -89,7 +89,9 @@ endfunction()
 # folder's name) under the folder's name; HEADERS are what the libraries
 # that use it may include, PRIVATE_HEADERS only its own. USES names the
 # libraries (as NAME) it calls: it links them, and the HEADERS of those in
-# another layer join its view. They must have been made before.
+# another layer join its view. They must have been made before. A library
+# of the program's table of layers (the root CMakeLists.txt) takes its USES
+# from there, as the global property korvane_NAME_uses.
 # USES_HEADERS takes a few headers of a library of a lower layer that the
 # rest of that library stays hidden from (machine:outside_text.h): it links
 # the library, and only the headers named join the view. LINKS are
@@ -100,6 +102,8 @@ endfunction()
 # test of the layers).
 function(korvane_library name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "VIEW_ONLY" "LAYER" "SOURCES;HEADERS;PRIVATE_HEADERS;USES;USES_HEADERS;LINKS")
+  get_property(table_uses GLOBAL PROPERTY korvane_${name}_uses)
+  list(APPEND arg_USES ${table_uses})
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   set(layer ${arg_LAYER})
   if(NOT layer)

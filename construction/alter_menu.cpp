@@ -5,10 +5,10 @@
 
 #include <cstring>
 
+#include "circuit/program_state.h"
 #include "construction/circuit_edits.h"
-#include "shell/console_routines.h"
-#include "shell/screen_save.h"
-#include "shell/shell_state.h"
+#include "screen/menu_routines.h"
+#include "screen/screen_save.h"
 
 namespace {
 

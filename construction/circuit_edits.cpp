@@ -2,9 +2,9 @@
 // The gate and circuit edits of the Alter menu.
 #include "construction/circuit_edits.h"
 
+#include "circuit/circuit.h"
 #include "construction/new_circuit.h"
 #include "services/console.h"
-#include "shell/circuit.h"
 
 namespace {
 

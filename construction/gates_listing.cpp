@@ -4,8 +4,8 @@
 // Pin values start in column 41, under the word State of the heading.
 #include "construction/gates_listing.h"
 
+#include "circuit/circuit.h"
 #include "services/console.h"
-#include "shell/circuit.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "circuit/circuit.h"
 #include "services/console.h"
-#include "shell/circuit.h"
 
 int16_t AskNumber(const char* prompt) {
     ConsoleWriteText(prompt);

@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "circuit/circuit.h"
 #include "services/directory.h"
-#include "shell/circuit.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "circuit/program_state.h"
 #include "files/circuit_file.h"
+#include "screen/menu_routines.h"
+#include "screen/screen_save.h"
 #include "services/console.h"
 #include "services/directory.h"
-#include "shell/console_routines.h"
-#include "shell/screen_save.h"
-#include "shell/shell_state.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <string>
 
+#include "circuit/circuit.h"
 #include "files/circuit_file.h"
 #include "services/directory.h"
-#include "shell/circuit.h"
 #include "tests/support/table_snapshot.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "circuit/circuit.h"
 #include "hdl/imported_circuit.h"
 #include "hdl/netlist_import.h"
 #include "hdl/netlist_placement.h"
 #include "hdl/verilog_writer.h"
-#include "shell/circuit.h"
 
 namespace {
 

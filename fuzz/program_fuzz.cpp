@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "circuit/circuit.h"
 #include "machine/frontend.h"
 #include "machine/machine.h"
 #include "services/directory.h"
 #include "services/session.h"
-#include "shell/circuit.h"
 #include "shell/main_program.h"
 
 namespace {

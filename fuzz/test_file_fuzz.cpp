@@ -12,7 +12,7 @@
 #include "check/circuit_load.h"
 #include "check/test_file.h"
 #include "check/test_run.h"
-#include "shell/circuit.h"
+#include "circuit/circuit.h"
 
 namespace {
 

@@ -3,24 +3,23 @@
 // Help and Quit.
 #include "shell/main_program.h"
 
+#include "circuit/circuit.h"
+#include "circuit/program_state.h"
 #include "construction/alter_menu.h"
 #include "construction/gates_listing.h"
 #include "construction/new_circuit.h"
 #include "files/file_menu.h"
+#include "screen/menu_bar.h"
+#include "screen/screen_save.h"
 #include "services/console.h"
 #include "services/graphics.h"
 #include "services/session.h"
-#include "shell/circuit.h"
 #include "shell/recovery_file.h"
-#include "shell/screen_save.h"
-#include "shell/shell_state.h"
 #include "simulation/engine.h"
 #include "simulation/input_values.h"
 #include "simulation/outputs_report.h"
 #include "simulation/truth_table.h"
 #include "view/graphic_view.h"
-
-const char MenuBarText[] = "New   Inputs   Alter   Evaluate   Clock   Gates   Show   Truth    File   Quit";
 
 namespace {
 
@@ -159,24 +158,6 @@ void DispatchCommandKey() {
 
 }  // namespace
 
-void EnterGraphicsMode() {
-    GraphDriver = 0;
-    GraphInit(&GraphDriver, &GraphModeNumber, "");
-    GraphAspectRatio(&AspectX, &AspectY);
-    GraphErrorCode = static_cast<int16_t>(GraphResult());
-    if (GraphErrorCode != GraphOk) {
-        ConsoleWriteText("Graphics error: ");
-        ConsoleWriteText(GraphErrorMsg(GraphErrorCode));
-        ConsoleWriteLineEnd();
-    }
-}
-
-void DrawMenuBar() {
-    ConsoleSetWindow(1, 1, 80, 25);
-    ConsoleWriteText(MenuBarText);
-    SetMainWindow();
-}
-
 void AbortOnRegistrationError(const char* name) {
     ConsoleWriteText(name);
     ConsoleWriteText(": ");
@@ -193,7 +174,7 @@ void ShowHelp() {
 }
 
 void MainProgram() {
-    ResetShellState();
+    ResetProgramState();
     StartUp();
     do {
         TakeNextCommandKey();

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "shell/circuit.h"
+#include "circuit/circuit.h"
 
 // Logic on one stored value: a byte that the gates read as true when it is
 // not 0, and whose results are 0 or 1.

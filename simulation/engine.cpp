@@ -2,14 +2,14 @@
 // The evaluation engine's reference passes, as the rules read.
 //
 // Every loop runs over the devices and input pins in use as bounded by the
-// helpers of shell/circuit.h, so a count or pin count above its capacity
+// helpers of circuit/circuit.h, so a count or pin count above its capacity
 // (from a file, say) never takes the engine outside the tables. A source
 // that names no pin of the tables (a device above MaxDevices, a device pin
 // outside 1..MaxPins, a circuit input above MaxCircuitInputs) reads as 0.
 #include "simulation/engine.h"
 
+#include "circuit/circuit.h"
 #include "services/waveform.h"
-#include "shell/circuit.h"
 #include "simulation/device_rules.h"
 #include "simulation/forbidden_signal.h"
 

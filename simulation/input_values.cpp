@@ -6,10 +6,10 @@
 
 #include <cstdio>
 
+#include "circuit/circuit.h"
+#include "circuit/program_state.h"
 #include "services/console.h"
 #include "services/graphics.h"
-#include "shell/circuit.h"
-#include "shell/shell_state.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // to the first entry whose Device is 0, never past entry MaxCircuitOutputs.
 #include "simulation/outputs_report.h"
 
+#include "circuit/circuit.h"
 #include "services/console.h"
-#include "shell/circuit.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 
 #include "services/console.h"
 #include "services/waveform.h"
-#include "simulation/truth_table_forms.h"
-#include "simulation/truth_table_rows.h"
-#include "simulation/truth_table_sequential.h"
-#include "simulation/truth_table_words.h"
+#include "simulation/table_forms/truth_table_forms.h"
+#include "simulation/table_forms/truth_table_rows.h"
+#include "simulation/table_forms/truth_table_sequential.h"
+#include "simulation/table_forms/truth_table_words.h"
 
 namespace {
 

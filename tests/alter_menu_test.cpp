@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "circuit/circuit.h"
+#include "circuit/program_state.h"
 #include "construction/alter_menu.h"
 #include "headless/headless.h"
 #include "machine/machine.h"
+#include "screen/menu_routines.h"
 #include "services/console.h"
-#include "shell/circuit.h"
-#include "shell/console_routines.h"
 #include "shell/main_program.h"
-#include "shell/shell_state.h"
 #include "tests/alter_test_support.h"
 #include "tests/support/program_run.h"
 #include "tests/support/screen_text.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "circuit/circuit.h"
 #include "machine/machine.h"
-#include "shell/circuit.h"
 #include "tests/support/program_run.h"
 
 namespace {

@@ -6,11 +6,11 @@
 
 #include <string>
 
+#include "circuit/circuit.h"
+#include "circuit/program_state.h"
 #include "machine/machine.h"
+#include "screen/menu_bar.h"
 #include "services/console.h"
-#include "shell/circuit.h"
-#include "shell/main_program.h"
-#include "shell/shell_state.h"
 #include "tests/support/program_run.h"
 #include "tests/support/table_snapshot.h"
 
@@ -20,7 +20,7 @@
 inline void StartMainWindow(const std::string& keys, const std::string& adapter = "vga",
                             int mode = TextModeFont8x8) {
     PrepareMachine(keys, adapter);
-    ResetShellState();
+    ResetProgramState();
     TextScreenMode = static_cast<int16_t>(mode);
     ConsoleSetTextMode(mode);
     DrawMenuBar();

@@ -6,10 +6,10 @@
 
 #include <string>
 
+#include "circuit/circuit.h"
 #include "construction/circuit_edits.h"
 #include "headless/headless.h"
 #include "services/console.h"
-#include "shell/circuit.h"
 #include "tests/alter_test_support.h"
 #include "tests/support/screen_text.h"
 

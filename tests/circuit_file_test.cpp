@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "circuit/circuit.h"
 #include "files/circuit_file.h"
-#include "shell/circuit.h"
 #include "tests/support/files.h"
 #include "tests/support/in_temp_dir.h"
 #include "tests/support/program_run.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/circuit.h"
+#include "circuit/circuit.h"
 
 namespace circuit_keys {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "circuit/circuit.h"
 #include "machine/frontend.h"
 #include "machine/machine.h"
 #include "services/session.h"
-#include "shell/circuit.h"
 #include "simulation/device_rules.h"
 #include "simulation/engine.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/circuit.h"
+#include "circuit/circuit.h"
 #include "simulation/engine.h"
 #include "tests/circuit_keys.h"
 #include "tests/support/program_run.h"

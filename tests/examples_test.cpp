@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/circuit.h"
+#include "circuit/circuit.h"
 #include "tests/support/files.h"
 #include "tests/support/in_temp_dir.h"
 #include "tests/support/program_run.h"

@@ -25,16 +25,16 @@
 #include <string>
 #include <vector>
 
+#include "circuit/circuit.h"
+#include "circuit/program_state.h"
 #include "files/circuit_file.h"
 #include "files/file_menu.h"
 #include "headless/headless.h"
 #include "machine/machine.h"
+#include "screen/menu_bar.h"
+#include "screen/menu_routines.h"
 #include "services/console.h"
 #include "services/directory.h"
-#include "shell/circuit.h"
-#include "shell/console_routines.h"
-#include "shell/main_program.h"
-#include "shell/shell_state.h"
 #include "tests/support/files.h"
 #include "tests/support/in_temp_dir.h"
 #include "tests/support/program_run.h"

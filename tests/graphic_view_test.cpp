@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "circuit/circuit.h"
+#include "circuit/program_state.h"
 #include "headless/headless.h"
 #include "machine/fonts.h"
 #include "machine/machine.h"
+#include "screen/menu_bar.h"
 #include "services/console.h"
 #include "services/graphics.h"
-#include "shell/circuit.h"
-#include "shell/main_program.h"
-#include "shell/shell_state.h"
 #include "tests/circuit_keys.h"
 #include "tests/support/framebuffer.h"
 #include "tests/support/program_run.h"
@@ -36,7 +36,7 @@ using circuit_keys::NewCircuitKeys;
 void StartBeforeShow(const std::string& keys, const std::string& adapter = "vga") {
     PrepareMachine(keys, adapter);
     for (int what = 0; what < RegistrationCount; ++what) GraphRegister(GraphRegistration(what));
-    ResetShellState();
+    ResetProgramState();
     TextScreenMode = TextModeFont8x8;
     ConsoleSetTextMode(TextScreenMode);
     DrawMenuBar();
@@ -251,7 +251,7 @@ TEST(GraphicView, KeysEndTheViewAndStayInCommandKey) {
 
 TEST(GraphicView, GraphicsErrorIsReportedAndTheLibraryEndsTheProgram) {
     PrepareMachine("");   // no driver registered: graphics cannot start
-    ResetShellState();
+    ResetProgramState();
     TextScreenMode = TextModeFont8x8;
     ConsoleSetTextMode(TextScreenMode);
     EXPECT_EQ(RunShow(), 1);

@@ -6,11 +6,40 @@
 #include <string>
 
 #include "machine/machine.h"
+#include "options/manual_page.h"
+#include "options/options.h"
 #include "tests/support/files.h"
 
 namespace {
 
 const std::string Build = KORVANE_BUILD_DIR;
+
+// The source's names become the tables and words they stand for; a table
+// fills its own lines only, an address keeps its "@", and a misspelt name
+// is told rather than left in the page.
+TEST(ManualPage, TheSourceNamesBecomeTheTablesAndAMisspeltNameIsTold) {
+    const struct {
+        const char* source;
+        std::string page;
+        const char* unknown;
+    } cases[] = {
+        {".SH OPTIONS\n@OPTIONS@\n.PP\n", ".SH OPTIONS\n" + OptionsManualSection() + ".PP\n", ""},
+        {"@SUBCOMMANDS@\n", SubcommandsManualSection(), ""},
+        {"\"korvane @KORVANE_VERSION@\"\n", std::string("\"korvane ") + KorvaneVersion() + "\"\n", ""},
+        {"mail me@example.org or @ home\n", "mail me@example.org or @ home\n", ""},
+        {"@OPTONS@\n@ADAPTER@\n", "@OPTONS@\n@ADAPTER@\n", "@OPTONS@"},
+    };
+    for (const auto& c : cases) {
+        std::string unknown = "stale";
+        EXPECT_EQ(ManualPage(c.source, &unknown), c.page) << c.source;
+        EXPECT_EQ(unknown, c.unknown) << c.source;
+    }
+    std::string unknown;
+    const std::string adapters = ManualPage("@ADAPTERS@\n.PP\n", &unknown);
+    EXPECT_EQ(adapters.substr(0, 11), ".TP\n.B cga\n");
+    EXPECT_EQ(adapters.substr(adapters.size() - 5), "\n.PP\n");
+    EXPECT_EQ(unknown, "");
+}
 
 TEST(ManualPage, GroffReadsItWithNoWarning) {
     std::string out;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "shell/circuit.h"
+#include "circuit/circuit.h"
 #include "tests/circuit_keys.h"
 #include "tests/support/program_run.h"
 #include "tests/support/text_count.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "circuit/circuit.h"
 #include "headless/headless.h"
-#include "shell/circuit.h"
 #include "simulation/engine.h"
 #include "tests/circuit_keys.h"
 #include "tests/support/program_run.h"

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "circuit/circuit.h"
+#include "circuit/program_state.h"
 #include "construction/gates_listing.h"
 #include "headless/headless.h"
 #include "machine/machine.h"
 #include "services/graphics.h"
-#include "shell/circuit.h"
-#include "shell/shell_state.h"
 #include "simulation/input_values.h"
 #include "simulation/outputs_report.h"
 #include "tests/circuit_keys.h"

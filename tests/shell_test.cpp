@@ -6,13 +6,13 @@
 #include <cstring>
 #include <string>
 
+#include "circuit/circuit.h"
+#include "circuit/program_state.h"
 #include "machine/machine.h"
+#include "screen/menu_bar.h"
+#include "screen/menu_routines.h"
+#include "screen/screen_save.h"
 #include "services/console.h"
-#include "shell/circuit.h"
-#include "shell/console_routines.h"
-#include "shell/main_program.h"
-#include "shell/screen_save.h"
-#include "shell/shell_state.h"
 #include "tests/support/program_run.h"
 #include "tests/support/screen_text.h"
 
@@ -53,7 +53,7 @@ TEST(Shell, ShortTextKeepsEightCharacters) {
 
 TEST(Shell, SaveAndRestoreBringBackLines1To21AndHalfOf22AndTheCursor) {
     PrepareMachine("");
-    ResetShellState();
+    ResetProgramState();
     TextScreenMode = 3;
     ConsoleSetTextMode(3);
     for (int i = 0; i < 24 * 80; ++i) ConsoleWriteChar(static_cast<uint8_t>('A' + i % 26));

@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "circuit/circuit.h"
 #include "headless/headless.h"
-#include "shell/circuit.h"
 #include "simulation/truth_table.h"
 #include "tests/circuit_keys.h"
 #include "tests/support/program_run.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "circuit/circuit.h"
+#include "circuit/program_state.h"
 #include "machine/fonts.h"
 #include "machine/machine.h"
 #include "services/graphics.h"
-#include "shell/circuit.h"
-#include "shell/shell_state.h"
 #include "tests/support/framebuffer.h"
 #include "tests/support/program_run.h"
 #include "view/wires_and_marks.h"

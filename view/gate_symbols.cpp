@@ -9,9 +9,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "circuit/circuit.h"
+#include "circuit/program_state.h"
 #include "services/graphics.h"
-#include "shell/circuit.h"
-#include "shell/shell_state.h"
 
 namespace {
 

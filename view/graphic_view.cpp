@@ -8,12 +8,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "circuit/circuit.h"
+#include "circuit/program_state.h"
+#include "screen/menu_bar.h"
+#include "screen/screen_save.h"
 #include "services/console.h"
 #include "services/graphics.h"
-#include "shell/circuit.h"
-#include "shell/main_program.h"
-#include "shell/screen_save.h"
-#include "shell/shell_state.h"
 #include "simulation/engine.h"
 #include "simulation/input_values.h"
 #include "view/gate_symbols.h"

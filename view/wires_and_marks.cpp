@@ -7,8 +7,8 @@
 
 #include <cmath>
 
+#include "circuit/circuit.h"
 #include "services/graphics.h"
-#include "shell/circuit.h"
 #include "view/gate_symbols.h"
 
 namespace {

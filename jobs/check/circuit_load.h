@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "shell/circuit.h"
+#include "circuit/circuit.h"
 
 // Every circuit table and count, as one copy.
 struct CircuitSnapshot {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "hdl/imported_circuit.h"
 
-#include "shell/circuit.h"
+#include "circuit/circuit.h"
 
 void StoreImportedCircuit(const ImportedCircuit& circuit) {
     ClearCircuitTables();

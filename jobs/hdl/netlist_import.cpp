@@ -11,10 +11,10 @@
 #include <map>
 #include <set>
 
+#include "circuit/circuit.h"
 #include "hdl/json_value.h"
 #include "hdl/netlist_placement.h"
 #include "machine/outside_text.h"
-#include "shell/circuit.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <map>
 
-#include "shell/circuit.h"
+#include "circuit/circuit.h"
 
 SymbolBox SymbolBoxOf(const ImportedDevice& device) {
     const int n = static_cast<int>(device.inputs.size());

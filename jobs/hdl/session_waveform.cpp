@@ -3,10 +3,10 @@
 // hands the values to the VCD writer.
 #include "hdl/session_waveform.h"
 
+#include "circuit/circuit.h"
 #include "hdl/vcd_writer.h"
 #include "machine/output_file.h"
 #include "services/waveform.h"
-#include "shell/circuit.h"
 
 namespace {
 

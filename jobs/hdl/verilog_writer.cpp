@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The Verilog writer. Both forms read the circuit tables only through the
-// bounded helpers of shell/circuit.h, and model a fresh Korvane after a
+// bounded helpers of circuit/circuit.h, and model a fresh Korvane after a
 // load: every value starts at 0, and what no pass ever writes (pins beyond
 // a device's input count, devices beyond the device count, circuit inputs
 // beyond the input count, output pins 3 to 8) stays 0 for good, so those
@@ -10,8 +10,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "circuit/circuit.h"
 #include "hdl/kind_names.h"
-#include "shell/circuit.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include <cstdio>
 #include <string>
 
+#include "circuit/program_state.h"
 #include "machine/frontend.h"
 #include "machine/machine.h"
 #include "seeing/render.h"
 #include "services/graphics.h"
 #include "services/session.h"
-#include "shell/shell_state.h"
 #include "view/gate_symbols.h"
 
 namespace {

@@ -18,14 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "circuit/circuit.h"
 #include "machine/frontend.h"
 #include "machine/machine.h"
 #include "services/console.h"
 #include "services/session.h"
-#include "shell/circuit.h"
 #include "simulation/engine.h"
+#include "simulation/table_forms/truth_table_forms.h"
 #include "simulation/truth_table.h"
-#include "simulation/truth_table_forms.h"
 #include "tests/support/table_snapshot.h"
 
 namespace engine_twins {

@@ -5,10 +5,10 @@
 
 #include <cstring>
 
+#include "circuit/circuit.h"
+#include "circuit/program_state.h"
 #include "machine/machine.h"
 #include "services/graphics.h"
-#include "shell/circuit.h"
-#include "shell/shell_state.h"
 #include "tests/support/program_run.h"
 
 void StartViewGraphics(const std::string& adapter) {

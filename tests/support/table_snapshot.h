@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "shell/circuit.h"
+#include "circuit/circuit.h"
 
 // The circuit tables as they stood; each array is indexed as its table is
 // (from 1, index 0 unused but copied and compared all the same).

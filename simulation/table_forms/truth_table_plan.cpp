@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "simulation/truth_table_plan.h"
+#include "simulation/table_forms/truth_table_plan.h"
 
 #include <cstddef>
 #include <cstring>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The truth table row by row: the plan of truth_table_plan.h run, each
 // op by a run made for its count of terms, the evaluate pass in groups.
-#include "simulation/truth_table_sequential.h"
+#include "simulation/table_forms/truth_table_sequential.h"
 
 #include <array>
 #include <cstddef>
@@ -9,10 +9,10 @@
 #include <cstring>
 #include <utility>
 
-#include "shell/circuit.h"
-#include "simulation/truth_table_block_text.h"
-#include "simulation/truth_table_plan.h"
-#include "simulation/truth_table_rows.h"
+#include "circuit/circuit.h"
+#include "simulation/table_forms/truth_table_block_text.h"
+#include "simulation/table_forms/truth_table_plan.h"
+#include "simulation/table_forms/truth_table_rows.h"
 
 namespace {
 

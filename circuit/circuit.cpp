@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The circuit tables and ClearCircuit.
-#include "shell/circuit.h"
+#include "circuit/circuit.h"
 
 #include <cstring>
 
+#include "circuit/program_state.h"
 #include "services/console.h"
-#include "shell/shell_state.h"
 
 Device Devices[MaxDevices + 1];
 InputSource Sources[MaxDevices + 1][MaxPins + 1];

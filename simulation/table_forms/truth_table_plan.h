@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "shell/circuit.h"
+#include "circuit/circuit.h"
 
 // The cells the rows read and write (index 0 of devices and pins unused):
 // the outputs now, pin by pin (now[p][d] for device d), so that Q and

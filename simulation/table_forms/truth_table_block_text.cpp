@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "simulation/truth_table_block_text.h"
+#include "simulation/table_forms/truth_table_block_text.h"
 
 #include <cstring>
 
@@ -7,7 +7,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "simulation/truth_table_rows.h"
+#include "simulation/table_forms/truth_table_rows.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The shell state shared by the commands besides the circuit tables.
+// The program state the commands share besides the circuit tables: the
+// command key, the screen saves, the menu choices and the graphics mode.
 #pragma once
 
 #include <cstdint>
@@ -42,5 +43,5 @@ extern int16_t GraphDriver;
 extern int16_t GraphModeNumber;
 extern int16_t GraphErrorCode;
 
-// Sets the shell state to its start-up values.
-void ResetShellState();
+// Sets the program state to its start-up values.
+void ResetProgramState();

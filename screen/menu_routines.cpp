@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // SetColours, OpenBoxWindow and the box title ShortText, OpenMenuBox and
 // ChooseMenuItem.
-#include "shell/console_routines.h"
+#include "screen/menu_routines.h"
 
 #include <cstring>
 
+#include "circuit/program_state.h"
 #include "services/console.h"
-#include "shell/shell_state.h"
 
 char ShortText[ShortTextMax + 1];
 

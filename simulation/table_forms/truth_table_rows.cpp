@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "simulation/truth_table_rows.h"
+#include "simulation/table_forms/truth_table_rows.h"
 
 #include <cstdint>
 #include <cstring>
 
+#include "circuit/circuit.h"
 #include "services/console.h"
-#include "shell/circuit.h"
 #include "simulation/engine.h"
 #include "simulation/forbidden_signal.h"
 

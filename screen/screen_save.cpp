@@ -2,13 +2,13 @@
 // SaveTextScreen and RestoreTextScreen over the first 3440 bytes of text
 // video memory, for the pop-up menus; SaveWholeTextScreen and
 // RestoreWholeTextScreen over the whole page, for the graphic view.
-#include "shell/screen_save.h"
+#include "screen/screen_save.h"
 
 #include <cstring>
 
+#include "circuit/program_state.h"
+#include "screen/menu_routines.h"
 #include "services/console.h"
-#include "shell/console_routines.h"
-#include "shell/shell_state.h"
 
 void SetMainWindow() {
     if (TextScreenMode == 259)

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The shell state shared by the commands.
-#include "shell/shell_state.h"
+// The program state the commands share.
+#include "circuit/program_state.h"
 
 #include <cstring>
 
@@ -18,7 +18,7 @@ int16_t GraphDriver;
 int16_t GraphModeNumber;
 int16_t GraphErrorCode;
 
-void ResetShellState() {
+void ResetProgramState() {
     CommandKey = ' ';
     ViewFlag = 'N';
     TextScreenMode = 0;

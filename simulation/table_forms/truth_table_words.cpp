@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The word-wide truth table: the circuit compiled into a short program over
 // "slots" (64-bit words, bit b for row base + b), run once per 64 rows.
-#include "simulation/truth_table_words.h"
+#include "simulation/table_forms/truth_table_words.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "shell/circuit.h"
+#include "circuit/circuit.h"
 #include "simulation/device_rules.h"
-#include "simulation/truth_table_block_text.h"
-#include "simulation/truth_table_rows.h"
-#include "simulation/truth_table_sequential.h"
+#include "simulation/table_forms/truth_table_block_text.h"
+#include "simulation/table_forms/truth_table_rows.h"
+#include "simulation/table_forms/truth_table_sequential.h"
 
 namespace {
 
