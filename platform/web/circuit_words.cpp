@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "shell/circuit.h"
+#include "circuit/circuit.h"
 
 namespace {
 
