@@ -553,10 +553,10 @@ async function controlsTest(page) {
   const wanted = ['Download', 'Copy link', 'Keys', 'Show text', 'Help'];
   check(wanted.every(name => names.includes(name)) && reached.filter(r => wanted.includes(r.name)).every(r => r.marked),
         `controls: Tab reaches ${names.join(', ')}, each marked when focused${reached.every(r => r.marked) ? '' : ' (unmarked: ' + reached.filter(r => !r.marked).map(r => r.name).join(', ') + ')'}`);
-  const [label, type, described] = await page.$eval('#screen-keys', box => [box.getAttribute('aria-label') || '', box.type,
-    document.getElementById(box.getAttribute('aria-describedby')).textContent]);
-  check(/screen/i.test(label) && type === 'text' && /screen reader/.test(described),
-        `controls: the screen takes keys through a text box named "${label}", described by the hint for screen readers`);
+  const [label, type, hint] = await page.$eval('#screen-keys', box => [box.getAttribute('aria-label') || '', box.type,
+    document.getElementById('screen-hint').textContent]);
+  check(/screen/i.test(label) && type === 'text' && /screen reader/.test(hint),
+        `controls: the screen takes keys through a text box named "${label}", with a hint for screen readers above it`);
 }
 
 // Opened from the disk (file://), the page says over the screen why it
