@@ -38,6 +38,8 @@ EM_JS(int, PageTakeKey, (char* buffer, int size), {
 // program that only waits for a key.
 EM_ASYNC_JS(void, PageWaitForKey, (int most_ms), { await Module.korvaneWaitForKey(most_ms); });
 EM_JS(void, PageTone, (unsigned hz), { Module.korvaneTone(hz); });
+// 1 when the page asks for a cursor that does not blink (less motion).
+EM_JS(int, PageStillCursor, (), { return Module.korvaneStillCursor() ? 1 : 0; });
 EM_JS(void, PageEnded, (int code), { Module.korvaneEnded(code); });
 
 namespace {
@@ -67,12 +69,17 @@ struct WebState {
     int drawn_cursor_col = -1, drawn_cursor_row = -1;   // where the last picture has the cursor
     int empty_polls = 0;       // key tests in a row that found no key, with nothing presented between
     int polled_key_head = 0;   // where the machine's key buffer began at the last key test
+    bool still_cursor = false;  // the page asks for less motion: the cursor does not blink
 };
 WebState State;
 
-bool BlinkOnNow() { return static_cast<int64_t>(emscripten_get_now() / BlinkHalfPeriod_ms) % 2 == 0; }
+// The cursor's blink phase now: shown, or hidden; always shown for a page
+// that asks for less motion.
+bool BlinkOnNow() {
+    return State.still_cursor || static_cast<int64_t>(emscripten_get_now() / BlinkHalfPeriod_ms) % 2 == 0;
+}
 
-bool CursorBlinks() { return Machine.display == DisplayKind::Text && Machine.cursor_visible; }
+bool CursorBlinks() { return !State.still_cursor && Machine.display == DisplayKind::Text && Machine.cursor_visible; }
 
 // Turns the pixel rows [first_row_px, end_row_px) of the rendered display
 // into the page's RGBA.
@@ -178,6 +185,7 @@ int IdleWait_ms() {
 void PollInput(int wait_ms) {
     if (Machine.key_head != State.polled_key_head) State.empty_polls = 0;   // the program took a key since
     State.polled_key_head = Machine.key_head;
+    State.still_cursor = PageStillCursor() != 0;
     if (!MachineKeyWaiting() && !TakeScriptKey()) TakePageKeys();
     if (MachineKeyWaiting()) {
         State.empty_polls = 0;

@@ -1,15 +1,28 @@
 // SPDX-License-Identifier: MIT
 // The text mirror: pieces of the console's transcript, cut where a line
 // ends or the cursor jumps (a window's frame, the menu bar, a box title),
-// graphics mode's texts grouped by their pixel row, and the changed rows
-// of the text screen after a key, each handed to the page's
-// korvaneMirror(kind, text) (page/korvane-mirror.js says what it does with
-// each kind).
+// graphics mode's texts kept row by row, and the changed rows of the text
+// screen after a key. At each wait they go to the page's
+// korvaneMirrorBlock(text) as one block of records, each a kind letter,
+// its text and a line feed (page/korvane-mirror.js reads them):
+//   L line      a finished piece of the transcript
+//   S summary   a long run of lines: "COUNT<tab>TITLE<tab>ROWS" (TITLE the
+//               run's "*** ... ***" heading or empty, ROWS the lines after
+//               it); its last lines follow as L records
+//   P prompt    the unfinished piece, first told when the program waits
+//   E echo      what was added to a piece told before: typed characters
+//   X erased    characters the typed line of graphics mode lost
+//   D drawn     a row of graphics mode's text that changed: "Y<tab>TEXT"
+//   R row       a text screen row that changed after a key that wrote
+//               nothing: "ROW<tab>NOW<tab>WAS", the changed cells
+//   M mode      "text" or "graphics"
+//   K key       the program took a key and nothing of the above came
 #include "web/web_mirror.h"
 
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,49 +31,100 @@
 #include "machine/machine.h"
 #include "seeing/screen_text.h"
 
-// Hands one text of the given kind to the page.
-EM_JS(void, PageMirror, (int kind, const char* utf8), { Module.korvaneMirror(kind, UTF8ToString(utf8)); });
+// Hands one block of records to the page: one call, one decode.
+EM_JS(void, PageMirrorBlock, (const char* utf8, size_t length), {
+    Module.korvaneMirrorBlock(UTF8ToString(utf8, length));
+});
 
 namespace {
 
-// The kinds of text the page is given; the same numbers stand in
-// page/korvane-mirror.js.
-enum MirrorKind {
-    LineKind = 1,      // a finished piece of the transcript
-    PromptKind = 2,    // the unfinished piece when the program waits
-    DrawnKind = 3,     // one pixel row of graphics mode's texts
-    RowKind = 4,       // a text screen row that changed after a key: its number, the changed
-                       // cells as they read now and as they read before, tab-separated
-    ModeKind = 5,      // "text" or "graphics"
-    WaitKind = 6,      // the program waits for a key (text empty)
-    KeyRowKind = 7,    // the cursor's row, when a key changed nothing else
-    TypedKind = 8,     // the line being typed, as graphics mode echoes it
-};
+// A run of more lines than this between two waits is told as its count
+// and its last TailLines lines; the whole of it is kept for the page to
+// read on request (KorvaneWholeOutput).
+constexpr size_t LongRunLines = 40;
+constexpr size_t TailLines = 20;
+// How many of a long run's first lines are looked at for its heading.
+constexpr size_t HeadingSearchLines = 3;
+// Graphics mode's text is in 8-pixel cells.
+constexpr int CellWidth_px = 8;
 
-struct DrawnText {
-    int y_px, x_px;
-    std::string utf8;
+// One text graphics mode drew, CP437.
+struct DrawnPiece {
+    int x_px;
+    std::string cp437;
+};
+// The texts of one pixel row, left to right.
+struct DrawnRow {
+    int y_px;
+    std::vector<DrawnPiece> pieces;
+    bool touched;   // drawn on since the last wait
 };
 
 struct MirrorState {
     std::string piece;            // the transcript's piece not yet finished, UTF-8
     size_t piece_told = 0;        // bytes of piece already told as a prompt
     int next_col = -1, next_row = -1;   // where the console's next code lands if it writes on
-    std::vector<DrawnText> drawn;
-    std::string typed;            // the typed line's echo in graphics mode, since the last wait
+    std::string lines;            // the finished lines since the last wait, as L records
+    size_t line_count = 0;
+    std::string block;            // the other records since the last wait
+    std::vector<DrawnRow> drawn;  // graphics mode's rows, by pixel row
+    std::string typed;            // the typed line's echo in graphics mode, as last told
     std::vector<uint8_t> screen;  // the text screen at the last wait
     int screen_rows = 0;
     int waited_key_head = 0;      // the key buffer's head at the last wait
     bool wrote_since_wait = false;
+    std::string whole;            // the last long run of lines, whole, UTF-8 lines
 };
 MirrorState Mirror;
 
-// Hands the unfinished piece to the page as a finished line: what of it
-// was not told yet as a prompt.
+// Adds a record of the given kind to text.
+void AddRecord(std::string* text, char kind, const std::string& body) {
+    text->push_back(kind);
+    *text += body;
+    text->push_back('\n');
+}
+
+// True for a text of blanks alone.
+bool Blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
+
+// True for a text with a letter or a digit: a line that counts toward a
+// long run (a window's frame does not).
+bool HasWords(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+// Keeps the unfinished piece as a finished line: what of it was not told
+// yet as a prompt. A blank line is left out.
 void EndPiece() {
-    if (Mirror.piece.size() > Mirror.piece_told) PageMirror(LineKind, Mirror.piece.c_str() + Mirror.piece_told);
+    if (Mirror.piece.size() > Mirror.piece_told) {
+        const std::string rest = Mirror.piece.substr(Mirror.piece_told);
+        if (!Blank(rest)) {
+            AddRecord(&Mirror.lines, Mirror.piece_told ? 'E' : 'L', rest);
+            if (HasWords(rest)) Mirror.line_count += 1;
+        }
+    }
     Mirror.piece.clear();
     Mirror.piece_told = 0;
+}
+
+// Appends CP437 codes [first, end) to the piece, leaving out control
+// codes; plain ASCII is copied as it stands.
+void AppendToPiece(const uint8_t* first, const uint8_t* end) {
+    const uint8_t* run = first;
+    for (const uint8_t* at = first; at < end; ++at) {
+        if (*at >= 32 && *at < 127) continue;
+        Mirror.piece.append(reinterpret_cast<const char*>(run), at - run);
+        if (*at >= 32 || *at == 0) AppendCp437AsUtf8(&Mirror.piece, *at);
+        run = at + 1;
+    }
+    Mirror.piece.append(reinterpret_cast<const char*>(run), end - run);
+}
+
+// CP437 text as UTF-8.
+std::string Utf8Of(const std::string& cp437) {
+    std::string utf8;
+    for (const char c : cp437) AppendCp437AsUtf8(&utf8, static_cast<uint8_t>(c));
+    return utf8;
 }
 
 // The text screen as character and attribute bytes of its rows.
@@ -76,12 +140,11 @@ std::string CellsText(const uint8_t* row, int first, int end) {
     return utf8;
 }
 
-// Tells the page each text screen row that differs from the last wait's:
-// the span of cells that changed, as it reads now and as it read then.
-// True when one did.
-bool TellChangedRows(const std::vector<uint8_t>& now) {
-    if (static_cast<int>(Machine.text_rows) != Mirror.screen_rows || now.size() != Mirror.screen.size()) return false;
-    bool any = false;
+// Adds an R record for each text screen row that differs from the last
+// wait's: the span of cells that changed, as it reads now and as it read
+// then.
+void TellChangedRows(const std::vector<uint8_t>& now) {
+    if (static_cast<int>(Machine.text_rows) != Mirror.screen_rows || now.size() != Mirror.screen.size()) return;
     const size_t row_bytes = TextColumns * 2;
     for (int row = 0; row < Machine.text_rows; ++row) {
         const uint8_t* is = now.data() + row * row_bytes;
@@ -90,41 +153,151 @@ bool TellChangedRows(const std::vector<uint8_t>& now) {
         while (first < end && std::memcmp(is + first * 2, was + first * 2, 2) == 0) ++first;
         while (end > first && std::memcmp(is + (end - 1) * 2, was + (end - 1) * 2, 2) == 0) --end;
         if (first == end) continue;
-        PageMirror(RowKind, (std::to_string(row) + '\t' + CellsText(is, first, end) + '\t' + CellsText(was, first, end)).c_str());
-        any = true;
+        AddRecord(&Mirror.block, 'R', std::to_string(row) + '\t' + CellsText(is, first, end) + '\t' + CellsText(was, first, end));
     }
-    return any;
 }
 
-// Hands the page graphics mode's texts since the last wait, one line per
-// pixel row, left to right.
-void TellDrawnTexts() {
-    std::stable_sort(Mirror.drawn.begin(), Mirror.drawn.end(), [](const DrawnText& a, const DrawnText& b) {
-        return a.y_px != b.y_px ? a.y_px < b.y_px : a.x_px < b.x_px;
-    });
-    std::string line;
-    for (size_t i = 0; i < Mirror.drawn.size(); ++i) {
-        if (!line.empty()) line += ' ';
-        line += Mirror.drawn[i].utf8;
-        if (i + 1 == Mirror.drawn.size() || Mirror.drawn[i + 1].y_px != Mirror.drawn[i].y_px) {
-            PageMirror(DrawnKind, line.c_str());
-            line.clear();
-        }
+// Puts a drawn text into its row: over the piece whose cells it covers
+// (graphics mode writes a changed letter over a prompt), else beside the
+// others.
+void PutDrawn(DrawnRow* row, int x_px, const std::string& cp437) {
+    row->touched = true;
+    for (DrawnPiece& piece : row->pieces) {
+        const int offset = x_px - piece.x_px;
+        if (offset < 0 || offset % CellWidth_px != 0) continue;
+        const size_t at = static_cast<size_t>(offset / CellWidth_px);
+        if (at > piece.cp437.size()) continue;
+        if (at + cp437.size() > piece.cp437.size()) piece.cp437.resize(at + cp437.size(), ' ');
+        piece.cp437.replace(at, cp437.size(), cp437);
+        return;
     }
-    Mirror.drawn.clear();
+    row->pieces.push_back({x_px, cp437});
+    std::sort(row->pieces.begin(), row->pieces.end(),
+              [](const DrawnPiece& a, const DrawnPiece& b) { return a.x_px < b.x_px; });
+}
+
+// Adds a D record for each row of graphics mode's text drawn on since the
+// last wait, top to bottom.
+void TellDrawnRows() {
+    for (DrawnRow& row : Mirror.drawn) {
+        if (!row.touched) continue;
+        row.touched = false;
+        std::string text;
+        for (const DrawnPiece& piece : row.pieces) text += (text.empty() ? "" : " ") + Utf8Of(piece.cp437);
+        AddRecord(&Mirror.block, 'D', std::to_string(row.y_px) + '\t' + text);
+    }
+}
+
+// The typed line of graphics mode changed to utf8: an E record of the
+// characters added, or an X record of those erased. A line that does not
+// go on from the last one told is a new one, told whole.
+void TellTyped(const std::string& utf8) {
+    const std::string& was = Mirror.typed;
+    if (utf8.size() > was.size() && utf8.compare(0, was.size(), was) == 0)
+        AddRecord(&Mirror.block, 'E', utf8.substr(was.size()));
+    else if (utf8.size() < was.size() && was.compare(0, utf8.size(), utf8) == 0)
+        AddRecord(&Mirror.block, 'X', was.substr(utf8.size()));
+    else if (utf8 != was)
+        AddRecord(&Mirror.block, 'E', utf8);
+    Mirror.typed = utf8;
+}
+
+// The index of a long run's heading ("*** Truth Table ***") among its
+// first lines, or -1.
+int HeadingIndex() {
+    size_t at = 0;
+    for (size_t i = 0; i < HeadingSearchLines && at < Mirror.lines.size(); ++i) {
+        const size_t end = Mirror.lines.find('\n', at);
+        if (Mirror.lines.compare(at, 4, "L***") == 0) return static_cast<int>(i);
+        at = end + 1;
+    }
+    return -1;
+}
+
+// The finished lines as they go to the page: all of them, or, for a long
+// run, its summary and its last lines (the whole run kept for
+// KorvaneWholeOutput).
+std::string LinesToTell() {
+    if (Mirror.line_count <= LongRunLines) return std::move(Mirror.lines);
+    const std::string& lines = Mirror.lines;
+    Mirror.whole.clear();
+    Mirror.whole.reserve(lines.size());
+    for (size_t at = 0; at < lines.size();) {
+        const size_t end = lines.find('\n', at);
+        Mirror.whole.append(lines, at + 1, end + 1 - (at + 1));
+        at = end + 1;
+    }
+    size_t tail = lines.size() - 1;
+    for (size_t n = 0; n < TailLines; ++n) tail = lines.rfind('\n', tail - 1);
+    const int heading = HeadingIndex();
+    std::string title;
+    if (heading >= 0) {
+        size_t at = 0;
+        for (int i = 0; i < heading; ++i) at = lines.find('\n', at) + 1;
+        title = lines.substr(at + 1, lines.find('\n', at) - at - 1);
+    }
+    const size_t rows = heading >= 0 ? Mirror.line_count - static_cast<size_t>(heading) - 1 : Mirror.line_count;
+    std::string told;
+    AddRecord(&told, 'S', std::to_string(Mirror.line_count) + '\t' + title + '\t' + std::to_string(rows));
+    told.append(lines, tail + 1, std::string::npos);
+    return told;
 }
 
 }  // namespace
 
+// The last long run of lines the page was told of in summary, whole: its
+// lines each ended by a line feed (UTF-8). The page reads it on request.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* KorvaneWholeOutput() { return Mirror.whole.c_str(); }
+
+// A row of the text screen as it reads now (UTF-8), for the page to learn
+// the menu bar from when its line was told only in a summary. Valid until
+// the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* KorvaneScreenRow(int row) {
+    static std::string text;
+    text = row >= 0 && row < Machine.text_rows ? TextScreenRow(row) : std::string();
+    return text.c_str();
+}
+
 void MirrorReset() { Mirror = MirrorState{}; }
+
+namespace {
+
+// Keeps the line [first, end) as an L record straight, when the piece is
+// empty and the line is plain ASCII text with a letter or a digit; false,
+// keeping nothing, for any other line.
+bool KeepPlainLine(const uint8_t* first, const uint8_t* end) {
+    if (!Mirror.piece.empty()) return false;
+    bool words = false;
+    for (const uint8_t* at = first; at < end; ++at) {
+        if (*at < 32 || *at >= 127) return false;
+        words = words || std::isalnum(*at);
+    }
+    if (!words) return false;
+    Mirror.lines.push_back('L');
+    Mirror.lines.append(reinterpret_cast<const char*>(first), end - first);
+    Mirror.lines.push_back('\n');
+    Mirror.line_count += 1;
+    return true;
+}
+
+}  // namespace
 
 void MirrorTranscript(const char* cp437, size_t length) {
     if (Machine.cursor_col != Mirror.next_col || Machine.cursor_row != Mirror.next_row) EndPiece();
     Mirror.wrote_since_wait = true;
-    for (size_t i = 0; i < length; ++i) {
-        const uint8_t code = static_cast<uint8_t>(cp437[i]);
-        if (code == 10) EndPiece();
-        if (code >= 32 || code == 0) AppendCp437AsUtf8(&Mirror.piece, code);
+    const uint8_t* at = reinterpret_cast<const uint8_t*>(cp437);
+    const uint8_t* const end = at + length;
+    while (at < end) {
+        const uint8_t* line_end = static_cast<const uint8_t*>(std::memchr(at, 10, end - at));
+        // The rows of a table come as whole lines: kept as they stand.
+        if (line_end && KeepPlainLine(at, line_end)) {
+            at = line_end + 1;
+            continue;
+        }
+        AppendToPiece(at, line_end ? line_end : end);
+        if (!line_end) break;
+        EndPiece();
+        at = line_end + 1;
     }
     // Where the run leaves the cursor if it wrote on one row. After a line
     // end the piece is empty, so a jump found at the next run ends nothing;
@@ -135,38 +308,53 @@ void MirrorTranscript(const char* cp437, size_t length) {
 }
 
 void MirrorDrawnText(int x_px, int y_px, const char* cp437, bool typed) {
-    std::string utf8;
-    for (const char* c = cp437; *c; ++c) AppendCp437AsUtf8(&utf8, static_cast<uint8_t>(*c));
-    if (typed)
-        Mirror.typed = utf8;
-    else
-        Mirror.drawn.push_back({y_px, x_px, utf8});
+    if (typed) {
+        std::string utf8;
+        for (const char* c = cp437; *c; ++c) AppendCp437AsUtf8(&utf8, static_cast<uint8_t>(*c));
+        TellTyped(utf8);
+        return;
+    }
+    // A text drawn by the program itself ends the typed line (a number
+    // was read, the next prompt is drawn).
+    Mirror.typed.clear();
+    auto row = std::find_if(Mirror.drawn.begin(), Mirror.drawn.end(), [&](const DrawnRow& r) { return r.y_px >= y_px; });
+    if (row == Mirror.drawn.end() || row->y_px != y_px) row = Mirror.drawn.insert(row, DrawnRow{y_px, {}, false});
+    PutDrawn(&*row, x_px, cp437);
 }
 
 void MirrorEvent(const char* line) {
     const char* const prefix = "mode ";
     if (std::strncmp(line, prefix, std::strlen(prefix)) != 0) return;
     EndPiece();
+    Mirror.block += LinesToTell();
+    Mirror.lines.clear();
+    Mirror.line_count = 0;
     Mirror.drawn.clear();
-    PageMirror(ModeKind, std::strncmp(line, "mode graphics", 13) == 0 ? "graphics" : "text");
+    Mirror.typed.clear();
+    AddRecord(&Mirror.block, 'M', std::strncmp(line, "mode graphics", 13) == 0 ? "graphics" : "text");
 }
 
 void MirrorWaiting() {
+    std::string block = std::move(Mirror.block);
+    block += LinesToTell();
+    Mirror.block = std::move(block);
+    Mirror.lines.clear();
+    Mirror.line_count = 0;
     if (Mirror.piece.size() > Mirror.piece_told) {
-        PageMirror(PromptKind, Mirror.piece.c_str() + Mirror.piece_told);
+        const std::string rest = Mirror.piece.substr(Mirror.piece_told);
+        AddRecord(&Mirror.block, Mirror.piece_told ? 'E' : 'P', rest);
         Mirror.piece_told = Mirror.piece.size();
     }
-    TellDrawnTexts();
-    if (!Mirror.typed.empty()) PageMirror(TypedKind, Mirror.typed.c_str());
-    Mirror.typed.clear();
+    TellDrawnRows();
     const bool text = Machine.display == DisplayKind::Text;
     std::vector<uint8_t> now = text ? TextScreenBytes() : std::vector<uint8_t>();
     const bool took_key = Machine.key_head != Mirror.waited_key_head;
-    if (text && took_key && !Mirror.wrote_since_wait && !TellChangedRows(now))
-        PageMirror(KeyRowKind, TextScreenRow(Machine.cursor_row).c_str());
+    if (text && took_key && !Mirror.wrote_since_wait) TellChangedRows(now);
+    if (took_key && Mirror.block.empty()) AddRecord(&Mirror.block, 'K', "");
     Mirror.screen = std::move(now);
     Mirror.screen_rows = text ? Machine.text_rows : 0;
     Mirror.waited_key_head = Machine.key_head;
     Mirror.wrote_since_wait = false;
-    PageMirror(WaitKind, "");
+    PageMirrorBlock(Mirror.block.data(), Mirror.block.size());
+    Mirror.block.clear();
 }

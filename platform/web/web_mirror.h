@@ -11,15 +11,18 @@
 void MirrorReset();
 // Text the console writes, length CP437 codes, at the machine's cursor.
 // A line end or a move of the cursor between two runs ends a piece of
-// text, which goes to the page as a line.
+// text, which is kept as a line until the program waits.
 void MirrorTranscript(const char* cp437, size_t length);
-// A text graphics mode drew at (x_px, y_px); kept until the program waits.
-// typed: the echo of the line being typed, told as such.
+// A text graphics mode drew at (x_px, y_px): it goes into its pixel row's
+// text, over the characters it covers. typed: the echo of the line being
+// typed, of which the page is told what changed.
 void MirrorDrawnText(int x_px, int y_px, const char* cp437, bool typed);
 // The display's mode changed (the front-end's event line "mode ...").
 void MirrorEvent(const char* line);
-// The program waits for a key, or lets time pass: hands the page the
-// unfinished piece (a
-// prompt), the texts graphics mode drew since the last wait, and, when the
-// program took a key since then, the rows of the text screen that changed.
+// The program waits for a key, or lets time pass: hands the page, in one
+// block of text, all that came since the last wait: the finished lines (a
+// long run of them as its count and its last lines), the unfinished piece
+// (a prompt, or the characters typed after one), graphics mode's rows of
+// text that changed, and, when the program took a key but wrote nothing,
+// the rows of the text screen that changed.
 void MirrorWaiting();

@@ -145,7 +145,7 @@ export async function assignmentLinksTest(t) {
     const panel = await page.evaluate(() => document.getElementById('check-report').textContent);
     const logged = await page.evaluate(() => document.getElementById('screen-log').textContent);
     const silent = await page.evaluate(tones => window.oscillatorsStarted === tones, tones);
-    const inLog = report.trimEnd().split('\n').every(line => logged.includes(line.trim()));
+    const inLog = report.trimEnd().split("\n").every(line => logged.includes(line.replace(/\s+/g, " ").trim()));
     t.check(after && silent && panel === report && inLog,
             `assignment: ${run.what}: the report is beside the screen and in the live log, the screen unchanged, no tone` +
             (after && silent && panel === report && inLog ? '' : ` (${JSON.stringify({ unchanged: after, silent, panel: panel === report, inLog })})`));

@@ -28,6 +28,7 @@ import { launchBrowser } from './chromium.mjs';
 import { ContentSecurityPolicy } from './static_server.mjs';
 import { serveFolder } from './static_server.mjs';
 import { assignmentLinksTest, damagedAssignmentTest, hiddenCaseTest, uploadedTestsTest } from './assignment_test.mjs';
+import { accessTest, keysTest, stillCursorTest, truthTableTest } from './reader_features.mjs';
 import { cspTest, damagedLinkTest, embedTest, folderTest, linkTest, newVersionTest, offlineTest, serverTest, tabletTest } from './page_features.mjs';
 
 const [site, korvane, repository] = process.argv.slice(2, 5).map(path => path && resolve(path));
@@ -93,18 +94,41 @@ function headlessTranscript(folder, keys) {
 // A text as the comparison takes it: without frame characters and blanks.
 const bare = text => text.replace(/[\u2500-\u259f\s]/g, '');
 
-// The text of the screen-text region as the browser's accessibility tree
-// holds it (Chromium's, through puppeteer); Firefox's tree is not reached
-// through WebDriver BiDi, so there the region's text as the page holds it.
-async function accessibleText(page) {
-  if (!chromium) return page.$eval('#reader', reader => [...reader.querySelectorAll('p')].map(p => p.textContent).join('\n'));
-  const names = [];
-  const walk = node => {
-    if (node.name && (node.role === 'StaticText' || node.role === 'paragraph' || node.role === 'text')) names.push(node.name);
-    for (const child of node.children || []) walk(child);
-  };
-  walk(await page.accessibility.snapshot({ root: await page.$('#reader'), interestingOnly: false }));
-  return names.join('\n');
+// The screen's own text in the screen-text region, as the page shows it:
+// its lines without what the page adds (what a key did, the schematic in
+// words, a summary) and without the spoken forms of lines.
+const shownText = page => page.$eval('#screen-log', log => [...log.querySelectorAll('p:not(.status):not(.words):not(.summary)')]
+  .map(p => [...p.childNodes].filter(node => !(node.classList && node.classList.contains('spoken')))
+    .map(node => node.textContent).join('')).join('\n'));
+
+// The log's entries as a screen reader hears them, one text each (its
+// lines joined by " / "): in Chromium from the browser's accessibility
+// tree, which holds what is not hidden from it; in Firefox (whose tree
+// WebDriver BiDi does not reach) from the page, leaving out what is
+// hidden from the reader.
+async function spokenEntries(page) {
+  if (!chromium) return page.$$eval('#screen-log .entry', entries => entries.map(entry => [...entry.querySelectorAll('p:not([aria-hidden=true])')]
+    .map(p => [...p.childNodes].filter(node => !(node.getAttribute && node.getAttribute('aria-hidden') === 'true'))
+      .map(node => node.textContent).join('').trim()).filter(Boolean).join(' / ')));
+  const tree = await page.accessibility.snapshot({ root: await page.$('#screen-log'), interestingOnly: false });
+  const entries = [];
+  for (const entry of tree.children || []) {
+    const lines = [];
+    const walk = (node, line) => {
+      if (node.role === 'paragraph') {
+        const text = [];
+        for (const child of node.children || []) walk(child, text);
+        if (text.join('').trim()) lines.push(text.join('').trim());
+        return;
+      }
+      if (node.role === 'StaticText' && line) line.push(node.name);
+      else if (node.role === 'button' && line) return line.push(node.name);
+      for (const child of node.children || []) walk(child, line);
+    };
+    walk(entry, null);
+    entries.push(lines.join(' / '));
+  }
+  return entries;
 }
 
 // The accessible text holds, in their order, the lines the transcript
@@ -114,7 +138,7 @@ async function screenTextHolds(page, lines, what) {
   const until = Date.now() + StepTimeout_ms;
   let missing;
   do {
-    const heard = bare(await accessibleText(page));
+    const heard = bare(await shownText(page));
     let at = 0;
     missing = null;
     for (const line of wanted) {
@@ -319,16 +343,41 @@ async function tourTest(browser) {
     }
     if (i === 5) await idleTest(page, 'the schematic', 0);
   }
+  await tourSpeechTest(page);
   const said = await statusesSaid(page);
   for (const [wanted, what] of [['New chosen', 'a menu bar letter'], [/^Enter value \(1\/0\) for input \d: 1$/, "Inputs' silent key"],
                                 ['File chosen. Files menu: Save, Load, Quit', 'the File menu opens with its items'],
-                                ['Save chosen', 'the File menu item chosen'], ['250', 'the typed digits in graphics mode']])
+                                ['Save chosen', 'the File menu item chosen'], ['Saved adder.KVN.', 'what Save did']])
     check(said.some(status => (wanted instanceof RegExp ? wanted.test(status) : status === wanted)),
           `status line: ${what} (${wanted})${said.length ? '' : ': none said'}`);
+  check(said.join(' ').includes('Show chosen 2 5 0 1 5 0 2 5 0 2 5 0'),
+        'status line: each digit typed in graphics mode, once');
   console.log(`     (the status lines said: ${said.map(s => JSON.stringify(s)).join(', ')})`);
   await blinkTest(page);
   await idleTest(page, 'the menu bar', 1);
   return { page, nativeAdder: join(folder, 'adder.KVN'), shots };
+}
+
+// What a screen reader hears of the tour, entry by entry: the log holds
+// tests/web/tour_speech.txt, the speech the release's screen reader tour
+// (tools/orca-tour) must hear too: every prompt, every typed character
+// once, the outputs report and the truth table read digit by digit with
+// their columns, the schematic in words, Save's result; in order, nothing
+// twice, no status that is not so.
+async function tourSpeechTest(page) {
+  const wanted = readFileSync(join(repository, 'tests/web/tour_speech.txt'), 'utf8').split('\n').filter(Boolean);
+  let heard = [];
+  const until = Date.now() + StepTimeout_ms;
+  do {
+    heard = await spokenEntries(page);
+    if (heard.length >= wanted.length) break;
+    await new Promise(resolve => setTimeout(resolve, 100));
+  } while (Date.now() < until);
+  const first = heard.findIndex((entry, i) => entry !== wanted[i]);
+  const same = first < 0 && heard.length === wanted.length;
+  check(same, `speech: the tour is heard as tests/web/tour_speech.txt (${heard.length} entries)` +
+        (same ? '' : `: entry ${first + 1} is ${JSON.stringify(heard[first])}, not ${JSON.stringify(wanted[first])}`));
+  if (!same && process.env.KORVANE_SPEECH_OUT) writeFileSync(process.env.KORVANE_SPEECH_OUT, heard.join('\n') + '\n');
 }
 
 // The canvas fills the page at 4:3; it holds the machine's pixels
@@ -345,7 +394,7 @@ async function layoutTest(page) {
   // before the animation frames that follow a change of the viewport.
   const settled = () => page.evaluate(() => new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done))));
   const small = await look();
-  await page.setViewport({ width: 1600, height: 1300 });
+  await page.setViewport({ width: 1800, height: 1400 });
   await settled();
   const large = await look();
   await page.setViewport({ width: 1024, height: 860 });
@@ -491,7 +540,7 @@ async function optionsTest(browser) {
 async function controlsTest(page) {
   await page.focus('#screen');
   const reached = [];
-  for (let i = 0; i < 7; ++i) {
+  for (let i = 0; i < 9; ++i) {
     await page.keyboard.press('Tab');
     reached.push(await page.evaluate(() => {
       const e = document.activeElement;
@@ -503,11 +552,13 @@ async function controlsTest(page) {
     }));
   }
   const names = reached.map(r => r.name);
-  const wanted = ['Download', 'Copy link', 'Keys', 'Help'];
+  const wanted = ['Download', 'Copy link', 'Keys', 'Show text', 'Help'];
   check(wanted.every(name => names.includes(name)) && reached.filter(r => wanted.includes(r.name)).every(r => r.marked),
         `controls: Tab reaches ${names.join(', ')}, each marked when focused${reached.every(r => r.marked) ? '' : ' (unmarked: ' + reached.filter(r => !r.marked).map(r => r.name).join(', ') + ')'}`);
-  const label = await page.$eval('#screen', canvas => canvas.getAttribute('aria-label') || '');
-  check(/screen/i.test(label), `controls: the screen has a text label ("${label}")`);
+  const [label, type, hint] = await page.$eval('#screen-keys', box => [box.getAttribute('aria-label') || '', box.type,
+    document.getElementById('screen-hint').textContent]);
+  check(/screen/i.test(label) && type === 'text' && /screen reader/.test(hint),
+        `controls: the screen takes keys through a text box named "${label}", with a hint for screen readers above it`);
 }
 
 // Opened from the disk (file://), the page says over the screen why it
@@ -532,6 +583,17 @@ async function alterMenuTest(page) {
   const said = await statusesSaid(page);
   check(said.includes('Alter chosen. Alter menu: Gate, Circuit, Quit') && said.at(-1) === 'Quit chosen',
         `status line: the Alter menu opens with its items, then Quit is chosen (${said.slice(-2).join(' / ')})`);
+}
+
+// Focus never rests where keys go unseen: a key pressed with the focus on
+// the page itself moves it to the screen's key box, and the screen shows
+// the focus mark.
+async function focusTest(page) {
+  await page.evaluate(() => document.activeElement.blur());
+  await page.keyboard.press('z');
+  const look = await page.evaluate(() => ({ on: document.activeElement && document.activeElement.id,
+                                            mark: getComputedStyle(document.getElementById('screen')).boxShadow }));
+  check(look.on === 'screen-keys' && look.mark !== 'none', `focus: a key on the page moves the focus to the screen (${look.on}, ${look.mark})`);
 }
 
 // Quit, y: the program ends and the page says so.
@@ -576,8 +638,8 @@ try {
   server = await serveFolder(site, 0);
   origin = `http://127.0.0.1:${server.address().port}`;
   browser = await launchBrowser(browserName, scratch);
-  const t = { browser, origin, repository, check, forgetErrors, openPage, circuitFolder, headlessShots, typeKeys, waitForPicture,
-              korvane, scratch, chromium, browserName };
+  const t = { browser, origin, repository, korvane, check, forgetErrors, openPage, circuitFolder, headlessShots, typeKeys,
+              waitForPicture, spokenEntries, scratch, chromium, browserName };
 
   const { page, nativeAdder, shots } = await tourTest(browser);
   await reloadTest(page, nativeAdder);
@@ -595,10 +657,15 @@ try {
   await embedTest(t, pictures);
   if (chromium) await tabletTest(t, TourSteps, shots, pictures);   // touch is emulated through the DevTools protocol
   await folderTest(t);
+  figures.table = await truthTableTest(t);
+  await keysTest(t);
+  if (chromium) await accessTest(t);            // zoom, touch and media emulation are DevTools protocol features
+  if (chromium) await stillCursorTest(t);
   const last = await openPage(browser, origin + '/');
   await last.waitForFunction(() => window.korvane.state === 'running', { timeout: StepTimeout_ms });
   await new Promise(resolve => setTimeout(resolve, 4500));
   await alterMenuTest(last);
+  await focusTest(last);
   await quitTest(last);
   await controlsTest(last);
   await last.close();
@@ -619,6 +686,8 @@ try {
 check(consoleErrors.length === 0, `no console errors${consoleErrors.length ? ': ' + consoleErrors.join(' | ') : ''}`);
 check(foreignRequests.length === 0, `no request left 127.0.0.1${foreignRequests.length ? ': ' + foreignRequests.join(' ') : ''}`);
 if (figures.site) console.log(`     (site: ${figures.site.whole} bytes, ${figures.site.sent} sent compressed)`);
+if (figures.table) console.log(`     (truth table of 15 inputs: ${figures.table.page_ms.toFixed(1)} ms in the page, ` +
+                               `${figures.table.own_ms.toFixed(1)} ms of it the page's own, ${figures.table.native_ms.toFixed(2)} ms native)`);
 if (figures.link) console.log(`     (link lengths after the address: ${JSON.stringify(figures.link)})`);
 console.log(failures ? `${failures} browser check(s) failed` : 'all browser checks passed');
 process.exit(failures ? 1 : 0);

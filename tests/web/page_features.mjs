@@ -178,8 +178,9 @@ export async function embedTest(t, pictures) {
   const look = await frame.evaluate(() => {
     const shown = id => { const e = document.getElementById(id); return !!e && e.offsetParent !== null && !e.hidden; };
     const box = document.getElementById('screen').getBoundingClientRect();
+    // The focus mark, 3 pixels wide, must fit inside the frame too.
     return { heading: shown('heading'), controls: shown('controls'), keys: shown('key-row'),
-             fits: box.right <= innerWidth && box.bottom <= innerHeight && box.width > 300 };
+             fits: box.right <= innerWidth - 3 && box.bottom <= innerHeight && box.width > 300 && box.top >= 3 && box.left >= 3 };
   });
   t.check(!look.heading && !look.controls && look.keys && look.fits,
           `embed: the screen and the key row alone, inside the frame (${JSON.stringify(look)})`);

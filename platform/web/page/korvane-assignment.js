@@ -61,7 +61,7 @@ window.KorvaneAssignment = (function () {
     element('check-report').textContent = report;
     hooks.page.assignment.report = report;
     hooks.say('Checked: ' + report.trimEnd().split('\n').pop() + '.');
-    if (KorvaneMirror.announce) for (const line of report.trimEnd().split('\n')) KorvaneMirror.announce(line.trim());
+    if (KorvaneMirror.announce) KorvaneMirror.announce(report.trimEnd());   // one entry, a line for each line
   }
 
   // Download: the circuit the program holds, as Save writes it, under the

@@ -76,7 +76,9 @@ window.KorvaneFolder = (function () {
   }
 
   // Calls changed() after each close of a file written in the folder, and
-  // after each rename or removal (the program's Save writes a new file and
+  // after each rename or removal; tells the screen text of each circuit
+  // file renamed into place (a Save's last step) and each one opened to
+  // be read (a Load, after its Enter) (the program's Save writes a new file and
   // renames it over the old one). The program's fsync makes Emscripten
   // write the whole folder to IndexedDB: while a Save's temporary file is
   // there (between its flush and its rename) that write waits for the
@@ -97,10 +99,19 @@ window.KorvaneFolder = (function () {
       if (written) changed();
       return result;
     };
-    FS.rename = function () {
+    FS.rename = function (from, to) {
       const result = rename.apply(this, arguments);
       changed();
+      if (inFolder(to) && /\.kvn$/i.test(to)) KorvaneMirror.fileDone('Saved ' + to.slice(FolderPath.length + 1) + '.');
       return result;
+    };
+    const openFile = FS.open;
+    FS.open = function (path, flags) {
+      const stream = openFile.apply(this, arguments);
+      const reading = typeof flags === 'number' ? (flags & WriteModes) === 0 : flags === 'r';
+      if (reading && stream && inFolder(stream.path) && /\.kvn$/i.test(stream.path))
+        KorvaneMirror.fileDone('Loaded ' + stream.path.slice(FolderPath.length + 1) + '.');
+      return stream;
     };
     FS.unlink = function () {
       const result = unlink.apply(this, arguments);

@@ -13,6 +13,9 @@
 
 (function () {
   const canvas = document.getElementById('screen');
+  // Where the keys go: a text box over the screen, which keeps the focus
+  // for it (a screen reader passes keys to a focused text box).
+  const keyBox = document.getElementById('screen-keys');
   const context = canvas.getContext('2d');
   const statusLine = document.getElementById('status');
   const errorBox = document.getElementById('screen-error');
@@ -20,6 +23,8 @@
   const keys = [];                     // KeyboardEvent.key of each key not yet taken
   let keyWaitEnd = null;               // ends the front-end's wait for a key, while it waits
   let module = null;
+  // Those who ask for less motion get a cursor that does not blink.
+  const stillCursor = window.matchMedia('(prefers-reduced-motion: reduce)');
 
   // The machine's own pixels, one canvas pixel each: the visible canvas
   // shows them enlarged by whole factors.
@@ -62,10 +67,14 @@
   }
 
   // Sizes the canvas on the page: the largest 4:3 box the screen area
-  // holds; called at the start, on resize, and when the mode's size changes.
+  // holds, with room for the focus mark; called at the start, whenever the
+  // area's size changes (a window's size, zoom, Help or the screen text
+  // shown) and when the mode's size changes.
+  const FocusRoom_px = 4;
   function fitCanvas() {
     const area = document.getElementById('screen-area');
-    const width = Math.max(1, Math.floor(Math.min(area.clientWidth, area.clientHeight * 4 / 3)));
+    const room = FocusRoom_px * 2;   // the focus mark's room around the screen
+    const width = Math.max(1, Math.floor(Math.min(area.clientWidth - room, (area.clientHeight - room) * 4 / 3)));
     const height = Math.floor(width * 3 / 4);
     canvas.style.width = width + 'px';
     canvas.style.height = height + 'px';
@@ -111,11 +120,16 @@
   // True when a KeyboardEvent.key is one character (not a key's name).
   function isCharacter(key) { return [...key].length === 1; }
 
-  // True when the key goes to Korvane, not to the browser.
+  // True when the key goes to Korvane, not to the browser: keys on the
+  // screen, and keys on the page itself (the screen takes the focus then,
+  // so it shows where they go); not those of a control or of the screen
+  // text.
   function forKorvane(event) {
     if (event.isComposing || BrowserKeys.has(event.key)) return false;
     const target = event.target;
+    if (target === keyBox) return true;
     if (target && ['INPUT', 'SELECT', 'BUTTON', 'TEXTAREA', 'A', 'SUMMARY'].includes(target.tagName)) return false;
+    if (target && target.closest && target.closest('#reader, #help')) return false;
     const altGraph = event.getModifierState && event.getModifierState('AltGraph');
     if ((event.ctrlKey || event.metaKey) && !altGraph) return false;
     return isCharacter(event.key) || !event.altKey;
@@ -134,6 +148,7 @@
   function onKeyDown(event) {
     if (!forKorvane(event)) return;
     event.preventDefault();
+    if (document.activeElement !== keyBox && !canvas.closest('[hidden]')) keyBox.focus();
     pushKey(event.key);
   }
 
@@ -174,6 +189,11 @@
       help.hidden = !help.hidden;
       helpButton.setAttribute('aria-expanded', String(!help.hidden));
     });
+    const textButton = document.getElementById('show-text');
+    textButton.addEventListener('click', () => {
+      const shown = document.body.classList.toggle('show-text');
+      textButton.setAttribute('aria-pressed', String(shown));
+    });
     document.getElementById('copy-link').addEventListener('click', () => {
       if (!module || page.state !== 'running') return say('Korvane is not running: nothing to share.');
       KorvaneLink.copyLink(module, say).catch(error => say('No link could be made: ' + error));
@@ -191,15 +211,18 @@
   function start() {
     if (params.has('embed')) document.body.classList.add('embed');
     window.addEventListener('resize', fitCanvas);
+    if (window.ResizeObserver) new ResizeObserver(fitCanvas).observe(document.getElementById('screen-area'));
     // A Save still on its way to IndexedDB: ask before the page goes.
     window.addEventListener('beforeunload', event => {
       if (page.unsynced > 0) event.preventDefault();
     });
-    canvas.addEventListener('mousedown', () => canvas.focus());
+    canvas.addEventListener('focus', () => keyBox.focus());
+    // Nothing typed stays in the key box (its keys went to Korvane).
+    keyBox.addEventListener('input', () => { keyBox.value = ''; });
     document.addEventListener('keydown', onKeyDown);
     wireControls();
     fitCanvas();
-    canvas.focus();
+    keyBox.focus();
     if (location.protocol === 'file:') {
       page.state = 'ended';
       showError('Korvane cannot start from a file: browsers load its WebAssembly only from a web server. ' +
@@ -243,7 +266,8 @@
       locateFile: (name, prefix) => prefix + name + '?v=' + (document.documentElement.dataset.version || ''),
       preRun: [m => {
         module = m;
-        KorvaneFolder.open(m, { page, say, afterControl: () => canvas.focus() });
+        KorvaneMirror.attach(m);
+        KorvaneFolder.open(m, { page, say, afterControl: () => keyBox.focus() });
         m.addRunDependency('korvane-link');
         KorvaneLink.prepare(m, location.hash).catch(error => ({ circuit: '', tests: '', title: '', refused:
           'This link cannot be opened (' + error + '). Nothing of it was loaded.' })).then(prepared => {
@@ -257,12 +281,13 @@
       print: text => console.log(text),
       printErr: text => console.warn(text),
       korvaneDraw: draw,
+      korvaneStillCursor: () => stillCursor.matches,
       korvaneTakeKey: () => (keys.length ? keys.shift() : null),
       korvaneWaitForKey: waitForKey,
       korvaneTone: KorvaneSound.tone,
-      korvaneMirror: (kind, text) => {
-        KorvaneMirror.take(kind, text);
-        if (kind === KorvaneMirror.WaitKind) KorvaneFolder.programWaits();
+      korvaneMirrorBlock: block => {
+        KorvaneMirror.take(block);
+        KorvaneFolder.programWaits();
       },
       korvaneEnded: () => {
         page.state = 'ended';
