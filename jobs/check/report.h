@@ -11,6 +11,7 @@
 
 #include "check/test_file.h"
 #include "check/test_run.h"
+#include "names/names_file.h"
 
 enum class ReportFormat { Text, Csv, Json, Junit, Gradescope };
 
@@ -21,10 +22,13 @@ struct SkippedPath {
 };
 
 // Everything a report tells: the files in the order checked, then the
-// paths left out.
+// paths left out, and the netlist's names of the circuit inputs and
+// outputs (none but with --names), which each failure's message gives
+// beside their numbers: "1 (a)=1".
 struct CheckOutcome {
     std::vector<FileResult> files;
     std::vector<SkippedPath> skipped;
+    NetlistNames names;
 };
 
 // The format named text, csv, json, junit or gradescope; false for another name.
