@@ -220,7 +220,7 @@ TEST(CheckJob, ExitStatusesSayPassedFailedOrUsage) {
                                                            "      note: a file of no student on the roster\n"},
         {"check --help", 0, "usage: korvane check [--format FORMAT] [--roster FILE] [--jobs N] [--time-limit S] [--names FILE] TESTS PATH..."},
         {"tests --help", 0, "usage: korvane tests [-o FILE] REFERENCE [STEPS]"},
-        {"truth --help", 0, "usage: korvane truth [--format text|csv|markdown|json] FILE"},
+        {"truth --help", 0, "usage: korvane truth [--format text|csv|markdown|json] [--names FILE] FILE"},
         {"truth class/alice.kvn", 0, "*** Truth Table ***\nInputs: 00 Outputs: 00\n"},
         {"truth class/carol.kvn", 1, "korvane truth: class/carol.kvn: Not a circuit file."},
         {"truth --format html class/alice.kvn", 2, "unknown format 'html'"},
@@ -339,14 +339,25 @@ TEST(CheckJob, ANamesFileNamesThePinsOfEveryFailureInEveryForm) {
                   .find("inputs 1=0 2=1 3 (cin)=1, 0 clock pulses and 3 passes since the case began: expected 1=0 2 (cout)=1, got 1=0 "
                         "2 (cout)=0\n"),
               std::string::npos);
+    // The truth job's columns take them too; Python's CSV reader and a
+    // Markdown cell keep a name with a comma, a quote or a bar whole.
+    WriteFile(dir.File("odd.names"), "input 1 a|b\ninput 3 c,\"x\"\noutput 2 cout\n");
+    EXPECT_EQ(RunIn(dir.path(), Korvane + " truth --format csv --names odd.names FA.KVN | python3 -c 'import csv, sys; "
+                                          "print(next(csv.reader(sys.stdin)))'", &out), 0);
+    EXPECT_EQ(out, "['in3 (c,\"x\")', 'in2', 'in1 (a|b)', 'out2 (cout)', 'out1']\n");
+    RunIn(dir.path(), Korvane + " truth --format markdown --names odd.names FA.KVN | head -1", &out);
+    EXPECT_EQ(out, "| in3 (c,\"x\") | in2 | in1 (a\\|b) | out2 (cout) | out1 |\n");
+    RunIn(dir.path(), Korvane + " truth --format json --names fa.names FA.KVN | python3 -c 'import json, sys; "
+                                "print(json.load(sys.stdin)[\"names\"])'", &out);
+    EXPECT_EQ(out, "{'inputs': ['a', 'b', 'cin'], 'outputs': ['sum', 'cout']}\n");
     EXPECT_EQ(ReadBack(dir, "messages", Check(dir, "--format json fa.kvt FA.KVN", &status)),
               "names None None\n  case 'carries' step 3, line 5: inputs 1=0 2=1 3=1, 0 clock pulses and 3 passes since the case "
               "began: expected 1=0 2=1, got 1=0 2=0\n");
 }
 
-// A names file with a mistake stops the check before any circuit runs:
-// its line and what is wrong on standard error, nothing on standard
-// output, status 2.
+// A names file with a mistake stops the check and the truth job before
+// any circuit runs: its line and what is wrong on standard error, nothing
+// on standard output, status 2.
 TEST(CheckJob, ANamesFileWithAMistakeIsRefusedWithItsLine) {
     TempDir dir;
     MakeClass(dir);
@@ -366,15 +377,17 @@ TEST(CheckJob, ANamesFileWithAMistakeIsRefusedWithItsLine) {
         {"", "--names missing", "missing: cannot read the names file (No such file or directory)"},
         {"", "--names=", "--names needs a file name, not ''"},
     };
-    for (const auto& c : cases) {
-        WriteFile(dir.File("n"), c.names);
-        std::string out, err;
-        EXPECT_EQ(RunCommand("cd " + dir.path() + " && timeout 10 " + Korvane + " check " + c.option + " halfadd.kvt class 2>err", &out), 2)
-            << c.names;
-        EXPECT_EQ(out, "") << c.names;
-        EXPECT_EQ(ReadFile(dir.File("err")).substr(0, ReadFile(dir.File("err")).find('\n')), std::string("korvane check: ") + c.error)
-            << c.names;
-    }
+    for (const auto& c : cases)
+        for (const std::string job : {"check", "truth"}) {
+            WriteFile(dir.File("n"), c.names);
+            const std::string operands = job == "check" ? " halfadd.kvt class" : " class/alice.kvn";
+            std::string out;
+            EXPECT_EQ(RunCommand("cd " + dir.path() + " && timeout 10 " + Korvane + " " + job + " " + c.option + operands + " 2>err", &out), 2)
+                << job << " " << c.names;
+            EXPECT_EQ(out, "") << c.names;
+            const std::string err = ReadFile(dir.File("err"));
+            EXPECT_EQ(err.substr(0, err.find('\n')), "korvane " + job + ": " + c.error) << c.names;
+        }
 }
 
 }  // namespace

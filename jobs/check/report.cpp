@@ -116,20 +116,6 @@ std::string TextReport(const TestFile& tests, const CheckOutcome& outcome) {
 
 // ---- CSV -------------------------------------------------------------------
 
-// A field as CSV: its control characters made visible, a cell a
-// spreadsheet would take for a formula (=, +, -, @ first) given a ' in
-// front, and quoted where it needs it (a comma, a quote, blanks at an end).
-std::string CsvField(const std::string& text) {
-    std::string safe = QuoteOutsideText(text);
-    const bool formula = !safe.empty() && (safe[0] == '=' || safe[0] == '+' || safe[0] == '-' || safe[0] == '@');
-    if (formula) safe.insert(0, "'");
-    if (!formula && safe.find_first_of(",\"") == std::string::npos && (safe.empty() || (safe.front() != ' ' && safe.back() != ' ')))
-        return safe;
-    std::string quoted = "\"";
-    for (const char c : safe) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + "\"";
-}
-
 // The fields as one CSV record with its CR LF.
 std::string CsvRow(const std::vector<std::string>& fields) {
     std::string row;
@@ -231,21 +217,13 @@ std::string JsonFile(const FileResult& file, const NetlistNames& names) {
     return out + "]}";
 }
 
-// The names of pins 1.. as a JSON list, null for a pin without one.
-std::string JsonNameList(const std::vector<std::string>& names) {
-    std::string out = "[";
-    for (size_t k = 0; k < names.size(); ++k) out += (k ? ", " : "") + (names[k].empty() ? "null" : JsonString(names[k]));
-    return out + "]";
-}
-
 // The one object of the JSON report; with names, their lists for the
 // circuit inputs and outputs.
 std::string JsonReport(const CheckOutcome& outcome) {
     std::string out = "{\"passed\": " + std::to_string(CountOf(outcome.files, true)) + ", \"failed\": " +
                       std::to_string(CountOf(outcome.files, false)) + ", \"not_checked\": " + std::to_string(outcome.skipped.size());
     if (!outcome.names.inputs.empty() || !outcome.names.outputs.empty())
-        out += ",\n  \"names\": {\"inputs\": " + JsonNameList(outcome.names.inputs) + ", \"outputs\": " +
-               JsonNameList(outcome.names.outputs) + "}";
+        out += ",\n  \"names\": " + JsonNames(outcome.names);
     out += ",\n  \"files\": [";
     for (size_t i = 0; i < outcome.files.size(); ++i) out += (i ? ",\n" : "\n") + JsonFile(outcome.files[i], outcome.names);
     out += outcome.files.empty() ? "],\n  \"skipped\": [" : "\n  ],\n  \"skipped\": [";
@@ -380,7 +358,29 @@ std::string GradescopeReport(const CheckOutcome& outcome) {
     return out;
 }
 
+// The names of pins 1.. as a JSON list, null for a pin without one.
+std::string JsonNameList(const std::vector<std::string>& names) {
+    std::string out = "[";
+    for (size_t k = 0; k < names.size(); ++k) out += (k ? ", " : "") + (names[k].empty() ? "null" : JsonString(names[k]));
+    return out + "]";
+}
+
 }  // namespace
+
+std::string CsvField(const std::string& text) {
+    std::string safe = QuoteOutsideText(text);
+    const bool formula = !safe.empty() && (safe[0] == '=' || safe[0] == '+' || safe[0] == '-' || safe[0] == '@');
+    if (formula) safe.insert(0, "'");
+    if (!formula && safe.find_first_of(",\"") == std::string::npos && (safe.empty() || (safe.front() != ' ' && safe.back() != ' ')))
+        return safe;
+    std::string quoted = "\"";
+    for (const char c : safe) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+std::string JsonNames(const NetlistNames& names) {
+    return "{\"inputs\": " + JsonNameList(names.inputs) + ", \"outputs\": " + JsonNameList(names.outputs) + "}";
+}
 
 std::string JsonString(const std::string& text) {
     std::string out = "\"";

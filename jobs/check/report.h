@@ -44,6 +44,16 @@ std::string FormatReport(ReportFormat format, const TestFile& tests, const Check
 // into that byte.
 std::string JsonString(const std::string& text);
 
+// A field as CSV: its control characters made visible, a cell a
+// spreadsheet would take for a formula (=, +, -, @ first) given a ' in
+// front, and quoted where it needs it (a comma, a quote, blanks at an end).
+std::string CsvField(const std::string& text);
+
+// The netlist's names of the circuit inputs and outputs as one JSON
+// object: {"inputs": [...], "outputs": [...]}, each a list of the names
+// from pin 1, null for a pin without one.
+std::string JsonNames(const NetlistNames& names);
+
 // The text report of checking the circuit now in the tables, named name,
 // against tests, as `korvane check` writes it for one file; the tables are
 // left as the last case leaves them.
