@@ -310,12 +310,7 @@ TEST(CheckJob, ANamesFileNamesThePinsOfEveryFailureInEveryForm) {
     WriteFile(dir.File("fa.v"), "module fa(input a, input b, input cin, output sum, output cout);\n"
                                 "    assign sum = a ^ b ^ cin;\n    assign cout = a & b;\nendmodule\n");
     std::string out;
-    ASSERT_EQ(RunIn(dir.path(), "yosys -q -p 'read_verilog fa.v; script " + std::string(KORVANE_SOURCE_DIR) +
-                                    "/jobs/hdl/gates.ys; write_json fa.json' && " + Korvane +
-                                    " import -o FA.KVN --names fa.names fa.json >/dev/null",
-                    &out),
-              0)
-        << out;
+    ASSERT_EQ(ImportVerilogWithNames(dir.path(), "fa", "FA.KVN", &out), 0) << out;
     WriteFile(dir.File("fa.kvt"), "case carries\npoints 2\ninputs 0 1 1\nsettle\nexpect 0 1\n");
     int status = 0;
     const std::string message = "step 3, line 5: inputs 1 (a)=0 2 (b)=1 3 (cin)=1, 0 clock pulses and 3 passes since the case "
