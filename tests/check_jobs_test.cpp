@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/files.h"
+#include "tests/support/hdl_tools.h"
 
 namespace {
 
@@ -217,9 +218,9 @@ TEST(CheckJob, ExitStatusesSayPassedFailedOrUsage) {
         {"check --roster roster.txt halfadd.kvt class", 1, "PASS  class/alice.kvn  3/3 points\nFAIL  class/bob.KVN  1/3 points\n"},
         {"check --roster roster.txt halfadd.kvt class", 1, "FAIL  zoe: no submission  0/3 points\nPASS  class/late/zed.kvn  3/3 points\n"
                                                            "      note: a file of no student on the roster\n"},
-        {"check --help", 0, "usage: korvane check [--format FORMAT] [--roster FILE] [--jobs N] [--time-limit S] TESTS PATH..."},
+        {"check --help", 0, "usage: korvane check [--format FORMAT] [--roster FILE] [--jobs N] [--time-limit S] [--names FILE] TESTS PATH..."},
         {"tests --help", 0, "usage: korvane tests [-o FILE] REFERENCE [STEPS]"},
-        {"truth --help", 0, "usage: korvane truth [--format text|csv|markdown|json] FILE"},
+        {"truth --help", 0, "usage: korvane truth [--format text|csv|markdown|json] [--names FILE] FILE"},
         {"truth class/alice.kvn", 0, "*** Truth Table ***\nInputs: 00 Outputs: 00\n"},
         {"truth class/carol.kvn", 1, "korvane truth: class/carol.kvn: Not a circuit file."},
         {"truth --format html class/alice.kvn", 2, "unknown format 'html'"},
@@ -298,6 +299,90 @@ TEST(CheckJob, TestsMadeFromAnAnswerKeyPassOnItAndCatchAWrongCircuit) {
     WriteFile(dir.File("done.steps"), "evaluate\nexpect 1 0\n");
     EXPECT_EQ(RunCommand(Korvane + " tests " + Examples + "HALFADD.KVN " + dir.File("done.steps") + " 2>&1", &out), 2);
     EXPECT_NE(out.find("done.steps:2:1: expected no expectations in STEPS"), std::string::npos) << out;
+}
+
+// A student's full adder written in Verilog with its carry wrong (a & b
+// only), imported with --names: with the names file, every report's
+// message gives each pin's netlist name after its number, the fields a
+// script reads keep the numbers alone, and each reader takes its form.
+TEST(CheckJob, ANamesFileNamesThePinsOfEveryFailureInEveryForm) {
+    TempDir dir;
+    WriteFile(dir.File("fa.v"), "module fa(input a, input b, input cin, output sum, output cout);\n"
+                                "    assign sum = a ^ b ^ cin;\n    assign cout = a & b;\nendmodule\n");
+    std::string out;
+    ASSERT_EQ(ImportVerilogWithNames(dir.path(), "fa", "FA.KVN", &out), 0) << out;
+    WriteFile(dir.File("fa.kvt"), "case carries\npoints 2\ninputs 0 1 1\nsettle\nexpect 0 1\n");
+    int status = 0;
+    const std::string message = "step 3, line 5: inputs 1 (a)=0 2 (b)=1 3 (cin)=1, 0 clock pulses and 3 passes since the case "
+                                "began: expected 1 (sum)=0 2 (cout)=1, got 1 (sum)=0 2 (cout)=0";
+    EXPECT_EQ(Check(dir, "--names fa.names fa.kvt FA.KVN", &status),
+              "FAIL  FA.KVN  0/2 points\n      case carries (0/2 points): " + message + "\n0 passed, 1 failed\n");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(ReadBack(dir, "messages", Check(dir, "--format json --names fa.names fa.kvt FA.KVN", &status)),
+              "names ['a', 'b', 'cin'] ['sum', 'cout']\n  case 'carries' " + message + "\n");
+    EXPECT_EQ(ReadBack(dir, "csv", Check(dir, "--format csv --names fa.names fa.kvt FA.KVN", &status)),
+              "row 'FA.KVN' - 'carries' 0/2 failed 3 5 1=0 2=1 3=1 0 3 1=0 2=1 1=0 2=0 " + message + " -\n");
+    EXPECT_NE(ReadBack(dir, "junit", Check(dir, "--format junit --names fa.names fa.kvt FA.KVN", &status))
+                  .find("  case 'FA_KVN' 'carries' 0/2 failure: " + message + "\n"),
+              std::string::npos);
+    EXPECT_EQ(ReadBack(dir, "gradescope", Check(dir, "--format gradescope --names fa.names fa.kvt FA.KVN", &status)),
+              "result 0 / 2 'FA.KVN' - -\n  test 'carries' 0 / 2 failed " + message + "\n");
+    // A pin the names file leaves out keeps its number alone; without
+    // --names the JSON report has no names at all.
+    WriteFile(dir.File("some.names"), "input 3 cin\noutput 2 cout\n");
+    EXPECT_NE(Check(dir, "--names some.names fa.kvt FA.KVN", &status)
+                  .find("inputs 1=0 2=1 3 (cin)=1, 0 clock pulses and 3 passes since the case began: expected 1=0 2 (cout)=1, got 1=0 "
+                        "2 (cout)=0\n"),
+              std::string::npos);
+    // The truth job's columns take them too; Python's CSV reader and a
+    // Markdown cell keep a name with a comma, a quote or a bar whole.
+    WriteFile(dir.File("odd.names"), "input 1 a|b\ninput 3 c,\"x\"\noutput 2 cout\n");
+    EXPECT_EQ(RunIn(dir.path(), Korvane + " truth --format csv --names odd.names FA.KVN | python3 -c 'import csv, sys; "
+                                          "print(next(csv.reader(sys.stdin)))'", &out), 0);
+    EXPECT_EQ(out, "['in3 (c,\"x\")', 'in2', 'in1 (a|b)', 'out2 (cout)', 'out1']\n");
+    RunIn(dir.path(), Korvane + " truth --format markdown --names odd.names FA.KVN | head -1", &out);
+    EXPECT_EQ(out, "| in3 (c,\"x\") | in2 | in1 (a\\|b) | out2 (cout) | out1 |\n");
+    RunIn(dir.path(), Korvane + " truth --format json --names fa.names FA.KVN | python3 -c 'import json, sys; "
+                                "print(json.load(sys.stdin)[\"names\"])'", &out);
+    EXPECT_EQ(out, "{'inputs': ['a', 'b', 'cin'], 'outputs': ['sum', 'cout']}\n");
+    EXPECT_EQ(ReadBack(dir, "messages", Check(dir, "--format json fa.kvt FA.KVN", &status)),
+              "names None None\n  case 'carries' step 3, line 5: inputs 1=0 2=1 3=1, 0 clock pulses and 3 passes since the case "
+              "began: expected 1=0 2=1, got 1=0 2=0\n");
+}
+
+// A names file with a mistake stops the check and the truth job before
+// any circuit runs: its line and what is wrong on standard error, nothing
+// on standard output, status 2.
+TEST(CheckJob, ANamesFileWithAMistakeIsRefusedWithItsLine) {
+    TempDir dir;
+    MakeClass(dir);
+    ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    const struct {
+        const char* names;   // the names file's text ("" and a name for the others)
+        const char* option;
+        const char* error;
+    } cases[] = {
+        {"input 1 a\ninput 1 b\n", "--names n", "n: line 2: input 1 named twice"},
+        {"# ok\n\ninput 1 a\noutput 2 a\n", "--names n", "n: line 4: 'a' names input 1 already"},
+        {"output 1 s\x1b[2J\n", "--names n", "n: line 1: a control character in the line"},
+        {"input 0 a\n", "--names n", "n: line 1: '0' is no input number from 1 to 100"},
+        {"input 1\n", "--names n", "n: line 1: no name after the number"},
+        {"pin 1 a\n", "--names n", "n: line 1: 'pin' is none of input, output, clock, device"},
+        {"", "--names fifo", "fifo: cannot read the names file (not a regular file)"},
+        {"", "--names missing", "missing: cannot read the names file (No such file or directory)"},
+        {"", "--names=", "--names needs a file name, not ''"},
+    };
+    for (const auto& c : cases)
+        for (const std::string job : {"check", "truth"}) {
+            WriteFile(dir.File("n"), c.names);
+            const std::string operands = job == "check" ? " halfadd.kvt class" : " class/alice.kvn";
+            std::string out;
+            EXPECT_EQ(RunCommand("cd " + dir.path() + " && timeout 10 " + Korvane + " " + job + " " + c.option + operands + " 2>err", &out), 2)
+                << job << " " << c.names;
+            EXPECT_EQ(out, "") << c.names;
+            const std::string err = ReadFile(dir.File("err"));
+            EXPECT_EQ(err.substr(0, err.find('\n')), "korvane " + job + ": " + c.error) << c.names;
+        }
 }
 
 }  // namespace

@@ -295,7 +295,7 @@ TEST(NetlistPlacement, AddersCountersAndComparatorsOf4To7BitsAreDrawnReadablyOve
                             &out),
                       0)
                 << out;
-            ExpectReadablePlacement(name, dir.File(name + ".KVN"), 2.0 / 3, n == 4 || (kind == std::string("counter") && n == 5));
+            ExpectReadablePlacement(name, dir.File(name + ".KVN"), 2.0 / 3, n <= 6);
         }
 }
 

@@ -204,12 +204,7 @@ TEST(Waveform, ANamesFileGivesTheSignalsTheNetlistsNamesWithTheSameValues) {
     WriteFile(dir.File("count.v"), "module count(input clk, input en, output reg [1:0] q = 0);\n"
                                    "    always @(posedge clk) if (en) q <= q + 1'b1;\nendmodule\n");
     std::string out;
-    ASSERT_EQ(RunIn(dir.path(), "yosys -q -p 'read_verilog count.v; script " + std::string(KORVANE_SOURCE_DIR) +
-                                    "/jobs/hdl/gates.ys; write_json count.json' >/dev/null && " + Korvane +
-                                    " import --names count.names count.json >/dev/null",
-                    &out),
-              0)
-        << out;
+    ASSERT_EQ(ImportVerilogWithNames(dir.path(), "count", "count.KVN", &out), 0) << out;
     WriteFile(dir.File("keys"), "i1ecccccqy");
     ASSERT_EQ(RunIn(dir.path(), Korvane + " --keys keys --vcd plain.vcd count.KVN && " + Korvane +
                                     " --keys keys --vcd named.vcd --names count.names count.KVN",

@@ -13,8 +13,9 @@
 #include "check/report.h"
 #include "check/roster.h"
 #include "machine/outside_text.h"
+#include "names/names_file.h"
 
-const char CheckJobUsage[] = "korvane check [--format FORMAT] [--roster FILE] [--jobs N] [--time-limit S] TESTS PATH...";
+const char CheckJobUsage[] = "korvane check [--format FORMAT] [--roster FILE] [--jobs N] [--time-limit S] [--names FILE] TESTS PATH...";
 
 namespace {
 
@@ -34,6 +35,9 @@ const char CheckHelp[] =
     "  --roster FILE     FILE names the students, one a line: a student's files are those under a\n"
     "                    folder of that name or whose names start with it; a student without one\n"
     "                    fails with 'no submission', a second file and a file of no student are noted\n"
+    "  --names FILE      FILE is the names file of 'korvane import --names': each failure gives the\n"
+    "                    netlist's name of each circuit input and output after its number, as\n"
+    "                    '1 (sum)=0'; the json report lists them as \"names\"\n"
     "  --follow-links    check the files symbolic links name (noted in the report); without it a\n"
     "                    link under a folder is listed as not checked\n"
     "  --jobs N, -j N    check N files side by side (default: the cores available), each in a\n"
@@ -57,6 +61,7 @@ struct CheckSettings {
     int time_limit_s = FileTimeLimitSeconds;
     bool follow_links = false;
     std::string roster;   // "" for none
+    std::string names;    // the names file, "" for none
     std::string tests;
     std::vector<std::string> paths;
 };
@@ -77,7 +82,8 @@ int ReadSettings(int argc, char** argv, CheckSettings* settings) {
                                             {"--jobs", "-j", true},
                                             {"--time-limit", nullptr, true},
                                             {"--follow-links", nullptr, false},
-                                            {"--roster", nullptr, true}},
+                                            {"--roster", nullptr, true},
+                                            {"--names", nullptr, true}},
                            &args))
         return 2;
     if (args.help) {
@@ -89,6 +95,7 @@ int ReadSettings(int argc, char** argv, CheckSettings* settings) {
             return JobUsageError("check", "unknown format '" + value + "' (text, csv, json, junit or gradescope)");
         if (name == "--follow-links") settings->follow_links = true;
         if (name == "--roster" && (settings->roster = value).empty()) return JobUsageError("check", "--roster needs a file name, not ''");
+        if (name == "--names" && (settings->names = value).empty()) return JobUsageError("check", "--names needs a file name, not ''");
         if (name == "--jobs" && (settings->jobs = WholeNumber(value, JobsMax)) == 0)
             return JobUsageError("check", "--jobs takes a whole number from 1 to " + std::to_string(JobsMax) + ", not '" + value + "'");
         if (name == "--time-limit" && (settings->time_limit_s = WholeNumber(value, TimeLimitMax)) == 0)
@@ -135,8 +142,12 @@ int RunCheckJob(int argc, char** argv) {
         std::fprintf(stderr, "korvane check: %s\n", error.c_str());
         return 2;
     }
-    std::vector<FoundFile> found;
     CheckOutcome outcome;
+    if (!settings.names.empty() && !ReadNamesFile(settings.names, &outcome.names, &error)) {
+        std::fprintf(stderr, "korvane check: %s\n", error.c_str());
+        return 2;
+    }
+    std::vector<FoundFile> found;
     for (const std::string& path : settings.paths) {
         const size_t before = found.size();
         CollectCircuitFiles(path, settings.follow_links, &found, &outcome.skipped);

@@ -2,7 +2,9 @@
 // The five forms of the check's report.
 #include "check/report.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 
 #include "machine/outside_text.h"
@@ -30,14 +32,36 @@ std::string StateText(const CaseResult& outcome) {
            " since the case began";
 }
 
+// Pins as "1=1 2=0" with the name of each that `names` names (pin k is
+// names[k - 1]) after its number: "1 (a)=1 2=0".
+std::string NamedPins(const std::string& pins, const std::vector<std::string>& names) {
+    std::string text;
+    for (size_t at = 0; at < pins.size();) {
+        const size_t end = std::min(pins.find(' ', at), pins.size()), equals = pins.find('=', at);
+        std::string pin = pins.substr(at, end - at);
+        if (equals < end) {
+            const size_t k = std::strtoul(pins.substr(at, equals - at).c_str(), nullptr, 10);
+            if (k >= 1 && k <= names.size() && !names[k - 1].empty()) pin.insert(equals - at, " (" + names[k - 1] + ")");
+        }
+        text += (text.empty() ? "" : " ") + pin;
+        at = end + 1;
+    }
+    return text;
+}
+
 // The whole reason of a failed case, as every form writes it: "step 3,
 // line 12: inputs 1=1, 0 clock pulses and 2 passes since the case began:
-// expected 1=0, got 1=1", or the reason a step could not be checked.
-std::string FailureText(const CaseResult& outcome) {
+// expected 1=0, got 1=1" (each pin the names name with its name: "1
+// (sum)=0"), or the reason a step could not be checked.
+std::string FailureText(const CaseResult& outcome, const NetlistNames& names) {
     std::string text = outcome.step ? "step " + std::to_string(outcome.step) + ", line " + std::to_string(outcome.line) + ": " : "";
-    if (outcome.has_state) text += StateText(outcome) + ": ";
+    if (outcome.has_state) {
+        CaseResult named = outcome;
+        named.inputs = NamedPins(outcome.inputs, names.inputs);
+        text += StateText(named) + ": ";
+    }
     if (!outcome.reason.empty()) return text + outcome.reason;
-    return text + "expected " + outcome.expected + ", got " + outcome.observed;
+    return text + "expected " + NamedPins(outcome.expected, names.outputs) + ", got " + NamedPins(outcome.observed, names.outputs);
 }
 
 // "2/3 points".
@@ -55,7 +79,7 @@ const char* CaseResultWord(const FileResult& file, const CaseResult& outcome) {
 
 // The lines under a file: its notes, then, for a file that failed, every
 // case with its points and its first failure, and the note of a case.
-std::string TextCases(const FileResult& file, bool named) {
+std::string TextCases(const FileResult& file, bool named, const NetlistNames& names) {
     std::string out;
     for (const std::string& note : file.notes) out += "      note: " + QuoteOutsideText(note) + "\n";
     for (const CaseResult& outcome : file.cases) {
@@ -63,7 +87,7 @@ std::string TextCases(const FileResult& file, bool named) {
         if (!file.passed && file.error.empty()) {
             const std::string points = PointsText(outcome.points, outcome.possible);
             out += "      " + (named ? label + "(" + points + "): " : points + ": ");
-            out += outcome.passed ? "passed" : outcome.hidden ? "failed" : QuoteOutsideText(FailureText(outcome));
+            out += outcome.passed ? "passed" : outcome.hidden ? "failed" : QuoteOutsideText(FailureText(outcome, names));
             out += "\n";
         }
         if (!outcome.note.empty() && !outcome.hidden)
@@ -80,7 +104,7 @@ std::string TextReport(const TestFile& tests, const CheckOutcome& outcome) {
     for (const FileResult& file : outcome.files) {
         out += (file.passed ? "PASS  " : "FAIL  ") + QuoteOutsideText(file.file);
         if (!file.error.empty()) out += ": " + QuoteOutsideText(file.error);
-        out += "  " + PointsText(file.points, file.possible) + "\n" + TextCases(file, named);
+        out += "  " + PointsText(file.points, file.possible) + "\n" + TextCases(file, named, outcome.names);
     }
     for (const SkippedPath& skipped : outcome.skipped)
         out += "SKIP  " + QuoteOutsideText(skipped.path) + ": " + QuoteOutsideText(skipped.reason) + "\n";
@@ -91,20 +115,6 @@ std::string TextReport(const TestFile& tests, const CheckOutcome& outcome) {
 }
 
 // ---- CSV -------------------------------------------------------------------
-
-// A field as CSV: its control characters made visible, a cell a
-// spreadsheet would take for a formula (=, +, -, @ first) given a ' in
-// front, and quoted where it needs it (a comma, a quote, blanks at an end).
-std::string CsvField(const std::string& text) {
-    std::string safe = QuoteOutsideText(text);
-    const bool formula = !safe.empty() && (safe[0] == '=' || safe[0] == '+' || safe[0] == '-' || safe[0] == '@');
-    if (formula) safe.insert(0, "'");
-    if (!formula && safe.find_first_of(",\"") == std::string::npos && (safe.empty() || (safe.front() != ' ' && safe.back() != ' ')))
-        return safe;
-    std::string quoted = "\"";
-    for (const char c : safe) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + "\"";
-}
 
 // The fields as one CSV record with its CR LF.
 std::string CsvRow(const std::vector<std::string>& fields) {
@@ -126,7 +136,7 @@ std::string CsvReport(const CheckOutcome& outcome) {
             const bool shown = !c.passed && !c.hidden;
             const bool state = shown && c.has_state;
             out += CsvRow({file.file, file.student, c.name, std::to_string(c.points), std::to_string(c.possible), CaseResultWord(file, c),
-                           shown ? CsvNumber(c.step) : "", shown ? CsvNumber(c.line) : "", shown ? FailureText(c) : "",
+                           shown ? CsvNumber(c.step) : "", shown ? CsvNumber(c.line) : "", shown ? FailureText(c, outcome.names) : "",
                            shown ? c.expected : "", shown ? c.observed : "", state ? c.inputs : "",
                            state ? std::to_string(c.clocks) : "", state ? std::to_string(c.passes) : "", c.hidden ? "" : c.note});
         }
@@ -174,7 +184,7 @@ std::string JsonStrings(const std::vector<std::string>& texts) {
 
 // One case as a JSON object; a failure adds where, what and the state
 // that led to it; a hidden case only its name and result.
-std::string JsonCase(const CaseResult& c) {
+std::string JsonCase(const CaseResult& c, const NetlistNames& names) {
     std::string out = "{\"name\": " + JsonString(c.name) + ", \"passed\": " + JsonBool(c.passed) + ", \"points\": " +
                       std::to_string(c.points) + ", \"possible\": " + std::to_string(c.possible);
     if (c.hidden) return out + ", \"hidden\": true}";
@@ -188,14 +198,14 @@ std::string JsonCase(const CaseResult& c) {
         out += ", \"inputs\": " + (c.has_state ? JsonString(c.inputs) : "null");
         out += ", \"clock_pulses\": " + (c.has_state ? std::to_string(c.clocks) : "null");
         out += ", \"passes\": " + (c.has_state ? std::to_string(c.passes) : "null");
-        out += ", \"message\": " + JsonString(FailureText(c));
+        out += ", \"message\": " + JsonString(FailureText(c, names));
     }
     if (!c.note.empty()) out += ", \"note\": " + JsonString(c.note);
     return out + "}";
 }
 
 // One file as a JSON object with its cases.
-std::string JsonFile(const FileResult& file) {
+std::string JsonFile(const FileResult& file, const NetlistNames& names) {
     std::string out = "    {\"file\": " + JsonString(file.file) + ", \"passed\": " + JsonBool(file.passed) +
                       ", \"points\": " + std::to_string(file.points) + ", \"possible\": " + std::to_string(file.possible) +
                       ", \"error\": " + (file.error.empty() ? "null" : JsonString(file.error));
@@ -203,16 +213,19 @@ std::string JsonFile(const FileResult& file) {
     if (file.extra) out += ", \"counted\": false";
     if (!file.notes.empty()) out += ", \"notes\": " + JsonStrings(file.notes);
     out += ",\n     \"cases\": [";
-    for (size_t i = 0; i < file.cases.size(); ++i) out += (i ? ",\n       " : "") + JsonCase(file.cases[i]);
+    for (size_t i = 0; i < file.cases.size(); ++i) out += (i ? ",\n       " : "") + JsonCase(file.cases[i], names);
     return out + "]}";
 }
 
-// The one object of the JSON report.
+// The one object of the JSON report; with names, their lists for the
+// circuit inputs and outputs.
 std::string JsonReport(const CheckOutcome& outcome) {
     std::string out = "{\"passed\": " + std::to_string(CountOf(outcome.files, true)) + ", \"failed\": " +
-                      std::to_string(CountOf(outcome.files, false)) +
-                      ", \"not_checked\": " + std::to_string(outcome.skipped.size()) + ",\n  \"files\": [";
-    for (size_t i = 0; i < outcome.files.size(); ++i) out += (i ? ",\n" : "\n") + JsonFile(outcome.files[i]);
+                      std::to_string(CountOf(outcome.files, false)) + ", \"not_checked\": " + std::to_string(outcome.skipped.size());
+    if (!outcome.names.inputs.empty() || !outcome.names.outputs.empty())
+        out += ",\n  \"names\": " + JsonNames(outcome.names);
+    out += ",\n  \"files\": [";
+    for (size_t i = 0; i < outcome.files.size(); ++i) out += (i ? ",\n" : "\n") + JsonFile(outcome.files[i], outcome.names);
     out += outcome.files.empty() ? "],\n  \"skipped\": [" : "\n  ],\n  \"skipped\": [";
     for (size_t i = 0; i < outcome.skipped.size(); ++i)
         out += std::string(i ? ",\n" : "\n") + "    {\"path\": " + JsonString(outcome.skipped[i].path) + ", \"reason\": " +
@@ -264,13 +277,13 @@ std::string Property(const std::string& name, const std::string& value) {
 
 // One testcase with its points as properties, and a failure (or, for a
 // file that was not checked, an error) whose message says it once.
-std::string JunitCase(const FileResult& file, const CaseResult& c) {
+std::string JunitCase(const FileResult& file, const CaseResult& c, const NetlistNames& names) {
     std::string out = "    <testcase classname=\"" + ClassName(file.file) + "\" name=\"" + XmlText(c.name) + "\">\n      <properties>" +
                       Property("points", std::to_string(c.points)) + Property("possible", std::to_string(c.possible)) +
                       "</properties>\n";
     if (!c.passed) {
         const bool error = !file.error.empty();
-        const std::string message = c.hidden ? "failed" : error ? file.error : FailureText(c);
+        const std::string message = c.hidden ? "failed" : error ? file.error : FailureText(c, names);
         out += std::string("      <") + (error ? "error" : "failure") + " message=\"" + XmlText(message) + "\" type=\"" +
                (error ? "not checked" : "check") + "\"/>\n";
     }
@@ -298,7 +311,7 @@ std::string JunitReport(const CheckOutcome& outcome) {
         if (!file.student.empty()) suites += Property("student", file.student);
         for (const std::string& note : file.notes) suites += Property("note", note);
         suites += "</properties>\n";
-        for (const CaseResult& c : file.cases) suites += JunitCase(file, c);
+        for (const CaseResult& c : file.cases) suites += JunitCase(file, c, outcome.names);
         suites += "  </testsuite>\n";
     }
     const size_t skipped = outcome.skipped.size();
@@ -320,7 +333,7 @@ std::string JunitReport(const CheckOutcome& outcome) {
 // The results of one file as the results file of course autograders: the
 // score and its most, what went wrong, and a test per case (a hidden one
 // without its output).
-std::string GradescopeFile(const FileResult& file) {
+std::string GradescopeFile(const FileResult& file, const NetlistNames& names) {
     std::string output = file.error.empty() ? "" : file.error;
     for (const std::string& note : file.notes) output += (output.empty() ? "" : "\n") + note;
     std::string out = "{\"score\": " + std::to_string(file.points) + ", \"max_score\": " + std::to_string(file.possible) +
@@ -328,7 +341,7 @@ std::string GradescopeFile(const FileResult& file) {
                       (file.student.empty() ? "" : ", \"student\": " + JsonString(file.student)) + "}, \"tests\": [";
     for (size_t i = 0; i < file.cases.size(); ++i) {
         const CaseResult& c = file.cases[i];
-        std::string said = c.hidden || c.passed ? "" : file.error.empty() ? FailureText(c) : file.error;
+        std::string said = c.hidden || c.passed ? "" : file.error.empty() ? FailureText(c, names) : file.error;
         if (!c.hidden && !c.note.empty()) said += (said.empty() ? "" : "\n") + c.note;
         out += std::string(i ? ", " : "") + "{\"name\": " + JsonString(c.name) + ", \"score\": " + std::to_string(c.points) +
                ", \"max_score\": " + std::to_string(c.possible) + ", \"status\": " + (c.passed ? "\"passed\"" : "\"failed\"") +
@@ -341,11 +354,33 @@ std::string GradescopeFile(const FileResult& file) {
 std::string GradescopeReport(const CheckOutcome& outcome) {
     std::string out;
     for (const FileResult& file : outcome.files)
-        if (!file.extra) out += GradescopeFile(file);
+        if (!file.extra) out += GradescopeFile(file, outcome.names);
     return out;
 }
 
+// The names of pins 1.. as a JSON list, null for a pin without one.
+std::string JsonNameList(const std::vector<std::string>& names) {
+    std::string out = "[";
+    for (size_t k = 0; k < names.size(); ++k) out += (k ? ", " : "") + (names[k].empty() ? "null" : JsonString(names[k]));
+    return out + "]";
+}
+
 }  // namespace
+
+std::string CsvField(const std::string& text) {
+    std::string safe = QuoteOutsideText(text);
+    const bool formula = !safe.empty() && (safe[0] == '=' || safe[0] == '+' || safe[0] == '-' || safe[0] == '@');
+    if (formula) safe.insert(0, "'");
+    if (!formula && safe.find_first_of(",\"") == std::string::npos && (safe.empty() || (safe.front() != ' ' && safe.back() != ' ')))
+        return safe;
+    std::string quoted = "\"";
+    for (const char c : safe) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+std::string JsonNames(const NetlistNames& names) {
+    return "{\"inputs\": " + JsonNameList(names.inputs) + ", \"outputs\": " + JsonNameList(names.outputs) + "}";
+}
 
 std::string JsonString(const std::string& text) {
     std::string out = "\"";

@@ -11,6 +11,7 @@
 
 #include "check/test_file.h"
 #include "check/test_run.h"
+#include "names/names_file.h"
 
 enum class ReportFormat { Text, Csv, Json, Junit, Gradescope };
 
@@ -21,10 +22,13 @@ struct SkippedPath {
 };
 
 // Everything a report tells: the files in the order checked, then the
-// paths left out.
+// paths left out, and the netlist's names of the circuit inputs and
+// outputs (none but with --names), which each failure's message gives
+// beside their numbers: "1 (a)=1".
 struct CheckOutcome {
     std::vector<FileResult> files;
     std::vector<SkippedPath> skipped;
+    NetlistNames names;
 };
 
 // The format named text, csv, json, junit or gradescope; false for another name.
@@ -40,3 +44,12 @@ std::string FormatReport(ReportFormat format, const TestFile& tests, const Check
 // into that byte.
 std::string JsonString(const std::string& text);
 
+// A field as CSV: its control characters made visible, a cell a
+// spreadsheet would take for a formula (=, +, -, @ first) given a ' in
+// front, and quoted where it needs it (a comma, a quote, blanks at an end).
+std::string CsvField(const std::string& text);
+
+// The netlist's names of the circuit inputs and outputs as one JSON
+// object: {"inputs": [...], "outputs": [...]}, each a list of the names
+// from pin 1, null for a pin without one.
+std::string JsonNames(const NetlistNames& names);

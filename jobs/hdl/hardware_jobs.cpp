@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "files/circuit_file.h"
-#include "hdl/names_file.h"
 #include "hdl/netlist_import.h"
 #include "hdl/verilog_names.h"
 #include "hdl/verilog_writer.h"
 #include "machine/disk_file.h"
 #include "machine/output_file.h"
 #include "machine/outside_text.h"
+#include "names/names_file.h"
 #include "services/directory.h"
 
 namespace {
@@ -189,7 +189,7 @@ int RunImport(const JobArguments& job) {
     const std::string output = job.output.empty() ? DefaultCircuitName(circuit.top) : job.output;
     StoreImportedCircuit(circuit);
     if (const int status = WriteImportedCircuit(output, !job.output.empty()); status != 0) return status;
-    if (!job.names.empty() && !WriteOutputFile(job.names, FormatNamesFile(circuit, job.operand), &why))
+    if (!job.names.empty() && !WriteOutputFile(job.names, FormatNamesFile(NamesOfImport(circuit), job.operand), &why))
         return Fail(1, QuoteOutsideText(job.names) + ": cannot write the names file: " + why);
     std::FILE* summary = output == "-" ? stderr : stdout;
     PrintSummary(summary, output, circuit);

@@ -3,7 +3,7 @@
 //   korvane verilog [--settled] [--module NAME] [--names FILE] [-o FILE] CIRCUIT
 //   korvane import [-o FILE.KVN] [--names FILE] NETLIST.json
 // The import's --names writes the names file of the circuit it makes
-// (names_file.h); the Verilog's --names reads one and names the ports
+// (names/names_file.h); the Verilog's --names reads one and names the ports
 // after the netlist's inputs and outputs.
 #pragma once
 

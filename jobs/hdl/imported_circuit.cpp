@@ -19,3 +19,15 @@ void StoreImportedCircuit(const ImportedCircuit& circuit) {
         Positions[i + 1] = {d.x, d.y};
     }
 }
+
+NetlistNames NamesOfImport(const ImportedCircuit& circuit) {
+    NetlistNames names;
+    names.inputs = circuit.input_names;
+    names.outputs = circuit.output_names;
+    names.clock = circuit.clock_name;
+    for (const ImportedDevice& device : circuit.devices) {
+        names.cells.push_back(device.cell);
+        names.nets.push_back(device.net);
+    }
+    return names;
+}

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "names/names_file.h"
+
 struct ImportedPin {
     int device = 0;   // 1.. a device, 0 a circuit input or the clock
     int pin = 0;      // the device's output pin, the circuit input, or 0 for the clock
@@ -31,6 +33,9 @@ struct ImportedCircuit {
     std::vector<std::string> output_names;
     std::string clock_name;                   // "" when the design has no clock
 };
+
+// The netlist's names of the circuit, as its names file holds them.
+NetlistNames NamesOfImport(const ImportedCircuit& circuit);
 
 // Stores the circuit in the circuit tables as File, Load would: the counts,
 // devices, sources, taps and positions; the values are cleared to 0, as a

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Column placement: levels left to right, spread over the width, each
 // column's devices ordered by the mean row of their sources and spread
-// over the height, kept off the runs of the feedback wires.
+// over the height, kept off the runs of the feedback wires; then moved
+// off the runs of the wires that still go through them.
 #include "hdl/netlist_placement.h"
 
 #include <algorithm>
@@ -332,6 +333,118 @@ void PlaceFlowing(std::vector<ImportedDevice>* devices) {
     }
 }
 
+
+// ---- the last pass: devices moved off the wires that run through them -----
+
+// One straight run of a drawn wire: from (x1, y1) to (x2, y2), the devices
+// (indexes into the list) it joins, and whether it is the run of a
+// feedback wire over the devices, which no box may ever be on.
+struct DrawnRun {
+    int x1, y1, x2, y2;
+    size_t into, from;
+    bool over;
+};
+
+// Appends the runs the view draws for the wire into pin j of device i from
+// the device driving it (none for a circuit input or the clock): the
+// forward route, or the back route over the device.
+void AddWireRuns(const std::vector<ImportedDevice>& devices, size_t i, size_t j, std::vector<DrawnRun>* runs) {
+    const ImportedDevice& d = devices[i];
+    const ImportedPin& pin = d.inputs[j - 1];
+    if (pin.device < 1) return;
+    const size_t s = static_cast<size_t>(pin.device - 1);
+    const int src_x = SourceEndX(devices[s], 0), src_y = OutputRow(devices[s], pin.pin);
+    const int in_x = d.x - 8, in_y = d.y + 10 * static_cast<int>(j), stub_x = in_x - 4 * static_cast<int>(j);
+    auto add = [&](int x1, int y1, int x2, int y2, bool over) { runs->push_back({x1, y1, x2, y2, i, s, over}); };
+    add(in_x, in_y, stub_x, in_y, false);
+    if (!IsFeedbackPin(devices, d, j)) {
+        const int mid = ForwardTurnX(d, static_cast<int>(j), devices[s]);
+        add(stub_x, in_y, mid, in_y, false);
+        add(mid, in_y, mid, src_y, false);
+        add(mid, src_y, src_x, src_y, false);
+        return;
+    }
+    const int top = FeedbackRow(d, static_cast<int>(j)), descent_x = SourceEndX(devices[s], pin.pin);
+    add(stub_x, in_y, stub_x, top, false);
+    add(stub_x, top, descent_x, top, true);
+    add(descent_x, top, descent_x, src_y, false);
+    add(descent_x, src_y, src_x, src_y, false);
+}
+
+// Whether the run passes through the inside of device k's box.
+bool RunCrossesBox(const DrawnRun& run, const ImportedDevice& k) {
+    const SymbolBox box = SymbolBoxOf(k);
+    const int left = k.x - box.left_px, right = k.x + box.right_px, top = k.y, bottom = k.y + box.height_px;
+    if (run.y1 == run.y2)
+        return top < run.y1 && run.y1 < bottom && std::min(run.x1, run.x2) < right && std::max(run.x1, run.x2) > left;
+    return left < run.x1 && run.x1 < right && std::min(run.y1, run.y2) < bottom && std::max(run.y1, run.y2) > top;
+}
+
+// The crossings that device m takes part in: each run of a wire into or
+// out of m through another box, and each run of another wire through m's
+// box; a feedback run over the devices counts as many as all the rest.
+long CrossingsOf(const std::vector<ImportedDevice>& devices, size_t m) {
+    std::vector<DrawnRun> runs;
+    for (size_t i = 0; i < devices.size(); ++i)
+        for (size_t j = 1; j <= devices[i].inputs.size(); ++j) AddWireRuns(devices, i, j, &runs);
+    long count = 0;
+    for (const DrawnRun& run : runs) {
+        const long weight = run.over ? 1000 : 1;
+        if (run.into != m && run.from != m) {
+            count += RunCrossesBox(run, devices[m]) ? weight : 0;
+            continue;
+        }
+        for (size_t k = 0; k < devices.size(); ++k)
+            if (k != run.into && k != run.from && RunCrossesBox(run, devices[k])) count += weight;
+    }
+    return count;
+}
+
+// Whether device m, where it stands now, lies in the placement area, keeps
+// the gap of a column from every other box, and its feedback wires run
+// below the menu bar.
+bool StandsFree(const std::vector<ImportedDevice>& devices, size_t m) {
+    const ImportedDevice& d = devices[m];
+    const SymbolBox box = SymbolBoxOf(d);
+    if (d.y < PlacementTop_px || d.y + box.height_px > PlacementBottom_px) return false;
+    for (size_t j = 1; j <= d.inputs.size(); ++j)
+        if (IsFeedbackPin(devices, d, j) && FeedbackRow(d, static_cast<int>(j)) < WireTop_px) return false;
+    for (size_t k = 0; k < devices.size(); ++k) {
+        const ImportedDevice& o = devices[k];
+        const SymbolBox other = SymbolBoxOf(o);
+        if (k == m || o.x + other.right_px <= d.x - box.left_px || d.x + box.right_px <= o.x - other.left_px) continue;
+        if (o.y < d.y + box.height_px + RowGap_px && d.y < o.y + other.height_px + RowGap_px) return false;
+    }
+    return true;
+}
+
+// Moves each device that a wire runs through, or whose wires run through
+// another, up or down its column to the free row where it takes part in
+// the fewest crossings, while that lessens them; a few rounds at most.
+void MoveOffWires(std::vector<ImportedDevice>* devices) {
+    std::vector<ImportedDevice>& all = *devices;
+    for (int round = 0; round < 3; ++round) {
+        bool moved = false;
+        for (size_t m = 0; m < all.size(); ++m) {
+            long best = CrossingsOf(all, m);
+            if (best == 0) continue;
+            const int16_t was = all[m].y;
+            int16_t best_y = was;
+            for (int y = PlacementTop_px; y + SymbolBoxOf(all[m]).height_px <= PlacementBottom_px && best > 0; y += 2) {
+                all[m].y = static_cast<int16_t>(y);
+                if (!StandsFree(all, m)) continue;
+                if (const long count = CrossingsOf(all, m); count < best) {
+                    best = count;
+                    best_y = all[m].y;
+                }
+            }
+            all[m].y = best_y;
+            moved = moved || best_y != was;
+        }
+        if (!moved) return;
+    }
+}
+
 }  // namespace
 
 SymbolBox SymbolBoxOf(const ImportedDevice& device) {
@@ -346,6 +459,9 @@ int FeedbackRow(const ImportedDevice& device, int j) {
 void PlaceByLevel(std::vector<ImportedDevice>* devices) {
     if (devices->empty()) return;
     for (int bands = 1; bands <= MaxBands; ++bands)
-        if (PlaceInBands(devices, bands)) return;
+        if (PlaceInBands(devices, bands)) {
+            MoveOffWires(devices);
+            return;
+        }
     PlaceFlowing(devices);
 }

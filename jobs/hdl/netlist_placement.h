@@ -44,6 +44,8 @@ int FeedbackRow(const ImportedDevice& device, int j);
 // the width go on in bands one below the other, each as wide as the
 // screen. All lie in the placement area, none on the run of a feedback
 // wire (whose row also stays below the menu bar), when the circuit fits
-// in five bands; a circuit too large for that is packed band below band,
-// running past the bottom. No two boxes ever overlap.
+// in five bands; then each device that a wire runs through, or whose
+// wires run through another box, moves up or down its column to a free
+// row where fewer do. A circuit too large for five bands is packed band
+// below band, running past the bottom. No two boxes ever overlap.
 void PlaceByLevel(std::vector<ImportedDevice>* devices);

@@ -10,10 +10,10 @@
 #include <cstdio>
 
 #include "circuit/circuit.h"
-#include "hdl/names_file.h"
 #include "hdl/vcd_writer.h"
 #include "machine/output_file.h"
 #include "machine/outside_text.h"
+#include "names/names_file.h"
 #include "services/waveform.h"
 
 namespace {

@@ -76,5 +76,15 @@ def read_names(text):
         print("opens" if os.path.isfile(f["file"]) else "missing", ascii(f["file"]))
 
 
-READERS = {"names": read_names, "json": read_json, "junit": read_junit, "csv": read_csv, "gradescope": read_gradescope}
+def read_messages(text):
+    """The JSON report's names of the pins, then each failure's message."""
+    report = json.loads(text)
+    names = report.get("names")
+    print("names", names and [show(n) for n in names["inputs"]], names and [show(n) for n in names["outputs"]])
+    for f in report["files"]:
+        for c in f["cases"]:
+            print("  case", repr(c["name"]), show(c.get("message")))
+
+
+READERS = {"messages": read_messages, "names": read_names, "json": read_json, "junit": read_junit, "csv": read_csv, "gradescope": read_gradescope}
 READERS[sys.argv[1]](open(sys.argv[2], encoding="utf-8", errors="surrogateescape", newline="").read())

@@ -200,3 +200,10 @@ int RunIn(const std::string& dir, const std::string& command, std::string* out) 
     // The tools keep their scratch files in the test's folder too.
     return RunCommand("cd '" + dir + "' && export TMPDIR='" + dir + "' && { " + command + " ; } 2>&1", out);
 }
+
+int ImportVerilogWithNames(const std::string& dir, const std::string& name, const std::string& circuit, std::string* out) {
+    return RunIn(dir, "yosys -q -p 'read_verilog " + name + ".v; script " KORVANE_SOURCE_DIR "/jobs/hdl/gates.ys; write_json " + name +
+                          ".json' >/dev/null && " KORVANE_BINARY " import -o " + circuit + " --names " + name + ".names " + name +
+                          ".json >/dev/null",
+                 out);
+}

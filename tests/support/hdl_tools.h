@@ -70,3 +70,9 @@ Waveform ReadWaveform(const std::string& text);
 // Runs a shell command in `dir`; its status, and its output and error text
 // in *out.
 int RunIn(const std::string& dir, const std::string& command, std::string* out);
+
+// Synthesises NAME.v in `dir` with Yosys and the import's gate script and
+// imports it as korvane import does: NAME.json, then CIRCUIT (a .KVN
+// file) and NAME.names, its names file. The status of the whole; Yosys's
+// and the import's messages in *out.
+int ImportVerilogWithNames(const std::string& dir, const std::string& name, const std::string& circuit, std::string* out);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Writing and reading the names file.
-#include "hdl/names_file.h"
+#include "names/names_file.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "circuit/circuit.h"
@@ -41,8 +42,27 @@ bool Store(std::vector<std::string>* list, size_t n, const std::string& name) {
     return true;
 }
 
+// "input 2" or "output 1", the circuit input or output called `name`;
+// "" when none is.
+std::string PortNamed(const NetlistNames& names, const std::string& name) {
+    for (size_t k = 0; k < names.inputs.size(); ++k)
+        if (names.inputs[k] == name) return "input " + std::to_string(k + 1);
+    for (size_t k = 0; k < names.outputs.size(); ++k)
+        if (names.outputs[k] == name) return "output " + std::to_string(k + 1);
+    return "";
+}
+
+// Whether the line holds a control character (a tab among them), which
+// no name of the file may hold.
+bool HoldsControl(const std::string& line) {
+    for (const char c : line)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+    return false;
+}
+
 // Reads one line that is no comment into *names; "" or what is wrong.
 std::string ParseLine(std::string rest, NetlistNames* names) {
+    if (HoldsControl(rest)) return "a control character in the line";
     const std::string word = Word(&rest);
     if (word == "clock") {
         if (rest.empty()) return "no name after 'clock'";
@@ -63,20 +83,25 @@ std::string ParseLine(std::string rest, NetlistNames* names) {
         list = what == "cell" ? &names->cells : &names->nets;
     }
     if (rest.empty()) return "no name after the number";
+    if (!device)
+        if (const std::string holder = PortNamed(*names, rest); !holder.empty())
+            return "'" + QuoteOutsideText(rest) + "' names " + holder + " already";
     if (!Store(list, n, rest)) return word + " " + number + " named twice";
     return "";
 }
 
 }  // namespace
 
-std::string FormatNamesFile(const ImportedCircuit& circuit, const std::string& netlist) {
+std::string FormatNamesFile(const NetlistNames& names, const std::string& netlist) {
     std::string text = "# The netlist's names of the circuit imported from " + QuoteOutsideText(netlist) + "\n";
-    for (size_t k = 0; k < circuit.input_names.size(); ++k) text += Line("input", k + 1, circuit.input_names[k]);
-    for (size_t k = 0; k < circuit.output_names.size(); ++k) text += Line("output", k + 1, circuit.output_names[k]);
-    if (!circuit.clock_name.empty()) text += Line("clock", 0, circuit.clock_name);
-    for (size_t i = 0; i < circuit.devices.size(); ++i) {
-        if (!circuit.devices[i].cell.empty()) text += Line("device", i + 1, "cell " + circuit.devices[i].cell);
-        if (!circuit.devices[i].net.empty()) text += Line("device", i + 1, "net " + circuit.devices[i].net);
+    for (size_t k = 0; k < names.inputs.size(); ++k)
+        if (!names.inputs[k].empty()) text += Line("input", k + 1, names.inputs[k]);
+    for (size_t k = 0; k < names.outputs.size(); ++k)
+        if (!names.outputs[k].empty()) text += Line("output", k + 1, names.outputs[k]);
+    if (!names.clock.empty()) text += Line("clock", 0, names.clock);
+    for (size_t i = 0; i < std::max(names.cells.size(), names.nets.size()); ++i) {
+        if (i < names.cells.size() && !names.cells[i].empty()) text += Line("device", i + 1, "cell " + names.cells[i]);
+        if (i < names.nets.size() && !names.nets[i].empty()) text += Line("device", i + 1, "net " + names.nets[i]);
     }
     return text;
 }
