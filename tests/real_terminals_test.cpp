@@ -220,8 +220,8 @@ LitMask HeadlessSchematic(const TerminalOnADisplay& display) {
 Likeness ShowSchematic(const TerminalOnADisplay& display, const LitMask& headless, double scale) {
     // The program waits for its first command once the terminal shows the
     // text screen: the menu bar across it and nothing more than a few lines
-    // below it but the cursor (past the title, which reads no key), twice
-    // in a row.
+    // below it but the cursor (past the title, which keeps keys typed during
+    // it for the menu bar), twice in a row.
     const auto started = std::chrono::steady_clock::now();
     for (int seen = 0; seen < 2 && std::chrono::steady_clock::now() - started < std::chrono::seconds(30);) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));

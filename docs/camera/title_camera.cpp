@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Photographs Korvane's title screen for the user's guide.
 //
-// The title screen reads no key, so a key script cannot take its picture:
-// by the time the program first asks for a key the screen is back in text
-// mode. This small program runs Korvane's own start-up on the emulated
+// The title screen acts on no key (keys typed during it wait for the menu
+// bar), so a key script cannot take its picture: by the time the program
+// first reads a key the screen is back in text mode. This small program runs Korvane's own start-up on the emulated
 // machine with a front-end that renders the display at each wait of the
 // title screen, and writes the last one (the whole title, all lines drawn)
 // as a PNG. tools/make-pictures builds and runs it.
