@@ -200,9 +200,13 @@ TEST(CommandLine, ACircuitFromAFolderThatCannotBeWrittenIsSavedWhereKorvaneStart
     fs::permissions(dir.File("home"), all);
     fs::permissions(dir.File("examples"), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    // A copy of the program that the user can run wherever the build folder
+    // is (a clone under a private folder is out of that user's reach).
+    fs::copy_file(Korvane, dir.File("korvane"));
+    fs::permissions(dir.File("korvane"), all & ~fs::perms::group_write & ~fs::perms::others_write);
     const std::string ran = AsUnprivilegedUser([&] {
         std::string out;
-        return RunCommand("cd " + dir.File("home") + " && HOME=$PWD XDG_STATE_HOME=$PWD " + Korvane +
+        return RunCommand("cd " + dir.File("home") + " && HOME=$PWD XDG_STATE_HOME=$PWD ../korvane" +
                               " --display headless --keys ../k --transcript t --screen end.txt ../examples/HALFADD.KVN "
                               "2>err",
                           &out) == 0;
