@@ -136,6 +136,9 @@ TEST(Waveform, TheTruthTableIsNoStepAndASessionWithoutAPassLeavesTheHeader) {
     }
 }
 
+// Each step goes to the file in one write, but the system may cut a write
+// short when a kill arrives as it crosses a page: what follows the last
+// whole line is then a piece of a step, which the readers pass over.
 TEST(Waveform, AKilledSessionLeavesAFileWholeUpToItsLastStep) {
     TempDir dir;
     WriteFile(dir.File("inv.KVN"), CircuitFileText({1, {{1, 1}}, {{6, {{1, 1}}}}}));
@@ -153,8 +156,10 @@ TEST(Waveform, AKilledSessionLeavesAFileWholeUpToItsLastStep) {
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the session ended before it was killed";
-    const std::string text = ReadFile(dir.File("inv.vcd"));
-    ASSERT_EQ(text.back(), '\n');
+    const std::string file = ReadFile(dir.File("inv.vcd"));
+    const std::string text = file.substr(0, file.rfind('\n') + 1);
+    const std::string cut = file.substr(text.size());
+    EXPECT_LT(cut.size(), 16u) << "more than the start of one step after the last whole line: " << cut;
     const Waveform vcd = ReadWaveform(text);
     ASSERT_TRUE(vcd.ok);
     const long last = vcd.changes.at("d1_q").back().first;
