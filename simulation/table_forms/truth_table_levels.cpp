@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "simulation/table_forms/truth_table_levels.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "circuit/circuit.h"
 #include "simulation/table_forms/truth_table_forms.h"
@@ -42,16 +44,29 @@ struct Level {
 alignas(64) Level Levels[MaxLevels];
 int LevelCount;
 // The same lanes as records, level by level, for the form that runs them
-// one by one: in each level of the pass in device order in the plan's
-// order, so that an op that reads a cell runs before the one of its level
-// that writes it.
+// one by one, in runs of one count of terms (those past the count read
+// the zero cell) and with or without the SR signal: level 0's sorted into
+// such runs, level 1's (the pass in device order) in the plan's order.
 struct LaneRecord {
     uint8_t term[LevelTerms];
     uint8_t cell;
-    uint16_t q, signal;
+    uint8_t terms;
+    uint16_t signal;   // bit n: index n sounds the SR signal
+    uint8_t q[16];     // Q for each index
 };
 LaneRecord LaneRecords[MaxLevels][StateCells];
 int LaneRecordCount[MaxLevels];
+using LaneRun = int (*)(const LaneRecord* first, const LaneRecord* past, const uint8_t* from);
+struct LaneGroup {
+    LaneRun run;
+    const LaneRecord* first;
+    const LaneRecord* past;
+};
+LaneGroup LaneGroups[MaxLevels][StateCells];
+int LaneGroupCount[MaxLevels];
+// Whether the levels run as vectors; if not, a cell holds 1 for 1 (not
+// 0xFF), and the pass in device order is one level.
+bool Wide;
 alignas(64) uint8_t State[StateCells];
 uint8_t CellOf[MaxDevices + 1];   // a device's Q cell, 0 when the lean passes write it not
 uint8_t CopyOf[MaxDevices + 1];   // the cell of its Q as the row began, 0 when none
@@ -160,7 +175,11 @@ void PutLane(int level, int cell, const LaneOp& op) {
     half.signal_high[lane] = static_cast<uint8_t>(op.signal >> 8);
     half.writes |= uint64_t{1} << lane;
     if (op.signal != 0) half.sounds |= uint64_t{1} << lane;
-    LaneRecords[level][LaneRecordCount[level]++] = {{op.term[0], op.term[1], op.term[2], op.term[3]}, static_cast<uint8_t>(cell), op.q, op.signal};
+    uint8_t terms = LevelTerms;
+    while (terms > 0 && op.term[terms - 1] == ZeroCell) --terms;
+    LaneRecord& record = LaneRecords[level][LaneRecordCount[level]++];
+    record = {{op.term[0], op.term[1], op.term[2], op.term[3]}, static_cast<uint8_t>(cell), terms, op.signal, {}};
+    for (int n = 0; n < 16; ++n) record.q[n] = static_cast<uint8_t>((op.q >> n) & 1);
 }
 
 // Whether every op of a pass has up to four terms as the bits of its index.
@@ -230,7 +249,8 @@ bool Inline(const LaneOp& p, uint8_t cell, LaneOp* c) {
 // The pass in device order as levels 1 on, in the order the plan runs its
 // ops: each op a level past those of the ops before it that write a cell
 // it reads, and no lower than those of the ops before it that read the
-// cell it writes (they read it as it was before). An op that reads the
+// cell it writes (they read it as it was before). For the records, the
+// whole pass is level 1, in the plan's order. An op that reads the
 // cell of the highest such op P computes P inside it instead, while their
 // terms are four at most and no op between them in the plan's order
 // writes a cell P reads (P still runs, for its other readers).
@@ -249,7 +269,7 @@ bool LayOutInOrder() {
             int highest = -1;
             for (const uint8_t term : lane.term)
                 if (written_at[term] > 0 && (highest < 0 || written_at[term] > written_at[highest])) highest = term;
-            if (highest < 0) break;
+            if (highest < 0 || !Wide) break;   // one by one, an op costs by its terms, not its level
             const int p = written_by[highest];
             bool unchanged = true;   // P's terms hold for this op what they held for P
             for (const uint8_t term : placed[p].term) unchanged = unchanged && !(written_by[term] >= p && written_at[term] > 0);
@@ -258,6 +278,7 @@ bool LayOutInOrder() {
         int level = read_at[cell] > 1 ? read_at[cell] : 1;
         for (const uint8_t term : lane.term)
             if (written_at[term] + 1 > level) level = written_at[term] + 1;
+        if (!Wide) level = 1;   // one by one, the plan's order keeps every cell read as it should be
         if (level >= MaxLevels) return false;
         for (const uint8_t term : lane.term)
             if (read_at[term] < level) read_at[term] = level;
@@ -297,36 +318,69 @@ bool WorthIt() {
     return 2 * halves < Planned.lean_evaluate.ops + Planned.lean_in_order.ops;
 }
 
-// The row's circuit inputs into cells 1 to 16, 0xFF for 1.
-void PutRowInputs(int row) {
-    for (int b = 0; b < 16; ++b) State[1 + b] = static_cast<uint8_t>(-((row >> b) & 1));
-}
-
-// The lanes of one level one by one, each from the cells in `from` (the
-// state, or for level 0 the state as the row began), into the state;
-// returns the signals they sound.
-int RunLanes(const LaneRecord* lane, const LaneRecord* past, const uint8_t* from) {
+// Runs records of Terms terms, each from the cells in `from` (the state,
+// or for level 0 the state as the row began), into the state; returns the
+// signals they sound.
+template <int Terms, bool Signals>
+int RunLanesOf(const LaneRecord* lane, const LaneRecord* past, const uint8_t* from) {
     int signals = 0;
     for (; lane != past; ++lane) {
-        const unsigned index = (from[lane->term[0]] & 1u) | (from[lane->term[1]] & 2u) | (from[lane->term[2]] & 4u) | (from[lane->term[3]] & 8u);
-        State[lane->cell] = static_cast<uint8_t>(-((lane->q >> index) & 1u));
-        if (lane->signal != 0) [[unlikely]]
-            signals += static_cast<int>((lane->signal >> index) & 1u);
+        const unsigned index = [&]<int... T>(std::integer_sequence<int, T...>) {
+            return (0u + ... + (unsigned{from[lane->term[T]]} << T));
+        }(std::make_integer_sequence<int, Terms>());
+        State[lane->cell] = lane->q[index];
+        if constexpr (Signals) signals += static_cast<int>((lane->signal >> index) & 1u);
     }
+    return signals;
+}
+
+template <bool Signals, int... T>
+constexpr LaneRun RunOfTerms(int terms, std::integer_sequence<int, T...>) {
+    LaneRun run = nullptr;
+    ((run = terms == T ? RunLanesOf<T, Signals> : run), ...);
+    return run;
+}
+
+// Cuts each level's records into runs of one form, level 0's sorted
+// first, and gives each its run.
+void GroupLanes() {
+    const auto form = [](const LaneRecord& r) { return 2 * r.terms + (r.signal != 0); };
+    for (int l = 0; l < LevelCount; ++l) {
+        LaneRecord* const first = LaneRecords[l];
+        LaneRecord* const past = first + LaneRecordCount[l];
+        if (l == 0) std::stable_sort(first, past, [&](const LaneRecord& a, const LaneRecord& b) { return form(a) < form(b); });
+        LaneGroupCount[l] = 0;
+        for (LaneRecord* begin = first; begin != past;) {
+            LaneRecord* end = begin + 1;
+            while (end != past && form(*end) == form(*begin)) ++end;
+            const auto terms = std::make_integer_sequence<int, LevelTerms + 1>();
+            const LaneRun run = begin->signal != 0 ? RunOfTerms<true>(begin->terms, terms) : RunOfTerms<false>(begin->terms, terms);
+            LaneGroups[l][LaneGroupCount[l]++] = {run, begin, end};
+            begin = end;
+        }
+    }
+}
+
+// Runs a level's runs of records.
+int RunLevelLanes(int level, const uint8_t* from) {
+    int signals = 0;
+    for (const LaneGroup* group = LaneGroups[level]; group != LaneGroups[level] + LaneGroupCount[level]; ++group)
+        signals += group->run(group->first, group->past, from);
     return signals;
 }
 
 void RunRowsLaneByLane(int first, int count, uint8_t* shown) {
     for (int r = 0; r < count; ++r) {
-        PutRowInputs(first + r);
+        PutRowBits(first + r, State + 1);
         alignas(64) uint8_t began[StateCells];
         std::memcpy(began, State, sizeof began);
-        int signals = RunLanes(LaneRecords[0], LaneRecords[0] + LaneRecordCount[0], began);
-        for (int l = 1; l < LevelCount; ++l) signals += RunLanes(LaneRecords[l], LaneRecords[l] + LaneRecordCount[l], State);
+        int signals = RunLevelLanes(0, began);
+        for (int l = 1; l < LevelCount; ++l) signals += RunLevelLanes(l, State);
         for (; signals > 0; --signals) SoundTableSignal();
-        unsigned digits = 0;
-        for (int n = 0; n < 8; ++n) digits |= ((State[TapCell[n]] & 1u) ^ ((TapFlip >> n) & 1u)) << n;
-        shown[r] = static_cast<uint8_t>(digits);
+        const unsigned digits = [&]<int... N>(std::integer_sequence<int, N...>) {
+            return (0u + ... + (unsigned{State[TapCell[N]]} << N));
+        }(std::make_integer_sequence<int, 8>());
+        shown[r] = static_cast<uint8_t>(digits ^ TapFlip);
     }
 }
 
@@ -344,17 +398,16 @@ KORVANE_WIDE __attribute__((always_inline)) inline __m512i RunHalf(const LevelHa
     // Lane j's bit n of its table of 8 lies at bit 8 (j % 8) + n of its
     // 64-bit word: the index's bits 0 to 2 from terms 0 to 2 (bitwise
     // selects, 0xCA: the second operand where the first has 1s, else the
-    // third) above the lane's 8 (j % 8); term 3 picks the table.
+    // third) above the lane's 8 (j % 8); term 3 picks the table of 8.
     const __m512i t01 = _mm512_ternarylogic_epi32(_mm512_set1_epi8(1), t0, t1, 0xCA);
     const __m512i t2o = _mm512_ternarylogic_epi32(_mm512_set1_epi8(4), t2, _mm512_set1_epi64(0x3830282018100800), 0xCA);
     const __m512i index = _mm512_ternarylogic_epi32(_mm512_set1_epi8(3), t01, t2o, 0xCA);
     const __mmask64 upper = _mm512_movepi8_mask(t3);
-    const __mmask64 q = (_mm512_bitshuffle_epi64_mask(_mm512_load_si512(half.low), index) & ~upper) |
-                        (_mm512_bitshuffle_epi64_mask(_mm512_load_si512(half.high), index) & upper);
+    const __m512i table = _mm512_mask_blend_epi8(upper, _mm512_load_si512(half.low), _mm512_load_si512(half.high));
+    const __mmask64 q = _mm512_bitshuffle_epi64_mask(table, index);
     if (half.sounds != 0) [[unlikely]] {
-        const __mmask64 signal = (_mm512_bitshuffle_epi64_mask(_mm512_load_si512(half.signal_low), index) & ~upper) |
-                                 (_mm512_bitshuffle_epi64_mask(_mm512_load_si512(half.signal_high), index) & upper);
-        *sounding |= signal & half.sounds;
+        const __m512i signal = _mm512_mask_blend_epi8(upper, _mm512_load_si512(half.signal_low), _mm512_load_si512(half.signal_high));
+        *sounding |= _mm512_bitshuffle_epi64_mask(signal, index) & half.sounds;
     }
     return _mm512_movm_epi8(q);
 }
@@ -414,6 +467,12 @@ void KeepUnwrittenLanes() {
 }
 
 bool BuildLevelRows() {
+#ifdef KORVANE_LEVELS_WIDE
+    static const bool has_wide = HasWide();
+    Wide = has_wide && !LaneByLane;
+#else
+    Wide = false;
+#endif
     if (Planned.outputs > 8 || Planned.inputs > 16 || !FitsLanes(Planned.lean_evaluate) || !FitsLanes(Planned.lean_in_order)) return false;
     std::memset(Levels, 0, sizeof Levels);
     std::memset(LaneRecordCount, 0, sizeof LaneRecordCount);
@@ -428,19 +487,19 @@ bool BuildLevelRows() {
             if (CellOf[d] != 0) continue;
             if (Cells == StateCells) return false;
             CellOf[d] = static_cast<uint8_t>(Cells++);
-            State[CellOf[d]] = static_cast<uint8_t>(PlanCells.now[1][d] != 0 ? 0xFF : 0);
+            State[CellOf[d]] = static_cast<uint8_t>(PlanCells.now[1][d] != 0 ? (Wide ? 0xFF : 1) : 0);
         }
     LevelCount = 1;
     if (!LayOutEvaluate() || !LayOutInOrder() || !LayOutTaps()) return false;
     LayOutCopies();
     KeepUnwrittenLanes();
+    if (!Wide) GroupLanes();
     return WorthIt();
 }
 
 void RunLevelRows(int first, int count, uint8_t* shown) {
 #ifdef KORVANE_LEVELS_WIDE
-    static const bool wide = HasWide();
-    if (wide && !LaneByLane) {
+    if (Wide) {
         RunRowsWide(first, count, shown);
         return;
     }
