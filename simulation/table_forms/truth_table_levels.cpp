@@ -11,6 +11,7 @@
 #include "simulation/table_forms/truth_table_rows.h"
 
 #if defined(__x86_64__) && !defined(__EMSCRIPTEN__)
+#include <cpuid.h>
 #include <immintrin.h>
 #define KORVANE_LEVELS_WIDE 1
 #endif
@@ -441,10 +442,18 @@ KORVANE_WIDE void RunRowsWide(int first, int count, uint8_t* shown) {
     _mm512_store_si512(State + Lanes, hi);
 }
 
+// Whether the processor has AVX-512 F, BW, VBMI and BITALG and the system
+// keeps its registers: three questions to the processor (what the
+// compiler's own feature check asks, a dozen, costs a start-up in a
+// virtual machine tens of microseconds).
 bool HasWide() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") &&
-           __builtin_cpu_supports("avx512bitalg");
+    unsigned a, b, c, d;
+    if (!__get_cpuid(1, &a, &b, &c, &d) || !((c >> 27) & 1)) return false;   // OSXSAVE
+    unsigned low, high;
+    __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+    if ((low & 0xE6) != 0xE6) return false;   // SSE, AVX, mask, upper ZMM and ZMM16-31 states
+    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+    return ((b >> 16) & 1) && ((b >> 30) & 1) && ((c >> 1) & 1) && ((c >> 12) & 1);   // F, BW; VBMI, BITALG
 }
 
 #endif
