@@ -143,6 +143,8 @@ uint16_t Flipped(uint16_t table, int t) {
     return made;
 }
 
+// Plan op `op` of the evaluate pass or not as a lane's op; false when the
+// cells run out.
 bool LaneOpOf(const TableOp& op, bool evaluate_pass, LaneOp* lane) {
     lane->q = static_cast<uint16_t>(op.q_table);
     lane->signal = static_cast<uint16_t>(op.signal_table);
@@ -165,7 +167,8 @@ bool LaneOpOf(const TableOp& op, bool evaluate_pass, LaneOp* lane) {
     return true;
 }
 
-// Puts a device's op into its lane of level `level`, writing cell `cell`.
+// Puts a device's op into its lane of level `level`, writing cell `cell`,
+// and where the levels run lane by lane, into the level's records.
 void PutLane(int level, int cell, const LaneOp& op) {
     LevelHalf& half = Levels[level].half[cell / Lanes];
     const int lane = cell % Lanes;
@@ -176,6 +179,7 @@ void PutLane(int level, int cell, const LaneOp& op) {
     half.signal_high[lane] = static_cast<uint8_t>(op.signal >> 8);
     half.writes |= uint64_t{1} << lane;
     if (op.signal != 0) half.sounds |= uint64_t{1} << lane;
+    if (Wide) return;
     uint8_t terms = LevelTerms;
     while (terms > 0 && op.term[terms - 1] == ZeroCell) --terms;
     LaneRecord& record = LaneRecords[level][LaneRecordCount[level]++];
@@ -298,6 +302,7 @@ void LayOutCopies() {
         if (CopyOf[d] != 0) PutLane(0, CopyOf[d], {{CellOf[d], ZeroCell, ZeroCell, ZeroCell}, 0b10, 0});
 }
 
+// The cells of the digits a row shows; false when the cells run out.
 bool LayOutTaps() {
     TapFlip = 0;
     std::memset(TapCell, ZeroCell, sizeof TapCell);
@@ -311,7 +316,8 @@ bool LayOutTaps() {
 }
 
 // Whether the levels cost the rows less than the laid-out passes: a half
-// level costs about as much as two ops of those.
+// level costs about as much as two ops of those. (Lane by lane, in two
+// levels, they cost about what those passes cost, and are taken.)
 bool WorthIt() {
     int halves = 0;
     for (int l = 0; l < LevelCount; ++l)
@@ -370,6 +376,8 @@ int RunLevelLanes(int level, const uint8_t* from) {
     return signals;
 }
 
+// RunLevelRows lane by lane: a row's inputs, level 0 from a copy of the
+// state as the row began, the pass in device order on the state itself.
 void RunRowsLaneByLane(int first, int count, uint8_t* shown) {
     for (int r = 0; r < count; ++r) {
         PutRowBits(first + r, State + 1);
@@ -413,6 +421,8 @@ KORVANE_WIDE __attribute__((always_inline)) inline __m512i RunHalf(const LevelHa
     return _mm512_movm_epi8(q);
 }
 
+// RunLevelRows as vectors: the state in two registers through the rows,
+// every level's halves from the state as the level found it.
 KORVANE_WIDE void RunRowsWide(int first, int count, uint8_t* shown) {
     __m512i lo = _mm512_load_si512(State), hi = _mm512_load_si512(State + Lanes);
     const __m512i taps = _mm512_load_si512(TapCell);
