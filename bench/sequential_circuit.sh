@@ -56,9 +56,11 @@ for ((i = 1; i <= devices; i++)); do
     fi
 done
 is_flip_flop() { ((${types[$1]} >= 7)); }
+# Sets $pins to device $1's pin count (in this shell: a subshell would
+# draw from a generator of its own, and the seed would not fix the circuit).
 pin_count() {
     case ${types[$1]} in
-        6) echo 1 ;; 7 | 8) echo 2 ;; 9 | 10) echo 3 ;; *) echo $((RANDOM % 3 + 2)) ;;
+        6) pins=1 ;; 7 | 8) pins=2 ;; 9 | 10) pins=3 ;; *) pins=$((RANDOM % 3 + 2)) ;;
     esac
 }
 
@@ -106,7 +108,7 @@ source_for() {   # device pin_number role(data|clock)
 for ((i = 1; i <= devices; i++)); do
     type=${types[$i]}
     printf '%s\n' "$type" >>"$keys"
-    pins=$(pin_count "$i")
+    pin_count "$i"
     ((type <= 5)) && printf '%s\n' "$pins" >>"$keys"
     a1=() a2=()
     for ((j = 1; j <= pins; j++)); do

@@ -102,9 +102,11 @@ TEST(TruthTableKinds, TwoHundredCircuitsOfEachKindMatchTheReference) {
             const Tables start = Capture();
             const Outcome reference = Play(start, two_tables, TableForm::Reference);
             const Outcome fast = Play(start, two_tables, TableForm::Fastest);
+            const Outcome lane_by_lane = Play(start, two_tables, TableForm::FastestLaneByLane);
             Outcome apart = Play(start, two_tables, TableForm::Fastest, ApartFrontend);
             apart.both = reference.both;
             ASSERT_EQ(FirstDifference(reference, fast), "") << NameOf(kind) << " circuit " << n;
+            ASSERT_EQ(FirstDifference(reference, lane_by_lane), "") << NameOf(kind) << " circuit " << n << ", lane by lane";
             ASSERT_EQ(FirstDifference(reference, apart), "") << NameOf(kind) << " circuit " << n << ", events apart";
             for (const std::string& events : reference.events) signals += events.find("tone off") != std::string::npos;
         }

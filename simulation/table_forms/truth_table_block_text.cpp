@@ -99,11 +99,13 @@ void WriteBlockRows(const TruthTableOutput& out, int base, int rows, const uint6
     out.rows_written(length, rows, out.context);
 }
 
-void PutBlockText(char* at, int base, int rows, const uint64_t* shown) {
+namespace {
+
+// The lines of rows base to base + rows - 1 at `at`, row base + b's output
+// digits at digits[b].
+void PutBlockLines(char* at, int base, int rows, const char (*digits)[8]) {
     char head[24] = "Inputs: ";
     PutDigits(head + 8, base >> 6, Layout.high_digits);
-    char digits[64][8];
-    MakeRowDigits(shown, rows, digits);
     // Each store may run past its part; the next one, or the next line's,
     // writes over what it left, and the last line's runs into the slack.
     const int tail_at = 8 + Layout.high_digits, digits_at = 8 + Layout.inputs + 10;
@@ -114,4 +116,20 @@ void PutBlockText(char* at, int base, int rows, const uint64_t* shown) {
         std::memcpy(at + digits_at, digits[b], 8);
         at[feed_at] = '\n';
     }
+}
+
+}  // namespace
+
+void PutBlockText(char* at, int base, int rows, const uint64_t* shown) {
+    char digits[64][8];
+    MakeRowDigits(shown, rows, digits);
+    PutBlockLines(at, base, rows, digits);
+}
+
+void WriteBlockRowsOf(const TruthTableOutput& out, int base, int rows, const uint8_t* row_digits) {
+    char digits[64][8];
+    for (int b = 0; b < rows; ++b) std::memcpy(digits[b], DigitsOf.digits[row_digits[b]], 8);
+    const int length = rows * Layout.length;
+    PutBlockLines(out.room(length + BlockTextSlack, out.context), base, rows, digits);
+    out.rows_written(length, rows, out.context);
 }

@@ -28,3 +28,8 @@ void PutBlockText(char* at, int base, int rows, const uint64_t* shown);
 // The same lines written to `out`, in the room it gives (out.room must be
 // set).
 void WriteBlockRows(const TruthTableOutput& out, int base, int rows, const uint64_t* shown);
+
+// The same lines from each row's digits: bit 7 - n of row_digits[b] is the
+// n-th output digit shown of row base + b (the bits past the outputs
+// unread).
+void WriteBlockRowsOf(const TruthTableOutput& out, int base, int rows, const uint8_t* row_digits);

@@ -13,6 +13,7 @@
 #include "circuit/circuit.h"
 #include "simulation/table_forms/truth_table_block_text.h"
 #include "simulation/table_forms/truth_table_compact.h"
+#include "simulation/table_forms/truth_table_levels.h"
 #include "simulation/table_forms/truth_table_plan.h"
 #include "simulation/table_forms/truth_table_rows.h"
 
@@ -145,10 +146,19 @@ void TapPlanCells() {
     for (int k = 1; k <= Planned.outputs; ++k) TapCells[k] = CellBase + Planned.tap[k];
 }
 
+// Writes row `row`'s line from the taps.
 void WriteRow(const TruthTableOutput& out, int row) {
     char digits[MaxCircuitOutputs] = {};
     for (int k = Planned.outputs; k >= 1; --k) digits[Planned.outputs - k] = static_cast<char>('0' + (*TapCells[k] != 0));
     PutRowLine(out, row, Planned.inputs, digits, Planned.outputs);
+}
+
+// The digits a row shows, from the taps, for up to 8 outputs: bit 7 - n
+// the n-th digit written.
+uint8_t TappedDigits() {
+    unsigned digits = 0;
+    for (int n = 0; n < Planned.outputs; ++n) digits |= unsigned{*TapCells[Planned.outputs - n] != 0} << (7 - n);
+    return static_cast<uint8_t>(digits);
 }
 
 // Whether an op of a pass may sound the SR signal.
@@ -167,11 +177,50 @@ bool RowsInBlocks(const TruthTableOutput& out) {
                                    PassSounds(Planned.lean_evaluate) || PassSounds(Planned.lean_in_order));
 }
 
-// Row base + b's output digits into the block's words: bit b of shown[n],
-// the n-th digit shown.
-void GatherRowDigits(int b, uint64_t* shown) {
-    for (int n = 0; n < Planned.outputs; ++n)
-        shown[n] |= uint64_t{*TapCells[Planned.outputs - n] != 0} << b;
+// Writes the rows' lines as they come: one at a time, or where the rows
+// may wait (RowsInBlocks, up to 8 outputs), a block of 64 at a time from
+// each row's digits (bit 7 - n the n-th digit written), row base + b's at
+// digits[b].
+struct RowWriter {
+    const TruthTableOutput& out;
+    bool in_blocks;
+    uint8_t digits[64] = {};
+
+    // Writes the lines of rows first to past - 1 (in one block, or one
+    // row, of up to 8 outputs) whose digits are in `digits`, the table's
+    // last row being `last_row`.
+    void Written(int first, int past, int last_row) {
+        if (!in_blocks) {
+            char text[MaxCircuitOutputs] = {};
+            for (int n = 0; n < Planned.outputs; ++n) text[n] = static_cast<char>('0' + ((digits[first % 64] >> (7 - n)) & 1u));
+            PutRowLine(out, first, Planned.inputs, text, Planned.outputs);
+            return;
+        }
+        const int last = past - 1;
+        if (last % 64 == 63 || last == last_row) WriteBlockRowsOf(out, last - last % 64, last % 64 + 1, digits);
+    }
+    // Writes row `row` from the taps.
+    void Add(int row, int last_row) {
+        if (!in_blocks) {
+            WriteRow(out, row);
+            return;
+        }
+        digits[row % 64] = TappedDigits();
+        Written(row, row + 1, last_row);
+    }
+};
+
+// Rows 1 to last on the levels, written as they come: one at a time where
+// a row's signal may sound before the next is written, else up to the end
+// of each block of 64.
+void RunRowsOnLevels(RowWriter* writer, int last) {
+    for (int row = 1; row <= last;) {
+        const int to_block_end = 64 - row % 64, left = last - row + 1;
+        const int count = !writer->in_blocks ? 1 : to_block_end < left ? to_block_end : left;
+        RunLevelRows(row, count, writer->digits + row % 64);
+        writer->Written(row, row + count, last + 1);
+        row += count;
+    }
 }
 
 }  // namespace
@@ -182,31 +231,40 @@ bool WriteRowsSequential(const TruthTableOutput& out, int last_row) {
     for (bool& computed : every_device) computed = true;
     if (!PlanTable(every_device)) return false;
     AttachRuns();
-    const bool in_blocks = RowsInBlocks(out);
-    if (in_blocks) ReadyBlockText(Planned.inputs, Planned.outputs);
-    // All rows but the last on the laid-out lean passes, the last on the
-    // plan's full ones.
+    RowWriter writer{out, RowsInBlocks(out)};
+    if (writer.in_blocks) ReadyBlockText(Planned.inputs, Planned.outputs);
+    // The first row on the laid-out lean passes, which leave every device
+    // they write with Q-bar the complement of Q; the rows after it up to
+    // the last but one on the levels where they fit, else on those passes;
+    // the last on the plan's full ones.
     BuildCompactRows();
     for (int k = 1; k <= Planned.outputs; ++k) TapCells[k] = CompactTap(k);
-    uint64_t shown[8] = {};
-    for (int row = 0; row <= last_row; ++row) {
-        if (row < last_row) {
-            RunCompactRow(row);
-        } else {
-            LeaveCompactRows();
-            TapPlanCells();
-            RunRow(row, nullptr);
-        }
-        if (!in_blocks) {
-            WriteRow(out, row);
-            continue;
-        }
-        GatherRowDigits(row % 64, shown);
-        if (row % 64 == 63 || row == last_row) {
-            WriteBlockRows(out, row - row % 64, row % 64 + 1, shown);
-            for (uint64_t& word : shown) word = 0;
-        }
+    int row = 0;
+    if (last_row > 0) {
+        RunCompactRow(0);
+        writer.Add(0, last_row);
+        row = 1;
     }
+    if (last_row > 1) {
+        LeaveCompactRows();
+        if (BuildLevelRows()) {
+            RunRowsOnLevels(&writer, last_row - 1);
+            LeaveLevelRows();
+        } else {
+            BuildCompactRows();
+            for (; row < last_row; ++row) {
+                RunCompactRow(row);
+                writer.Add(row, last_row);
+            }
+            LeaveCompactRows();
+        }
+        row = last_row;
+    } else if (last_row == 1) {
+        LeaveCompactRows();
+    }
+    TapPlanCells();
+    RunRow(last_row, nullptr);
+    writer.Add(last_row, last_row);
     LeaveComputedOutputs();
     return true;
 }

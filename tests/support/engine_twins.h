@@ -214,10 +214,13 @@ inline void RunStep(const Step& step, TableForm form) {
     case Step::Evaluate: EvaluateCircuit(); break;
     case Step::Clock: ClockCycle(); break;
     case Step::Truth:
-        if (form == TableForm::Reference)
+        if (form == TableForm::Reference) {
             WriteTruthTableBy(TableForm::Reference, UnheldConsole);
-        else
+        } else {
+            RunLevelsLaneByLane(form == TableForm::FastestLaneByLane);
             PrintTruthTable();
+            RunLevelsLaneByLane(false);
+        }
         break;
     case Step::Apply: ApplyCircuitInputs(); break;
     case Step::InOrder: EvaluateInDeviceOrder(); break;
@@ -269,7 +272,9 @@ inline std::string FirstDifference(const Outcome& reference, const Outcome& fast
     return "";
 }
 
-// Builds a circuit and a run from the choices and plays it in both forms.
+// Builds a circuit and a run from the choices and plays it in the
+// reference form and the fast ones (their levels as vectors where the
+// processor has them, and lane by lane).
 inline std::string CompareOneRun(Choices& c) {
     PowerOn(FindAdapter("vga"), &RecordingFrontend);
     BuildRandomCircuit(c);
@@ -279,6 +284,8 @@ inline std::string CompareOneRun(Choices& c) {
     const Outcome fast = Play(start, steps, TableForm::Fastest);
     const std::string difference = FirstDifference(reference, fast);
     if (!difference.empty()) return difference;
+    const std::string lane_difference = FirstDifference(reference, Play(start, steps, TableForm::FastestLaneByLane));
+    if (!lane_difference.empty()) return "lane by lane, " + lane_difference;
     // Events apart from the text: their order among themselves must hold.
     Outcome apart = Play(start, steps, TableForm::Fastest, ApartFrontend);
     apart.both = reference.both;
