@@ -102,14 +102,14 @@ const shownText = page => page.$eval('#screen-log', log => [...log.querySelector
     .map(node => node.textContent).join('')).join('\n'));
 
 // The log's entries as a screen reader hears them, one text each (its
-// lines joined by " / "): in Chromium from the browser's accessibility
-// tree, which holds what is not hidden from it; in Firefox (whose tree
-// WebDriver BiDi does not reach) from the page, leaving out what is
-// hidden from the reader.
+// lines joined by " / "), those it hears nothing of left out: in Chromium
+// from the browser's accessibility tree, which holds what is not hidden
+// from it; in Firefox (whose tree WebDriver BiDi does not reach) from the
+// page, leaving out what is hidden from the reader.
 async function spokenEntries(page) {
   if (!chromium) return page.$$eval('#screen-log .entry', entries => entries.map(entry => [...entry.querySelectorAll('p:not([aria-hidden=true])')]
     .map(p => [...p.childNodes].filter(node => !(node.getAttribute && node.getAttribute('aria-hidden') === 'true'))
-      .map(node => node.textContent).join('').trim()).filter(Boolean).join(' / ')));
+      .map(node => node.textContent).join('').trim()).filter(Boolean).join(' / ')).filter(Boolean));
   const tree = await page.accessibility.snapshot({ root: await page.$('#screen-log'), interestingOnly: false });
   const entries = [];
   for (const entry of tree.children || []) {
@@ -126,7 +126,7 @@ async function spokenEntries(page) {
       for (const child of node.children || []) walk(child, line);
     };
     walk(entry, null);
-    entries.push(lines.join(' / '));
+    if (lines.length) entries.push(lines.join(' / '));
   }
   return entries;
 }
@@ -360,10 +360,11 @@ async function tourTest(browser) {
 
 // What a screen reader hears of the tour, entry by entry: the log holds
 // tests/web/tour_speech.txt, the speech the release's screen reader tour
-// (tools/orca-tour) must hear too: every prompt, every typed character
-// once, the outputs report and the truth table read digit by digit with
-// their columns, the schematic in words, Save's result; in order, nothing
-// twice, no status that is not so.
+// (tools/orca-tour) must hear too, beside the reader's own echo of each
+// key: every prompt, the outputs report and the truth table read digit by
+// digit with their columns, the schematic in words, Save's result; in
+// order, nothing twice, no status that is not so, no typed character
+// (the reader says those as they are typed).
 async function tourSpeechTest(page) {
   const wanted = readFileSync(join(repository, 'tests/web/tour_speech.txt'), 'utf8').split('\n').filter(Boolean);
   let heard = [];

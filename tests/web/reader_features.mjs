@@ -114,10 +114,9 @@ const Inputs = 'Enter maximum number of circuit inputs:';
 const KeyCases = [
   ['a Y/N answer is no menu letter', 'qn', ['Quit chosen / Return to DOS? (Y/N)', 'Return to DOS? (Y/N): n / Remaining in Korvane']],
   ['a key the menu bar ignores says nothing', 'zq', ['Quit chosen / Return to DOS? (Y/N)']],
-  ['a non-number asks for the number again', 'nx\n',
-   [`New chosen / ${Inputs}`, 'x', `Not a number: type it again. ${Inputs}`]],
-  ['each typed digit once, a doubled one twice', 'n11', [`New chosen / ${Inputs}`, '1', '1']],
-  ['Backspace says what it erased', 'nx{Backspace}', [`New chosen / ${Inputs}`, 'x', 'erased x']],
+  ['a non-number asks for the number again', 'nx\n', [`New chosen / ${Inputs}`, `Not a number: type it again. ${Inputs}`]],
+  ['typed digits are left to the reader\'s key echo', 'n11\n', [`New chosen / ${Inputs}`, 'Enter maximum number of circuit outputs:']],
+  ['Backspace says what it erased', 'nx{Backspace}', [`New chosen / ${Inputs}`, 'erased x']],
 ];
 
 export async function keysTest(t) {

@@ -63,12 +63,16 @@ window.KorvaneMirror = (function () {
   // differs, is what the reader hears; the page shows the screen's own
   // text; className 'status' for what the page says of a key, 'words' for
   // what it says of a picture; unspoken for a line shown only), or a node
-  // to put in as it is.
+  // to put in as it is. The entry is one object to the reader
+  // (aria-atomic), said as one message: Orca takes each object added to a
+  // live region as a message of its own, and passes over such objects
+  // when more than 100 events wait.
   function addEntry(parts, className) {
     parts = parts.filter(part => part && (part.nodeType || part.shown || part.spoken));
     if (!parts.length) return;
     const entry = document.createElement('div');
     entry.className = 'entry ' + (className || '');
+    entry.setAttribute('aria-atomic', 'true');
     for (const part of parts) {
       if (part.nodeType) {
         entry.appendChild(part);
@@ -252,8 +256,9 @@ window.KorvaneMirror = (function () {
         learnBar();
         said.push(summaryPart(text));
       } else if (kind === 'E') {
-        if (clean(text)) typed.push({ shown: clean(text) });
-        else if (text) typed.push({ shown: text, spoken: 'space' });
+        // A typed character is shown, not said: the screen reader's own
+        // key echo (on by default in Orca, NVDA and JAWS) says it.
+        if (text) typed.push({ shown: clean(text) || text, unspoken: true });
         echoed(text);
       } else if (kind === 'X') {
         typed.push({ shown: 'erased ' + clean(text), className: 'status' });
@@ -283,7 +288,9 @@ window.KorvaneMirror = (function () {
         if (key === 'Backspace' || key === 'Delete' || key === 'Escape' || [...(key || '')].length === 1) {
           const change = rowChange(now, was);
           if (change && !(change.startsWith('erased') && key.length === 1)) {
-            typed.push({ shown: change, className: change.startsWith('erased') ? 'status' : '' });
+            // A typed character's echo is the reader's, as above.
+            if (change.startsWith('erased')) typed.push({ shown: change, className: 'status' });
+            else typed.push({ shown: change, unspoken: [...key].length === 1 });
             echoed(change);
           }
         }
