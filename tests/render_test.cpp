@@ -6,6 +6,7 @@
 
 #include <png.h>
 
+#include <cstring>
 #include <string>
 
 #include "machine/fonts.h"
@@ -125,6 +126,38 @@ TEST(Render, TheFramebufferShowsThroughThePaletteOfItsMode) {
         EXPECT_EQ(PixelOf(image, GraphMaxX(), GraphMaxY()), c.rgb) << c.adapter << " colour " << c.colour;
         EXPECT_EQ(PixelOf(image, 0, 0), 0u) << c.adapter;
     }
+}
+
+// The canvas's order: every pixel, of a text screen and of a framebuffer,
+// the colour of the usual order as the bytes red, green, blue and 255.
+TEST(Render, TheCanvasOrderHoldsTheSameColoursAsBytes) {
+    const auto expect_same = [](const char* what) {
+        RenderedDisplay usual, canvas;
+        canvas.canvas_order = true;
+        RenderDisplay(&usual, true);
+        RenderDisplay(&canvas, true);
+        ASSERT_EQ(canvas.pixels.size(), usual.pixels.size()) << what;
+        const auto* bytes = reinterpret_cast<const uint8_t*>(canvas.pixels.data());
+        for (size_t i = 0; i < usual.pixels.size(); ++i) {
+            const uint32_t rgb = usual.pixels[i];
+            const uint8_t wanted[4] = {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255};
+            ASSERT_EQ(std::memcmp(bytes + 4 * i, wanted, 4), 0) << what << ", pixel " << i;
+        }
+    };
+    PrepareMachine("");
+    ConsoleSetTextMode(TextMode80x25Colour);
+    for (int colour = 0; colour < 16; ++colour) {
+        ConsoleSetTextColour(colour);
+        ConsoleSetBackground(colour % 8);
+        ConsoleWriteText("Ab");
+    }
+    expect_same("text screen");
+    PrepareMachine("", "vga");
+    for (int what = 0; what < RegistrationCount; ++what) GraphRegister(GraphRegistration(what));
+    int16_t driver = 0, mode = 0;
+    GraphInit(&driver, &mode, "");
+    for (int colour = 0; colour < 16; ++colour) GraphPutPixel(colour, 0, colour);
+    expect_same("framebuffer");
 }
 
 TEST(Render, PngFilesHoldTheRenderedPixels) {

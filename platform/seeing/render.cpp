@@ -52,9 +52,17 @@ CellLook MonoLook(uint8_t attribute) {
     return {ink, 0x000000, foreground == 1 && background == 0};
 }
 
+// A colour 0xRRGGBB as the pixels of out hold it.
+uint32_t PixelOf(const RenderedDisplay& out, uint32_t rgb) {
+    if (!out.canvas_order) return rgb;
+    return 0xFF000000u | (rgb & 0x00FF00u) | ((rgb >> 16) & 0xFFu) | ((rgb & 0xFFu) << 16);
+}
+
 void RenderTextCell(RenderedDisplay* out, int col, int row, uint8_t code, uint8_t attribute, bool cursor_here) {
     const int height = Machine.cell_height_px;
-    const CellLook look = Machine.text_mode == 7 ? MonoLook(attribute) : ColourLook(attribute);
+    CellLook look = Machine.text_mode == 7 ? MonoLook(attribute) : ColourLook(attribute);
+    look.foreground = PixelOf(*out, look.foreground);
+    look.background = PixelOf(*out, look.background);
     const uint8_t* glyph = FontGlyph(height, code);
     for (int y = 0; y < height; ++y) {
         const bool bottom_line = y >= height - CursorLines_px;
@@ -72,7 +80,7 @@ void RenderText(RenderedDisplay* out, bool blink_on) {
     const int rows = TextScreenRows();
     out->width_px = TextColumns * CellWidth_px;
     out->height_px = rows * Machine.cell_height_px;
-    out->pixels.assign(static_cast<size_t>(out->width_px) * out->height_px, 0);
+    out->pixels.resize(static_cast<size_t>(out->width_px) * out->height_px);   // every cell writes all its pixels
     const bool show_cursor = Machine.cursor_visible && blink_on;
     for (int row = 0; row < rows; ++row)
         for (int col = 0; col < TextColumns; ++col) {
@@ -90,7 +98,7 @@ uint32_t GraphicsColour(uint8_t index) {
 
 void RenderGraphics(RenderedDisplay* out) {
     uint32_t colour_of[256];   // looked up once per picture, not per pixel
-    for (int index = 0; index < 256; ++index) colour_of[index] = GraphicsColour(static_cast<uint8_t>(index));
+    for (int index = 0; index < 256; ++index) colour_of[index] = PixelOf(*out, GraphicsColour(static_cast<uint8_t>(index)));
     out->width_px = Machine.fb_width_px;
     out->height_px = Machine.fb_height_px;
     out->pixels.resize(static_cast<size_t>(out->width_px) * out->height_px);

@@ -16,6 +16,10 @@ struct RenderedDisplay {
     int width_px;
     int height_px;
     std::vector<uint32_t> pixels;   // 0xRRGGBB, row by row from the top left
+    // Set by the caller for pixels as a canvas takes them: each word's bytes
+    // in memory red, green, blue and 255 (on a little-endian machine the
+    // word 0xFFBBGGRR).
+    bool canvas_order = false;
 };
 
 // Renders what the display shows now. blink_on selects the blink phase of

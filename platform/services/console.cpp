@@ -546,12 +546,16 @@ void ConsoleWriteLines(const char* lines, size_t length) {
         MachineTouchDisplay();
         return;
     }
-    std::string text;
-    text.reserve(2 * length);
+    // Each line feed after a carriage return, written through a pointer:
+    // a call for each code costs a trip out and back in the web edition,
+    // whose calls that may throw go through the page's script.
+    std::string text(2 * length, '\0');
+    char* out = text.data();
     for (size_t n = 0; n < length; ++n) {
-        if (lines[n] == 10) text += '\r';
-        text += lines[n];
+        if (lines[n] == 10) *out++ = '\r';
+        *out++ = lines[n];
     }
+    text.resize(static_cast<size_t>(out - text.data()));
     PlaceOnScreen(text.data(), text.size());
 }
 

@@ -8,6 +8,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -21,7 +22,9 @@
 
 // The page's side: each calls a function the page gave the module.
 // PageDraw hands the whole RGBA picture over and names the pixel rows
-// [first_row_px, end_row_px) that changed since the last one.
+// [first_row_px, end_row_px) that changed since the last one. The page
+// reads them at its next frame: the picture stays where it is, whole,
+// until the next PageDraw.
 EM_JS(void, PageDraw, (const uint8_t* rgba, int width_px, int height_px, int first_row_px, int end_row_px), {
     Module.korvaneDraw(HEAPU8.subarray(rgba, rgba + width_px * height_px * 4), width_px, height_px, first_row_px,
                        end_row_px);
@@ -34,8 +37,9 @@ EM_JS(int, PageTakeKey, (char* buffer, int size), {
     stringToUTF8(key, buffer, size);
     return 1;
 });
-// Sleeps until the page has a key, or most_ms has passed: the wait of a
-// program that only waits for a key.
+// Sleeps until the page has a key, or most_ms has passed: the look at the
+// keyboard of a program at work, and the wait of one that only waits for a
+// key. A key ends the sleep at once.
 EM_ASYNC_JS(void, PageWaitForKey, (int most_ms), { await Module.korvaneWaitForKey(most_ms); });
 EM_JS(void, PageTone, (unsigned hz), { Module.korvaneTone(hz); });
 // 1 when the page asks for a cursor that does not blink (less motion).
@@ -61,10 +65,9 @@ constexpr int BlinkLate_ms = 2;
 struct WebState {
     std::vector<ScriptItem> script;   // the #keys= script
     size_t next = 0;
-    RenderedDisplay image;   // kept between pictures, so drawing allocates nothing
-    std::vector<uint8_t> rgba;
+    RenderedDisplay image{0, 0, {}, true};   // in the canvas's order; kept between pictures, so drawing allocates nothing
     bool drawn_blink_on = true;
-    double drawn_at_ms = 0;
+    double drawn_at_ms = 0;    // when the last picture was drawn, or the program last woke from a wait
     uint32_t drawn_generation = 0;
     int drawn_cursor_col = -1, drawn_cursor_row = -1;   // where the last picture has the cursor
     int empty_polls = 0;       // key tests in a row that found no key, with nothing presented between
@@ -81,20 +84,8 @@ bool BlinkOnNow() {
 
 bool CursorBlinks() { return !State.still_cursor && Machine.display == DisplayKind::Text && Machine.cursor_visible; }
 
-// Turns the pixel rows [first_row_px, end_row_px) of the rendered display
-// into the page's RGBA.
-void ToRgba(int first_row_px, int end_row_px) {
-    const RenderedDisplay& image = State.image;
-    State.rgba.resize(image.pixels.size() * 4);
-    const size_t end = static_cast<size_t>(end_row_px) * image.width_px;
-    for (size_t i = static_cast<size_t>(first_row_px) * image.width_px; i < end; ++i) {
-        const uint32_t rgb = image.pixels[i];
-        State.rgba[4 * i] = static_cast<uint8_t>(rgb >> 16);
-        State.rgba[4 * i + 1] = static_cast<uint8_t>(rgb >> 8);
-        State.rgba[4 * i + 2] = static_cast<uint8_t>(rgb);
-        State.rgba[4 * i + 3] = 255;
-    }
-}
+// The rendered display's pixels, as bytes the page's canvas takes.
+const uint8_t* CanvasBytes() { return reinterpret_cast<const uint8_t*>(State.image.pixels.data()); }
 
 // Renders the display and hands the pixels to the page's canvas.
 void Draw() {
@@ -104,14 +95,15 @@ void Draw() {
     State.drawn_cursor_col = Machine.cursor_col;
     State.drawn_cursor_row = Machine.cursor_row;
     RenderDisplay(&image, State.drawn_blink_on);
-    ToRgba(0, image.height_px);
-    PageDraw(State.rgba.data(), image.width_px, image.height_px, 0, image.height_px);
+    PageDraw(CanvasBytes(), image.width_px, image.height_px, 0, image.height_px);
 }
 
 // The machine asks to be shown: draw, and let the browser put it on the
-// page, at most about 60 times a second. A picture left out here is drawn
-// when the program next waits (DrawIfChanged), so the last one is never
-// lost.
+// page, at most about 60 times a second, the first after the program has
+// worked that long since it woke: a short piece of work (a key's answer, a
+// truth table) is shown whole when it waits. A picture left out here is
+// drawn when the program next waits (DrawIfChanged), so the last one is
+// never lost.
 void Present() {
     State.empty_polls = 0;
     const double now_ms = emscripten_get_now();
@@ -146,8 +138,7 @@ void DrawBlink() {
         return;
     }
     State.drawn_blink_on = !State.drawn_blink_on;
-    ToRgba(first_row_px, end_row_px);
-    PageDraw(State.rgba.data(), State.image.width_px, State.image.height_px, first_row_px, end_row_px);
+    PageDraw(CanvasBytes(), State.image.width_px, State.image.height_px, first_row_px, end_row_px);
 }
 
 // Hands the next key of the #keys= script to the machine; false when the
@@ -178,10 +169,12 @@ int IdleWait_ms() {
 
 // The program's key test: the script's keys come first, then the page's.
 // With none, the first look after the program did something else gives
-// the browser wait_ms to deliver some, as a look at the keyboard in the
-// middle of work should; the looks of a program that only waits for a key
-// follow one another, and from the second on the page sleeps until a key
-// comes or the cursor is due to blink: no fixed poll.
+// the browser up to wait_ms to deliver some, as a look at the keyboard in
+// the middle of work should; the looks of a program that only waits for a
+// key follow one another, and from the second on the page sleeps until a
+// key comes or the cursor is due to blink: no fixed poll. A key ends
+// either sleep at once. The program's work after a sleep counts from its
+// end (Present).
 void PollInput(int wait_ms) {
     if (Machine.key_head != State.polled_key_head) State.empty_polls = 0;   // the program took a key since
     State.polled_key_head = Machine.key_head;
@@ -194,10 +187,8 @@ void PollInput(int wait_ms) {
     DrawIfChanged();
     DrawBlink();
     if (State.empty_polls == 0) MirrorWaiting();
-    if (State.empty_polls++ == 0)
-        emscripten_sleep(wait_ms > 0 ? wait_ms : 0);
-    else
-        PageWaitForKey(IdleWait_ms());
+    PageWaitForKey(State.empty_polls++ == 0 ? std::max(wait_ms, 0) : IdleWait_ms());
+    State.drawn_at_ms = emscripten_get_now();
     TakePageKeys();
     if (MachineKeyWaiting()) State.empty_polls = 0;
 }
@@ -209,6 +200,7 @@ void Delay(unsigned ms) {
     MirrorWaiting();
     DrawIfChanged();
     emscripten_sleep(ms);
+    State.drawn_at_ms = emscripten_get_now();
 }
 
 void Event(const char* line) { MirrorEvent(line); }

@@ -22,7 +22,9 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -64,8 +66,9 @@ struct MirrorState {
     std::string piece;            // the transcript's piece not yet finished, UTF-8
     size_t piece_told = 0;        // bytes of piece already told as a prompt
     int next_col = -1, next_row = -1;   // where the console's next code lands if it writes on
-    std::string lines;            // the finished lines since the last wait, as L records
-    size_t line_count = 0;
+    std::string lines;            // the finished lines since the last wait, UTF-8, each ended by a line feed
+    bool first_line_echo = false; // the first of them ends a piece told as a prompt (an E record)
+    size_t line_count = 0;        // of them, those with words
     std::string block;            // the other records since the last wait
     std::vector<DrawnRow> drawn;  // graphics mode's rows, by pixel row
     std::string typed;            // the typed line's echo in graphics mode, as last told
@@ -94,12 +97,16 @@ bool HasWords(const std::string& text) {
 }
 
 // Keeps the unfinished piece as a finished line: what of it was not told
-// yet as a prompt. A blank line is left out.
+// yet as a prompt. A blank line is left out. (A piece told as a prompt is
+// ended before any line is kept after the wait that told it: a line is
+// kept only from an empty piece. So its rest is the first line.)
 void EndPiece() {
     if (Mirror.piece.size() > Mirror.piece_told) {
         const std::string rest = Mirror.piece.substr(Mirror.piece_told);
         if (!Blank(rest)) {
-            AddRecord(&Mirror.lines, Mirror.piece_told ? 'E' : 'L', rest);
+            if (Mirror.piece_told) Mirror.first_line_echo = Mirror.lines.empty();
+            Mirror.lines += rest;
+            Mirror.lines.push_back('\n');
             if (HasWords(rest)) Mirror.line_count += 1;
         }
     }
@@ -202,45 +209,61 @@ void TellTyped(const std::string& utf8) {
     Mirror.typed = utf8;
 }
 
-// The index of a long run's heading ("*** Truth Table ***") among its
-// first lines, or -1.
-int HeadingIndex() {
-    size_t at = 0;
-    for (size_t i = 0; i < HeadingSearchLines && at < Mirror.lines.size(); ++i) {
-        const size_t end = Mirror.lines.find('\n', at);
-        if (Mirror.lines.compare(at, 4, "L***") == 0) return static_cast<int>(i);
-        at = end + 1;
+// Adds the kept lines from byte from on as records to block: L records,
+// the first an E record when it ends a piece told as a prompt.
+void AddLineRecords(std::string* block, size_t from) {
+    const std::string& lines = Mirror.lines;
+    block->reserve(block->size() + lines.size() - from + 64);
+    for (size_t at = from; at < lines.size();) {
+        const size_t end = lines.find('\n', at) + 1;
+        block->push_back(at == 0 && Mirror.first_line_echo ? 'E' : 'L');
+        block->append(lines, at, end - at);
+        at = end;
     }
-    return -1;
 }
 
-// The finished lines as they go to the page: all of them, or, for a long
-// run, its summary and its last lines (the whole run kept for
-// KorvaneWholeOutput).
-std::string LinesToTell() {
-    if (Mirror.line_count <= LongRunLines) return std::move(Mirror.lines);
+// The start and end of a long run's heading ("*** Truth Table ***") among
+// its first lines; false when none is.
+bool FindHeading(size_t* index, size_t* start, size_t* end) {
     const std::string& lines = Mirror.lines;
-    Mirror.whole.clear();
-    Mirror.whole.reserve(lines.size());
-    for (size_t at = 0; at < lines.size();) {
-        const size_t end = lines.find('\n', at);
-        Mirror.whole.append(lines, at + 1, end + 1 - (at + 1));
-        at = end + 1;
+    size_t at = 0;
+    for (size_t i = 0; i < HeadingSearchLines && at < lines.size(); ++i) {
+        const size_t line_end = lines.find('\n', at);
+        if (lines.compare(at, 3, "***") == 0 && !(i == 0 && Mirror.first_line_echo)) {
+            *index = i;
+            *start = at;
+            *end = line_end;
+            return true;
+        }
+        at = line_end + 1;
     }
-    size_t tail = lines.size() - 1;
-    for (size_t n = 0; n < TailLines; ++n) tail = lines.rfind('\n', tail - 1);
-    const int heading = HeadingIndex();
-    std::string title;
-    if (heading >= 0) {
-        size_t at = 0;
-        for (int i = 0; i < heading; ++i) at = lines.find('\n', at) + 1;
-        title = lines.substr(at + 1, lines.find('\n', at) - at - 1);
+    return false;
+}
+
+// Adds the finished lines to block as they go to the page, and forgets
+// them: all of them, or, for a long run, its summary and its last lines
+// (the whole run kept, as it stands, for KorvaneWholeOutput).
+void TellLines(std::string* block) {
+    std::string& lines = Mirror.lines;
+    if (Mirror.line_count <= LongRunLines) {
+        AddLineRecords(block, 0);
+    } else {
+        size_t tail = lines.size() - 1;
+        for (size_t n = 0; n < TailLines && tail != std::string::npos && tail > 0; ++n) tail = lines.rfind('\n', tail - 1);
+        tail = tail == std::string::npos ? 0 : tail + 1;
+        size_t heading = 0, title_start = 0, title_end = 0;
+        const bool titled = FindHeading(&heading, &title_start, &title_end);
+        const size_t rows = titled ? Mirror.line_count - heading - 1 : Mirror.line_count;
+        AddRecord(block, 'S', std::to_string(Mirror.line_count) + '\t' +
+                                  (titled ? lines.substr(title_start, title_end - title_start) : std::string()) + '\t' +
+                                  std::to_string(rows));
+        AddLineRecords(block, tail);
+        // The run becomes the whole output; the last one's room serves the next run.
+        std::swap(Mirror.whole, lines);
     }
-    const size_t rows = heading >= 0 ? Mirror.line_count - static_cast<size_t>(heading) - 1 : Mirror.line_count;
-    std::string told;
-    AddRecord(&told, 'S', std::to_string(Mirror.line_count) + '\t' + title + '\t' + std::to_string(rows));
-    told.append(lines, tail + 1, std::string::npos);
-    return told;
+    lines.clear();
+    Mirror.line_count = 0;
+    Mirror.first_line_echo = false;
 }
 
 }  // namespace
@@ -262,18 +285,49 @@ void MirrorReset() { Mirror = MirrorState{}; }
 
 namespace {
 
-// Keeps the line [first, end) as an L record straight, when the piece is
-// empty and the line is plain ASCII text with a letter or a digit; false,
-// keeping nothing, for any other line.
-bool KeepPlainLine(const uint8_t* first, const uint8_t* end) {
-    if (!Mirror.piece.empty()) return false;
-    bool words = false;
-    for (const uint8_t* at = first; at < end; ++at) {
-        if (*at < 32 || *at >= 127) return false;
-        words = words || std::isalnum(*at);
+// True for an ASCII letter or digit.
+bool WordCode(uint8_t code) { return (code >= '0' && code <= '9') || ((code | 0x20) >= 'a' && (code | 0x20) <= 'z'); }
+
+// Of the eight bytes of a word as they lie in memory (WebAssembly is
+// little-endian), the high bit of those outside printable ASCII (below 32,
+// or 127 and up), the first of them always, those after it maybe more.
+uint64_t OddBytes(uint64_t bytes) {
+    constexpr uint64_t Ones = 0x0101010101010101ULL, Highs = 0x8080808080808080ULL;
+    return (((bytes - 32 * Ones) & ~bytes) | (bytes + Ones) | bytes) & Highs;
+}
+
+// The first code in [at, end) outside printable ASCII, or end: eight at
+// a time.
+const uint8_t* NextOddCode(const uint8_t* at, const uint8_t* end) {
+    for (; end - at >= 8; at += 8) {
+        uint64_t bytes;
+        std::memcpy(&bytes, at, sizeof bytes);
+        if (const uint64_t odd = OddBytes(bytes)) return at + std::countr_zero(odd) / 8;
     }
-    if (!words) return false;
-    Mirror.lines.push_back('L');
+    while (at < end && *at >= 32 && *at < 127) ++at;
+    return at;
+}
+
+// The length of the run of whole lines at the start of [first, end) that
+// are printable ASCII beginning with a letter or a digit (a table's rows),
+// their line feeds included; *count their number.
+size_t WordLinesRun(const uint8_t* first, const uint8_t* end, size_t* count) {
+    const uint8_t* line = first;
+    *count = 0;
+    while (line < end && WordCode(*line)) {
+        const uint8_t* odd = NextOddCode(line, end);
+        if (odd == end || *odd != 10) break;
+        line = odd + 1;
+        *count += 1;
+    }
+    return static_cast<size_t>(line - first);
+}
+
+// Keeps the line [first, end) as it stands, when the piece is empty and
+// the line is printable ASCII with a letter or a digit; false, keeping
+// nothing, for any other line.
+bool KeepPlainLine(const uint8_t* first, const uint8_t* end) {
+    if (!Mirror.piece.empty() || NextOddCode(first, end) != end || !std::any_of(first, end, WordCode)) return false;
     Mirror.lines.append(reinterpret_cast<const char*>(first), end - first);
     Mirror.lines.push_back('\n');
     Mirror.line_count += 1;
@@ -288,8 +342,17 @@ void MirrorTranscript(const char* cp437, size_t length) {
     const uint8_t* at = reinterpret_cast<const uint8_t*>(cp437);
     const uint8_t* const end = at + length;
     while (at < end) {
+        // The rows of a table come as whole lines: kept as they stand, a
+        // run of them at once.
+        size_t count = 0;
+        const size_t run = Mirror.piece.empty() ? WordLinesRun(at, end, &count) : 0;
+        if (run) {
+            Mirror.lines.append(reinterpret_cast<const char*>(at), run);
+            Mirror.line_count += count;
+            at += run;
+            continue;
+        }
         const uint8_t* line_end = static_cast<const uint8_t*>(std::memchr(at, 10, end - at));
-        // The rows of a table come as whole lines: kept as they stand.
         if (line_end && KeepPlainLine(at, line_end)) {
             at = line_end + 1;
             continue;
@@ -326,20 +389,14 @@ void MirrorEvent(const char* line) {
     const char* const prefix = "mode ";
     if (std::strncmp(line, prefix, std::strlen(prefix)) != 0) return;
     EndPiece();
-    Mirror.block += LinesToTell();
-    Mirror.lines.clear();
-    Mirror.line_count = 0;
+    TellLines(&Mirror.block);
     Mirror.drawn.clear();
     Mirror.typed.clear();
     AddRecord(&Mirror.block, 'M', std::strncmp(line, "mode graphics", 13) == 0 ? "graphics" : "text");
 }
 
 void MirrorWaiting() {
-    std::string block = std::move(Mirror.block);
-    block += LinesToTell();
-    Mirror.block = std::move(block);
-    Mirror.lines.clear();
-    Mirror.line_count = 0;
+    TellLines(&Mirror.block);
     if (Mirror.piece.size() > Mirror.piece_told) {
         const std::string rest = Mirror.piece.substr(Mirror.piece_told);
         AddRecord(&Mirror.block, Mirror.piece_told ? 'E' : 'P', rest);

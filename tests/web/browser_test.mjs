@@ -687,8 +687,8 @@ try {
 check(consoleErrors.length === 0, `no console errors${consoleErrors.length ? ': ' + consoleErrors.join(' | ') : ''}`);
 check(foreignRequests.length === 0, `no request left 127.0.0.1${foreignRequests.length ? ': ' + foreignRequests.join(' ') : ''}`);
 if (figures.site) console.log(`     (site: ${figures.site.whole} bytes, ${figures.site.sent} sent compressed)`);
-if (figures.table) console.log(`     (truth table of 15 inputs: ${figures.table.page_ms.toFixed(1)} ms in the page, ` +
-                               `${figures.table.own_ms.toFixed(1)} ms of it the page's own, ${figures.table.native_ms.toFixed(2)} ms native)`);
+if (figures.table) console.log(`     (truth table of 15 inputs: ${figures.table.page_ms.toFixed(2)} ms in the page, ` +
+                               `${figures.table.own_ms.toFixed(2)} ms of it the page's own, ${figures.table.native_ms.toFixed(2)} ms native)`);
 if (figures.link) console.log(`     (link lengths after the address: ${JSON.stringify(figures.link)})`);
 console.log(failures ? `${failures} browser check(s) failed` : 'all browser checks passed');
 process.exit(failures ? 1 : 0);

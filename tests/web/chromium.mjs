@@ -38,7 +38,12 @@ export function launchFirefox(scratch) {
     env: scratchEnvironment(scratch),
     extraPrefsFirefox: { 'media.autoplay.default': 0, 'media.autoplay.blocking_policy': 0,
                          'browser.shell.checkDefaultBrowser': false, 'app.update.enabled': false,
-                         'datareporting.policy.dataSubmissionEnabled': false, 'toolkit.telemetry.enabled': false },
+                         'datareporting.policy.dataSubmissionEnabled': false, 'toolkit.telemetry.enabled': false,
+                         // performance.now() to the microsecond, as Chromium's near enough: the
+                         // tests time a truth table of about a millisecond. And no stack kept for
+                         // each timer and promise, which Firefox keeps for a page under remote
+                         // control only (a user's page keeps none).
+                         'privacy.reduceTimerPrecision': false, 'javascript.options.asyncstack': false },
   });
 }
 

@@ -90,9 +90,30 @@
                       0, firstRow * down, canvas.width, (endRow - firstRow) * down);
   }
 
-  // Puts the front-end's RGBA picture into the machine's canvas: its rows
-  // [firstRow, endRow), those that changed (all of them when the size
-  // changes).
+  // The front-end's picture: where its RGBA lies in the program's memory,
+  // its width, and its rows [changedFirst, changedEnd) that changed since
+  // the canvases last showed them. They go onto the canvases at the
+  // browser's next frame, the first time it can show them, so that
+  // pictures drawn in quicker succession are copied once. (The program
+  // keeps the picture whole between its pictures.)
+  let pictureAt = 0, pictureWidth = 0, changedFirst = Infinity, changedEnd = 0, frameAsked = false;
+
+  // Puts the changed rows into the machine's canvas and onto the screen.
+  function showChangedRows() {
+    frameAsked = false;
+    const first = changedFirst, end = Math.min(changedEnd, machine.height);
+    changedFirst = Infinity;
+    changedEnd = 0;
+    if (end <= first) return;
+    // A view of the rows, not a copy: putImageData copies them itself.
+    const rows = new Uint8ClampedArray(module.HEAPU8.buffer, pictureAt + first * pictureWidth * 4, (end - first) * pictureWidth * 4);
+    machineContext.putImageData(new ImageData(rows, pictureWidth, end - first), 0, first);
+    copyRows(first, end);
+  }
+
+  // Takes the front-end's RGBA picture (a view of the program's memory)
+  // whose rows [firstRow, endRow) changed (all of them when the size
+  // changes): the canvases show it at the next frame.
   function draw(rgba, width, height, firstRow, endRow) {
     if (machine.width !== width || machine.height !== height) {
       machine.width = width;
@@ -103,9 +124,14 @@
       endRow = height;
     }
     if (endRow <= firstRow) return;
-    const rows = new Uint8ClampedArray(rgba.subarray(firstRow * width * 4, endRow * width * 4));
-    machineContext.putImageData(new ImageData(rows, width, endRow - firstRow), 0, firstRow);
-    copyRows(firstRow, endRow);
+    pictureAt = rgba.byteOffset;
+    pictureWidth = width;
+    changedFirst = Math.min(changedFirst, firstRow);
+    changedEnd = Math.max(changedEnd, endRow);
+    if (!frameAsked) {
+      frameAsked = true;
+      requestAnimationFrame(showChangedRows);
+    }
   }
 
   // ---- The keyboard: while the page (not one of its controls) has focus,
