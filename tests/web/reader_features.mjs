@@ -76,8 +76,9 @@ async function pageTable(page) {
 // The page's whole truth table may take this many times the native
 // program's. Twice is the aim; what the browser adds to the program's own
 // work (the key's way into it, drawing, the log's entry with its style and
-// layout) keeps the page at two to three and a half times on a busy
-// machine, so the test holds it at four.
+// layout) keeps the page at one and a half to two and a half times in
+// Chromium and two to four in Firefox on a busy machine, so the test holds
+// it at four.
 const TableMostTimesNative = 4;
 
 // The wide circuit's truth table in the page, from the key to the log's
